@@ -1,0 +1,48 @@
+// zorbit-replay SCRIPT [FILE.spr]: runs the editor headless in the current
+// directory with a script of user input; exits 0, or 2 for a bad script.
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "platform/headless/session.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: zorbit-replay SCRIPT [FILE.spr]\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read the script\n", argv[1]);
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+
+  auto parsed = platform::parseScript(text.str());
+  if (auto* error = std::get_if<platform::ScriptError>(&parsed)) {
+    std::fprintf(stderr, "%s:%d: %s\n", argv[1], error->line, error->message.c_str());
+    return 2;
+  }
+
+  platform::HeadlessOptions options;
+  if (argc == 3) {
+    std::string tail = argv[2];
+    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    options.commandTail = tail;
+  }
+  auto program = std::make_unique<shell::Program>();
+  platform::Session session([&](platform::Platform& io) { return shell::run(*program, io); },
+                            options);
+  session.start();
+  for (const platform::ScriptCommand& c : std::get<std::vector<platform::ScriptCommand>>(parsed)) {
+    if (!session.apply(c)) break;
+  }
+  session.stop();
+  return 0;
+}

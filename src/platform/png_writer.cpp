@@ -1,0 +1,84 @@
+#include "platform/png_writer.h"
+
+#include <png.h>
+
+#include <csetjmp>
+
+namespace platform {
+namespace {
+
+void appendToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// Fills the file into out; false when libpng gave up. Kept apart from the
+// caller so that the long jump of a libpng error crosses no C++ object with a
+// destructor: everything here is a plain pointer or a number.
+bool writePng(std::vector<std::uint8_t>* out, png_bytepp rows, int width, int height,
+              const png_color* colours, const png_byte* alphas, int alphaCount) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, out, appendToVector, flushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, 256);
+  if (alphaCount > 0) png_set_tRNS(png, info, alphas, alphaCount, nullptr);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+Rgb8 widen6(int r6, int g6, int b6) {
+  auto widen = [](int v) { return static_cast<std::uint8_t>(((v & 63) * 255 + 31) / 63); };
+  return {widen(r6), widen(g6), widen(b6)};
+}
+
+std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t* pixels, int width, int height,
+                                           const std::array<Rgb8, 256>& palette,
+                                           std::optional<int> transparentIndex) {
+  constexpr int maxSide = 65535;
+  if (pixels == nullptr || width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
+    return {};
+  }
+  if (transparentIndex && (*transparentIndex < 0 || *transparentIndex > 255)) return {};
+
+  std::array<png_color, 256> colours{};
+  for (int i = 0; i < 256; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+  // tRNS needs entries only up to the transparent one; the rest are opaque.
+  std::array<png_byte, 256> alphas{};
+  int alphaCount = 0;
+  if (transparentIndex) {
+    alphaCount = *transparentIndex + 1;
+    for (int i = 0; i < alphaCount; ++i) alphas[i] = i == *transparentIndex ? 0 : 255;
+  }
+  // libpng takes row pointers to non-const bytes but only reads them.
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    rows[y] = const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width);
+  }
+
+  std::vector<std::uint8_t> out;
+  if (!writePng(&out, rows.data(), width, height, colours.data(), alphas.data(), alphaCount)) {
+    return {};
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// PNG encoding of a picture of palette indices: screenshots of the 320 x 200
+// surface.
+//
+// The picture is written as an 8-bit palette PNG whose pixel values are the
+// index bytes exactly as given and whose palette is the full 256-entry colour
+// table, so that a decoder reads back both the indices and the colours. The
+// encoder builds the file in memory; callers save it with Files::write. The
+// colour table of the display holds 6-bit components, which widen6 turns into
+// the 8-bit ones a PNG palette stores.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+struct Rgb8 {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+};
+
+// A 6-bit colour widened to 8 bits per component as (v * 255 + 31) / 63, so
+// that 0 stays 0 and 63 becomes 255. Only the low 6 bits of each argument
+// count.
+Rgb8 widen6(int r6, int g6, int b6);
+
+// The complete PNG file of a width x height picture whose rows lie one after
+// the other in pixels (width bytes each, top row first). With a transparent
+// index, that palette entry is marked fully transparent (tRNS) and all others
+// opaque. Returns an empty vector when the size is not positive, larger than
+// 65535 in either direction, pixels is null, the transparent index is outside
+// 0..255, or libpng fails.
+std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t* pixels, int width, int height,
+                                           const std::array<Rgb8, 256>& palette,
+                                           std::optional<int> transparentIndex = std::nullopt);
+
+}  // namespace platform

@@ -1,0 +1,850 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+namespace platform {
+namespace {
+
+// A poll that finds nothing to do sleeps this long at most, waiting for an
+// event; short enough that the program's loops stay responsive.
+constexpr int idleWaitMs = 3;
+
+constexpr int windowMultiple = 3;  // the first window is 960 x 720 where it fits
+constexpr int decorationAllowance = 40;  // title bar and frame around the window
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
+
+// The cell under an offset into a span of length pixels divided into cells.
+int cellAt(int offset, int length, int cells) {
+  return static_cast<int>(floorDiv(static_cast<std::int64_t>(offset) * cells, length));
+}
+
+// An offset into the span that lies in the cell (see Viewport::windowXFor).
+int offsetFor(int cell, int length, int cells) {
+  std::int64_t centre = floorDiv((2 * static_cast<std::int64_t>(cell) + 1) * length, 2 * cells);
+  if (length >= cells) {
+    centre = std::max(centre, ceilDiv(static_cast<std::int64_t>(cell) * length, cells));
+  }
+  return static_cast<int>(centre);
+}
+
+int roundScaled(int value, int from, int to) {
+  return static_cast<int>(floorDiv(2 * static_cast<std::int64_t>(value) * to + from, 2 * from));
+}
+
+// The pointer arrow, hotspot at the top left: 'X' black, 'O' white.
+constexpr int arrowWidth = 8;
+constexpr int arrowHeight = 11;
+constexpr std::array<const char*, arrowHeight> arrowRows = {
+    "X.......",  //
+    "XX......",  //
+    "XOX.....",  //
+    "XOOX....",  //
+    "XOOOX...",  //
+    "XOOOOX..",  //
+    "XOOOOOX.",  //
+    "XOOOXXXX",  //
+    "XOXOX...",  //
+    "XX.XOX..",  //
+    "....XX..",  //
+};
+
+constexpr std::uint32_t opaqueBlack = 0xFF000000u;
+constexpr std::uint32_t opaqueWhite = 0xFFFFFFFFu;
+
+std::uint32_t argbOf(const std::array<std::uint8_t, 3>& colour6) {
+  Rgb8 c = widen6(colour6[0], colour6[1], colour6[2]);
+  return opaqueBlack | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+int buttonBit(std::uint8_t sdlButton) {
+  if (sdlButton == SDL_BUTTON_LEFT) return 1;
+  if (sdlButton == SDL_BUTTON_RIGHT) return 2;
+  return 0;
+}
+
+bool isModifierKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void setScaleMode(SDL_Texture* texture, bool smooth) {
+#if SDL_VERSION_ATLEAST(2, 0, 12)
+  SDL_SetTextureScaleMode(texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+#else
+  (void)texture;
+  (void)smooth;
+#endif
+}
+
+// Creates a texture with the given smoothing; older SDL reads the hint when a
+// texture is made, newer SDL takes the mode per texture.
+SDL_Texture* makeTexture(SDL_Renderer* renderer, int access, int width, int height, bool smooth) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, smooth ? "linear" : "nearest");
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, width, height);
+  if (texture != nullptr) setScaleMode(texture, smooth);
+  return texture;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Viewport
+
+Viewport Viewport::fit(int areaWidth, int areaHeight) {
+  int k = std::max(1, std::min(areaWidth / 4, areaHeight / 3));
+  Viewport v;
+  v.width = 4 * k;
+  v.height = 3 * k;
+  v.left = static_cast<int>(floorDiv(areaWidth - v.width, 2));
+  v.top = static_cast<int>(floorDiv(areaHeight - v.height, 2));
+  return v;
+}
+
+Viewport Viewport::scaledTo(int fromWidth, int fromHeight, int toWidth, int toHeight) const {
+  Viewport v;
+  v.left = roundScaled(left, fromWidth, toWidth);
+  v.top = roundScaled(top, fromHeight, toHeight);
+  v.width = std::max(1, roundScaled(left + width, fromWidth, toWidth) - v.left);
+  v.height = std::max(1, roundScaled(top + height, fromHeight, toHeight) - v.top);
+  return v;
+}
+
+int Viewport::halfXAt(int windowX) const { return cellAt(windowX - left, width, driverCellsX); }
+
+int Viewport::yAt(int windowY) const { return cellAt(windowY - top, height, driverCellsY); }
+
+int Viewport::windowXFor(int halfX) const { return left + offsetFor(halfX, width, driverCellsX); }
+
+int Viewport::windowYFor(int y) const { return top + offsetFor(y, height, driverCellsY); }
+
+IntegerScale integerScaleFor(int destinationWidth, int destinationHeight, int maxTextureSide) {
+  IntegerScale s;
+  s.x = static_cast<int>(std::max<std::int64_t>(1, ceilDiv(destinationWidth, screenWidth)));
+  s.y = static_cast<int>(std::max<std::int64_t>(1, ceilDiv(destinationHeight, screenHeight)));
+  if (maxTextureSide > 0) {
+    s.x = std::min(s.x, std::max(1, maxTextureSide / screenWidth));
+    s.y = std::min(s.y, std::max(1, maxTextureSide / screenHeight));
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+KeyMeaning meaningOfKey(SDL_Keycode key, std::uint16_t modifiers) {
+  const bool alt = (modifiers & KMOD_ALT) != 0;
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+  const bool numLock = (modifiers & KMOD_NUM) != 0;
+  auto character = [](int c) { return KeyMeaning{KeyAction::keystroke, {c, 0}}; };
+  auto extended = [](int scan) { return KeyMeaning{KeyAction::keystroke, {0, scan}}; };
+
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return alt ? KeyMeaning{KeyAction::toggleFullScreen, {}} : character(13);
+    case SDLK_ESCAPE:
+      return character(27);
+    case SDLK_BACKSPACE:
+      return character(8);
+    case SDLK_TAB:
+      return character(9);
+    case SDLK_F12:
+      return {KeyAction::screenshot, {}};
+    case SDLK_UP:
+      return extended(72);
+    case SDLK_DOWN:
+      return extended(80);
+    case SDLK_LEFT:
+      return extended(75);
+    case SDLK_RIGHT:
+      return extended(77);
+    case SDLK_HOME:
+      return extended(71);
+    case SDLK_END:
+      return extended(79);
+    case SDLK_PAGEUP:
+      return extended(73);
+    case SDLK_PAGEDOWN:
+      return extended(81);
+    case SDLK_INSERT:
+      return extended(82);
+    case SDLK_DELETE:
+      return extended(83);
+    case SDLK_F1:
+      return extended(59);
+    case SDLK_F2:
+      return extended(60);
+    case SDLK_F3:
+      return extended(61);
+    case SDLK_F4:
+      return extended(62);
+    case SDLK_F5:
+      return extended(63);
+    case SDLK_F6:
+      return extended(64);
+    case SDLK_F7:
+      return extended(65);
+    case SDLK_F8:
+      return extended(66);
+    case SDLK_F9:
+      return extended(67);
+    case SDLK_F10:
+      return extended(68);
+    case SDLK_F11:
+      return extended(133);
+    default:
+      break;
+  }
+
+  // The keypad: digits and the point type text with NumLock on; with it off
+  // they are the navigation keys printed on them (5 is nothing).
+  if (!numLock) {
+    switch (key) {
+      case SDLK_KP_8:
+        return extended(72);
+      case SDLK_KP_2:
+        return extended(80);
+      case SDLK_KP_4:
+        return extended(75);
+      case SDLK_KP_6:
+        return extended(77);
+      case SDLK_KP_7:
+        return extended(71);
+      case SDLK_KP_1:
+        return extended(79);
+      case SDLK_KP_9:
+        return extended(73);
+      case SDLK_KP_3:
+        return extended(81);
+      case SDLK_KP_0:
+        return extended(82);
+      case SDLK_KP_PERIOD:
+        return extended(83);
+      default:
+        break;
+    }
+  }
+
+  if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) return character(key - SDLK_a + 1);
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// KeyBuffer
+
+bool KeyBuffer::push(Keystroke keystroke) {
+  if (count_ == capacity) return false;
+  entries_[(head_ + count_) % capacity] = keystroke;
+  ++count_;
+  return true;
+}
+
+std::optional<Keystroke> KeyBuffer::pop() {
+  if (count_ == 0) return std::nullopt;
+  Keystroke k = entries_[head_];
+  head_ = (head_ + 1) % capacity;
+  --count_;
+  return k;
+}
+
+void KeyBuffer::clear() {
+  head_ = 0;
+  count_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Typematic
+
+void Typematic::setRate(int delayMilliseconds, int repeatsPerSecond) {
+  delayMs_ = std::max(0, delayMilliseconds);
+  perSecond_ = repeatsPerSecond;
+  stop();
+}
+
+void Typematic::press(int scancode, std::optional<Keystroke> keystroke, std::uint64_t nowMs) {
+  scancode_ = scancode;
+  keystroke_ = keystroke;
+  pressedAt_ = nowMs;
+  reported_ = 0;
+}
+
+void Typematic::attach(Keystroke keystroke) {
+  if (scancode_ && !keystroke_) keystroke_ = keystroke;
+}
+
+void Typematic::release(int scancode) {
+  if (scancode_ && *scancode_ == scancode) stop();
+}
+
+void Typematic::stop() {
+  scancode_.reset();
+  keystroke_.reset();
+  reported_ = 0;
+}
+
+int Typematic::due(std::uint64_t nowMs) {
+  if (!keystroke_ || perSecond_ <= 0) return 0;
+  std::uint64_t firstAt = pressedAt_ + static_cast<std::uint64_t>(delayMs_);
+  if (nowMs < firstAt) return 0;
+  // Repeat n (from 0) falls due when floor(n * 1000 / perSecond) <= elapsed,
+  // that is for n < (elapsed + 1) * perSecond / 1000.
+  auto elapsed = static_cast<std::int64_t>(nowMs - firstAt);
+  std::int64_t count = ceilDiv((elapsed + 1) * perSecond_, 1000);
+  std::int64_t fresh = count - reported_;
+  reported_ = count;
+  return static_cast<int>(std::clamp<std::int64_t>(fresh, 0, 1 << 30));
+}
+
+// ---------------------------------------------------------------------------
+// SdlPlatform: life cycle and window
+
+SdlPlatform::SdlPlatform(std::string tail) : tail_(std::move(tail)) {}
+
+SdlPlatform::~SdlPlatform() {
+  closeWindow();
+  if (sdlStarted_) SDL_Quit();
+}
+
+std::string SdlPlatform::tailFromArgs(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::size_t first = tail.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : tail.substr(first);
+}
+
+bool SdlPlatform::openWindow() {
+  int multiple = windowMultiple;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (multiple > 1 && (screenWidth * multiple > usable.w ||
+                            240 * multiple + decorationAllowance > usable.h)) {
+      --multiple;
+    }
+  }
+  window_ = SDL_CreateWindow("Zorbit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             screenWidth * multiple, 240 * multiple,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) return false;
+  SDL_SetWindowMinimumSize(window_, screenWidth, 240);
+
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_RendererInfo info;
+  canUseTarget_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  if (!prepareTextures()) {
+    closeWindow();
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlPlatform::closeWindow() {
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  enlarged_ = nullptr;
+  picture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+bool SdlPlatform::prepareTextures() {
+  if (renderer_ == nullptr) return false;
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  enlarged_ = nullptr;
+  picture_ = makeTexture(renderer_, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight, false);
+  if (picture_ == nullptr) return false;
+  enlargedScale_ = {0, 0};  // made by updateLayout for the output size
+  updateLayout();
+  return true;
+}
+
+void SdlPlatform::updateLayout() {
+  if (window_ == nullptr || renderer_ == nullptr) return;
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  if (SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_) != 0) {
+    outputWidth_ = windowWidth_;
+    outputHeight_ = windowHeight_;
+  }
+  windowWidth_ = std::max(1, windowWidth_);
+  windowHeight_ = std::max(1, windowHeight_);
+  outputWidth_ = std::max(1, outputWidth_);
+  outputHeight_ = std::max(1, outputHeight_);
+  windowView_ = Viewport::fit(windowWidth_, windowHeight_);
+  outputView_ = windowWidth_ == outputWidth_ && windowHeight_ == outputHeight_
+                    ? windowView_
+                    : windowView_.scaledTo(windowWidth_, windowHeight_, outputWidth_,
+                                           outputHeight_);
+  mustRedraw_ = true;
+
+  if (!canUseTarget_) return;
+  SDL_RendererInfo info;
+  int maxSide = 0;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    maxSide = std::min(info.max_texture_width, info.max_texture_height);
+  }
+  IntegerScale scale = integerScaleFor(outputView_.width, outputView_.height, maxSide);
+  if (enlarged_ != nullptr && scale.x == enlargedScale_.x && scale.y == enlargedScale_.y) return;
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  enlargedScale_ = scale;
+  // Without the intermediate texture the picture is drawn straight to the
+  // window without smoothing, which is still sharp.
+  enlarged_ = makeTexture(renderer_, SDL_TEXTUREACCESS_TARGET, screenWidth * scale.x,
+                          screenHeight * scale.y, true);
+}
+
+void SdlPlatform::enterGraphics(const std::uint8_t* surface) {
+  if (!sdlStarted_ && !mouseReset()) return;
+  if (window_ == nullptr && !openWindow()) return;
+  surface_ = surface;
+  for (auto& c : colours_) c = {0, 0, 0};
+  argb_.fill(opaqueBlack);
+  coloursChanged_ = true;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  SDL_ShowCursor(SDL_DISABLE);
+  updateLayout();
+  presentedSlot_ = -1;
+  presentIfDue();
+}
+
+void SdlPlatform::leaveGraphics() {
+  closeWindow();
+  surface_ = nullptr;
+}
+
+void SdlPlatform::setColour(int index, int red, int green, int blue) {
+  if (index < 0 || index > 255) return;
+  std::array<std::uint8_t, 3> c = {static_cast<std::uint8_t>(red & 63),
+                                   static_cast<std::uint8_t>(green & 63),
+                                   static_cast<std::uint8_t>(blue & 63)};
+  if (c == colours_[index]) return;
+  colours_[index] = c;
+  argb_[index] = argbOf(c);
+  coloursChanged_ = true;
+}
+
+// ---------------------------------------------------------------------------
+// Presenting
+
+std::int64_t SdlPlatform::slotAt(Clock::time_point t) const {
+  return (t - epoch_) / refreshPeriod_;
+}
+
+void SdlPlatform::waitRefresh() {
+  pump(false);
+  Clock::time_point next = epoch_ + (slotAt(Clock::now()) + 1) * refreshPeriod_;
+  std::this_thread::sleep_until(next);
+  if (!sdlStarted_) return;
+  drainEvents();
+  addRepeats();
+  presentIfDue();
+}
+
+bool SdlPlatform::presentIfDue() {
+  if (renderer_ == nullptr || surface_ == nullptr) return false;
+  int halfX = 0;
+  int y = 0;
+  driverPosition(&halfX, &y);
+  bool pointerMoved = pointerVisible() != presentedPointerVisible_ ||
+                      (pointerVisible() && (halfX / 2 != presentedPointerX_ ||
+                                            y != presentedPointerY_));
+  bool known = coloursChanged_ || mustRedraw_ || pointerMoved;
+  std::int64_t slot = slotAt(Clock::now());
+  if (slot == presentedSlot_) return known;
+  bool changed = known;
+  if (!changed && slot != comparedSlot_) {
+    comparedSlot_ = slot;
+    changed = std::memcmp(presented_.data(), surface_, screenBytes) != 0;
+  }
+  if (changed) {
+    present();
+    presentedSlot_ = slot;
+    comparedSlot_ = slot;
+  }
+  return false;
+}
+
+void SdlPlatform::present() {
+  int halfX = 0;
+  int y = 0;
+  driverPosition(&halfX, &y);
+  const bool visible = pointerVisible();
+  const int pointerX = halfX / 2;
+
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
+  for (int row = 0; row < screenHeight; ++row) {
+    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + row * pitch);
+    const std::uint8_t* in = surface_ + row * screenWidth;
+    for (int x = 0; x < screenWidth; ++x) out[x] = argb_[in[x]];
+  }
+  if (visible) {
+    for (int ay = 0; ay < arrowHeight; ++ay) {
+      int sy = y + ay;
+      if (sy < 0 || sy >= screenHeight) continue;
+      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + sy * pitch);
+      for (int ax = 0; ax < arrowWidth; ++ax) {
+        int sx = pointerX + ax;
+        char c = arrowRows[ay][ax];
+        if (sx < 0 || sx >= screenWidth || c == '.') continue;
+        out[sx] = c == 'X' ? opaqueBlack : opaqueWhite;
+      }
+    }
+  }
+  SDL_UnlockTexture(picture_);
+  std::memcpy(presented_.data(), surface_, screenBytes);
+
+  SDL_Texture* last = picture_;
+  if (enlarged_ != nullptr && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    last = enlarged_;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect destination = {outputView_.left, outputView_.top, outputView_.width,
+                          outputView_.height};
+  SDL_RenderCopy(renderer_, last, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
+
+  coloursChanged_ = false;
+  mustRedraw_ = false;
+  presentedPointerVisible_ = visible;
+  presentedPointerX_ = pointerX;
+  presentedPointerY_ = y;
+}
+
+void SdlPlatform::saveScreenshot() {
+  if (surface_ == nullptr) return;
+  char name[16];
+  for (int n = 0; n < 1000; ++n) {
+    std::snprintf(name, sizeof name, "ZSHOT%03d.PNG", n);
+    if (files_.exists(name)) continue;
+    std::array<Rgb8, 256> palette;
+    for (int i = 0; i < 256; ++i) palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
+    std::vector<std::uint8_t> png = encodeIndexedPng(surface_, screenWidth, screenHeight, palette);
+    if (!png.empty()) files_.write(name, png);
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void SdlPlatform::pump(bool mayWait) {
+  if (!sdlStarted_) return;
+  bool hadEvents = drainEvents();
+  addRepeats();
+  bool changeWaiting = presentIfDue();
+  if (!mayWait || hadEvents || keys_.size() > 0) return;
+
+  int waitMs = idleWaitMs;
+  if (changeWaiting) {
+    // A change waits for the next refresh slot: sleep no longer than that.
+    Clock::time_point next = epoch_ + (slotAt(Clock::now()) + 1) * refreshPeriod_;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+    waitMs = std::min<int>(waitMs, static_cast<int>(left.count()));
+    if (waitMs <= 0) return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
+    handleEvent(event);
+    drainEvents();
+  }
+  addRepeats();
+}
+
+bool SdlPlatform::drainEvents() {
+  SDL_PumpEvents();
+  SDL_Event event;
+  bool any = false;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    handleEvent(event);
+    any = true;
+  }
+  return any;
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closeRequested_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          updateLayout();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          mustRedraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Key and button releases may go to the other window.
+          typematic_.stop();
+          buttonsDown_ = 0;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      mustRedraw_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      prepareTextures();
+      break;
+    case SDL_MOUSEMOTION:
+      pointerWindowX_ = event.motion.x;
+      pointerWindowY_ = event.motion.y;
+      if (warp_ && (warp_->windowX != pointerWindowX_ || warp_->windowY != pointerWindowY_)) {
+        warp_.reset();
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      int bit = buttonBit(event.button.button);
+      buttonsDown_ |= bit;
+      buttonsLatched_ |= bit;
+      break;
+    }
+    case SDL_MOUSEBUTTONUP:
+      buttonsDown_ &= ~buttonBit(event.button.button);
+      break;
+    case SDL_KEYDOWN:
+      handleKeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      typematic_.release(event.key.keysym.scancode);
+      break;
+    case SDL_TEXTINPUT:
+      handleText(event.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
+  // The system's own repeats are ignored, with the text each one types.
+  if (key.repeat != 0) {
+    dropNextText_ = true;
+    return;
+  }
+  dropNextText_ = false;
+  textForHeldKey_ = false;
+  const std::uint64_t nowMs = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count());
+  KeyMeaning meaning = meaningOfKey(key.keysym.sym, key.keysym.mod);
+  switch (meaning.action) {
+    case KeyAction::toggleFullScreen:
+      typematic_.stop();
+      if (window_ != nullptr) {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        updateLayout();
+      }
+      break;
+    case KeyAction::screenshot:
+      typematic_.stop();
+      saveScreenshot();
+      break;
+    case KeyAction::keystroke:
+      keys_.push(meaning.keystroke);
+      typematic_.press(key.keysym.scancode, meaning.keystroke, nowMs);
+      break;
+    case KeyAction::none:
+      // A character key's keystroke comes as the text that follows; a
+      // modifier going down stops the repeat of the key held before it.
+      typematic_.press(key.keysym.scancode, std::nullopt, nowMs);
+      textForHeldKey_ = !isModifierKey(key.keysym.sym);
+      break;
+  }
+}
+
+void SdlPlatform::handleText(const char* text) {
+  if (dropNextText_) {
+    dropNextText_ = false;
+    return;
+  }
+  for (const char* p = text; *p != '\0'; ++p) {
+    auto byte = static_cast<unsigned char>(*p);
+    if (byte < 32 || byte > 126) continue;  // control codes and UTF-8 beyond ASCII
+    Keystroke k{byte, 0};
+    keys_.push(k);
+    if (textForHeldKey_) {
+      typematic_.attach(k);
+      textForHeldKey_ = false;
+    }
+  }
+}
+
+void SdlPlatform::addRepeats() {
+  const std::uint64_t nowMs = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count());
+  int n = std::min(typematic_.due(nowMs), KeyBuffer::capacity);
+  std::optional<Keystroke> k = typematic_.held();
+  for (int i = 0; k && i < n; ++i) keys_.push(*k);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse driver
+
+bool SdlPlatform::mouseReset() {
+  if (!sdlStarted_) {
+    // Signals keep their usual effect; the window's close button is the
+    // one way to ask the program to quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    sdlStarted_ = true;
+    SDL_EnableScreenSaver();
+  }
+  if (window_ == nullptr && !openWindow()) return false;
+  cursorLevel_ = -1;
+  minHalfX_ = 0;
+  maxHalfX_ = driverCellsX - 1;
+  minY_ = 0;
+  maxY_ = driverCellsY - 1;
+  buttonsDown_ = 0;
+  buttonsLatched_ = 0;
+  warp_.reset();
+  return true;
+}
+
+void SdlPlatform::mouseShow() {
+  if (cursorLevel_ < 0) ++cursorLevel_;
+}
+
+void SdlPlatform::mouseHide() { --cursorLevel_; }
+
+void SdlPlatform::driverPosition(int* halfX, int* y) const {
+  if (warp_) {
+    *halfX = warp_->halfX;
+    *y = warp_->y;
+  } else {
+    *halfX = windowView_.halfXAt(pointerWindowX_);
+    *y = windowView_.yAt(pointerWindowY_);
+  }
+  *halfX = std::clamp(*halfX, minHalfX_, maxHalfX_);
+  *y = std::clamp(*y, minY_, maxY_);
+}
+
+MouseReading SdlPlatform::mouseRead() {
+  pump(true);
+  MouseReading reading;
+  driverPosition(&reading.halfX, &reading.y);
+  reading.buttons = buttonsDown_ | buttonsLatched_;
+  buttonsLatched_ = 0;
+  return reading;
+}
+
+void SdlPlatform::mouseSetPosition(int halfX, int y) {
+  halfX = std::clamp(halfX, minHalfX_, maxHalfX_);
+  y = std::clamp(y, minY_, maxY_);
+  Warp warp{windowView_.windowXFor(halfX), windowView_.windowYFor(y), halfX, y};
+  // The system pointer follows only while the window has the keyboard focus:
+  // a hidden or inactive window leaves the user's pointer alone.
+  const Uint32 needed = SDL_WINDOW_SHOWN | SDL_WINDOW_INPUT_FOCUS;
+  if (window_ != nullptr && (SDL_GetWindowFlags(window_) & needed) == needed) {
+    SDL_WarpMouseInWindow(window_, warp.windowX, warp.windowY);
+    // Motion that happened before the warp no longer counts.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+  }
+  pointerWindowX_ = warp.windowX;
+  pointerWindowY_ = warp.windowY;
+  warp_ = warp;
+}
+
+void SdlPlatform::mouseRangeX(int minimum, int maximum) {
+  minHalfX_ = std::min(minimum, maximum);
+  maxHalfX_ = std::max(minimum, maximum);
+}
+
+void SdlPlatform::mouseRangeY(int minimum, int maximum) {
+  minY_ = std::min(minimum, maximum);
+  maxY_ = std::max(minimum, maximum);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard, clock, the rest
+
+std::optional<Keystroke> SdlPlatform::readKeystroke() {
+  pump(true);
+  return keys_.pop();
+}
+
+void SdlPlatform::flushKeyboard() { keys_.clear(); }
+
+void SdlPlatform::setKeyRepeat(int delayMilliseconds, int repeatsPerSecond) {
+  typematic_.setRate(delayMilliseconds, repeatsPerSecond);
+}
+
+float SdlPlatform::clock() {
+  using namespace std::chrono;
+  system_clock::time_point now = system_clock::now();
+  std::time_t whole = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  auto fraction = duration_cast<microseconds>(now - system_clock::from_time_t(whole)).count();
+  double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                   static_cast<double>(fraction) / 1e6;
+  return static_cast<float>(seconds);
+}
+
+bool SdlPlatform::takeCloseRequest() {
+  bool requested = closeRequested_;
+  closeRequested_ = false;
+  return requested;
+}
+
+void SdlPlatform::printLine(const std::string& text) {
+  std::puts(text.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace platform

@@ -1,0 +1,274 @@
+#include "screen/surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace screen {
+namespace {
+
+// The pattern bit for each visited pixel: 15 first, then downwards, cyclic.
+struct Dash {
+  std::uint16_t pattern;
+  int bit = 15;
+  bool next() {
+    bool on = (pattern >> bit) & 1;
+    bit = (bit + 15) & 15;
+    return on;
+  }
+};
+
+bool insideClip(const Surface& s, int x, int y) {
+  return x >= s.clipX1 && x <= s.clipX2 && y >= s.clipY1 && y <= s.clipY2;
+}
+
+// num / den rounded to the nearest whole number, halves away from zero.
+int roundedQuotient(long long num, long long den) {
+  if (den < 0) num = -num, den = -den;
+  long long q = (2 * std::llabs(num) + den) / (2 * den);
+  return static_cast<int>(num < 0 ? -q : q);
+}
+
+// Moves the end points onto the clip rectangle along the line. False when
+// nothing of the line is inside.
+bool clipLine(const Surface& s, int& x1, int& y1, int& x2, int& y2) {
+  enum { left = 1, right = 2, top = 4, bottom = 8 };
+  auto outcode = [&](int x, int y) {
+    int c = 0;
+    if (x < s.clipX1) c |= left;
+    else if (x > s.clipX2) c |= right;
+    if (y < s.clipY1) c |= top;
+    else if (y > s.clipY2) c |= bottom;
+    return c;
+  };
+  // Each step puts one coordinate of one end on an edge; rounding can make a
+  // corner need a second step, never more than a few.
+  for (int step = 0; step < 8; ++step) {
+    int c1 = outcode(x1, y1), c2 = outcode(x2, y2);
+    if ((c1 | c2) == 0) return true;
+    if (c1 & c2) return false;
+    bool first = c1 != 0;
+    int c = first ? c1 : c2;
+    int& px = first ? x1 : x2;
+    int& py = first ? y1 : y2;
+    long long ax = x1, ay = y1, bx = x2, by = y2;
+    if (c & (left | right)) {
+      int edge = (c & left) ? s.clipX1 : s.clipX2;
+      py = roundedQuotient(ay * (bx - ax) + (by - ay) * (edge - ax), bx - ax);
+      px = edge;
+    } else {
+      int edge = (c & top) ? s.clipY1 : s.clipY2;
+      px = roundedQuotient(ax * (by - ay) + (bx - ax) * (edge - ay), by - ay);
+      py = edge;
+    }
+  }
+  return false;
+}
+
+void lineWithDash(Surface& s, int x1, int y1, int x2, int y2, int colour, Dash& dash) {
+  if (!clipLine(s, x1, y1, x2, y2)) return;
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  int dx = x2 - x1;
+  int dy = std::abs(y2 - y1);
+  int stepY = y2 >= y1 ? 1 : -1;
+  auto visit = [&](int x, int y) {
+    if (dash.next()) setPixel(s, x, y, colour);
+  };
+  int x = x1, y = y1;
+  if (dx == 0) {
+    for (int i = 0; i <= dy; ++i, y += stepY) visit(x, y);
+  } else if (dy < dx) {
+    int e = 4 * dy - dx;
+    for (int i = 0; i <= dx; ++i) {
+      visit(x, y);
+      ++x;
+      if (e >= 0) {
+        y += stepY;
+        e += 4 * (dy - dx);
+      } else {
+        e += 4 * dy;
+      }
+    }
+  } else {
+    int e = 4 * dx - dy;
+    for (int i = 0; i <= dy; ++i) {
+      visit(x, y);
+      y += stepY;
+      if (e >= 0) {
+        ++x;
+        e += 4 * (dx - dy);
+      } else {
+        e += 4 * dx;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Block makeBlock(int width, int height) {
+  Block b(blockWordsFor(width, height), 0);
+  b[0] = static_cast<std::uint16_t>(width * 8);
+  b[1] = static_cast<std::uint16_t>(height);
+  return b;
+}
+
+int blockWidth(ConstWords words, std::size_t start) { return words[start] / 8; }
+int blockHeight(ConstWords words, std::size_t start) { return words[start + 1]; }
+
+std::uint8_t* blockPixels(Words words, std::size_t start) {
+  return reinterpret_cast<std::uint8_t*>(words.data() + start) + 4;
+}
+const std::uint8_t* blockPixels(ConstWords words, std::size_t start) {
+  return reinterpret_cast<const std::uint8_t*>(words.data() + start) + 4;
+}
+
+void clearScreen(Surface& s) { s.pixels.fill(0); }
+
+void setPixel(Surface& s, int x, int y, int colour) {
+  if (insideClip(s, x, y)) s.pixels[y * screenWidth + x] = static_cast<std::uint8_t>(colour);
+}
+
+int getPixel(const Surface& s, int x, int y) {
+  return insideClip(s, x, y) ? s.pixels[y * screenWidth + x] : -1;
+}
+
+void drawLine(Surface& s, int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern) {
+  Dash dash{pattern};
+  lineWithDash(s, x1, y1, x2, y2, colour, dash);
+}
+
+void drawBox(Surface& s, int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern) {
+  Dash dash{pattern};
+  int left = std::min(x1, x2), right = std::max(x1, x2);
+  lineWithDash(s, left, y2, right, y2, colour, dash);
+  lineWithDash(s, left, y1, right, y1, colour, dash);
+  lineWithDash(s, x2, y1, x2, y2, colour, dash);
+  lineWithDash(s, x1, y1, x1, y2, colour, dash);
+}
+
+void fillBox(Surface& s, int x1, int y1, int x2, int y2, int colour) {
+  int left = std::max(std::min(x1, x2), s.clipX1), right = std::min(std::max(x1, x2), s.clipX2);
+  int top = std::max(std::min(y1, y2), s.clipY1), bottom = std::min(std::max(y1, y2), s.clipY2);
+  if (left > right || top > bottom) return;
+  for (int y = top; y <= bottom; ++y) {
+    std::memset(&s.pixels[y * screenWidth + left], colour & 0xFF, right - left + 1);
+  }
+}
+
+bool getBlock(const Surface& s, int x1, int y1, int x2, int y2, Words words, std::size_t start) {
+  int left = std::min(x1, x2), top = std::min(y1, y2);
+  int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
+  if (left < 0 || top < 0 || left + width > screenWidth || top + height > screenHeight)
+    return false;
+  std::size_t bytes = 4 + static_cast<std::size_t>(width) * height;
+  if (start > words.size() || (words.size() - start) * 2 < bytes) return false;
+  words[start] = static_cast<std::uint16_t>(width * 8);
+  words[start + 1] = static_cast<std::uint16_t>(height);
+  std::uint8_t* out = blockPixels(words, start);
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(out + row * width, &s.pixels[(top + row) * screenWidth + left], width);
+  }
+  return true;
+}
+
+bool putBlock(Surface& s, int x, int y, ConstWords words, std::size_t start, RasterOp op) {
+  if (start + 2 > words.size()) return false;
+  int width = blockWidth(words, start), height = blockHeight(words, start);
+  if (width <= 0 || height <= 0) return false;
+  std::size_t bytes = 4 + static_cast<std::size_t>(width) * height;
+  if ((words.size() - start) * 2 < bytes) return false;
+  if (x < 0 || y < 0 || x < s.clipX1 || y < s.clipY1 || x + width - 1 > s.clipX2 ||
+      y + height - 1 > s.clipY2)
+    return false;
+  const std::uint8_t* in = blockPixels(words, start);
+  for (int row = 0; row < height; ++row) {
+    std::uint8_t* out = &s.pixels[(y + row) * screenWidth + x];
+    const std::uint8_t* src = in + row * width;
+    switch (op) {
+      case opCopy:
+        std::memcpy(out, src, width);
+        break;
+      case opOr:
+        for (int i = 0; i < width; ++i) out[i] |= src[i];
+        break;
+      case opAnd:
+        for (int i = 0; i < width; ++i) out[i] &= src[i];
+        break;
+      case opXor:
+        for (int i = 0; i < width; ++i) out[i] ^= src[i];
+        break;
+      case opNotCopy:
+        for (int i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(~src[i]);
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+void floodFill(Surface& s, int x, int y, int colour) {
+  const std::uint8_t border = static_cast<std::uint8_t>(colour);
+  if (!insideClip(s, x, y) || s.pixels[y * screenWidth + x] == border) return;
+  auto at = [&](int px, int py) -> std::uint8_t& { return s.pixels[py * screenWidth + px]; };
+
+  // Seeds still to fill; each painted span pushes at most one seed per run
+  // of fillable pixels above and below it, so the stack stays small.
+  std::vector<std::pair<int, int>> seeds{{x, y}};
+  while (!seeds.empty()) {
+    auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    if (at(sx, sy) == border) continue;
+    int left = sx, right = sx;
+    while (left > s.clipX1 && at(left - 1, sy) != border) --left;
+    while (right < s.clipX2 && at(right + 1, sy) != border) ++right;
+    std::memset(&at(left, sy), border, right - left + 1);
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < s.clipY1 || ny > s.clipY2) continue;
+      for (int px = left; px <= right; ++px) {
+        if (at(px, ny) == border) continue;
+        seeds.emplace_back(px, ny);
+        while (px <= right && at(px, ny) != border) ++px;
+      }
+    }
+  }
+}
+
+void drawCircle(Surface& s, int x, int y, int r, int colour) {
+  auto scaled = [](int v) { return (213 * v + 128) / 256; };
+  int a = 0, b = r, d = 1 - r;
+  for (;;) {
+    int sa = scaled(a), sb = scaled(b);
+    setPixel(s, x + b, y + sa, colour);
+    setPixel(s, x - b, y + sa, colour);
+    setPixel(s, x + b, y - sa, colour);
+    setPixel(s, x - b, y - sa, colour);
+    setPixel(s, x + a, y + sb, colour);
+    setPixel(s, x - a, y + sb, colour);
+    setPixel(s, x + a, y - sb, colour);
+    setPixel(s, x - a, y - sb, colour);
+    if (a >= b) break;
+    if (d >= 0) {
+      d -= 2 * b - 2;
+      --b;
+    }
+    d += 2 * a + 3;
+    ++a;
+  }
+}
+
+void setClip(Surface& s, int x1, int y1, int x2, int y2) {
+  s.clipX1 = std::clamp(std::min(x1, x2), 0, screenWidth - 1);
+  s.clipX2 = std::clamp(std::max(x1, x2), 0, screenWidth - 1);
+  s.clipY1 = std::clamp(std::min(y1, y2), 0, screenHeight - 1);
+  s.clipY2 = std::clamp(std::max(y1, y2), 0, screenHeight - 1);
+}
+
+void clearClip(Surface& s) { setClip(s, 0, 0, screenWidth - 1, screenHeight - 1); }
+
+}  // namespace screen

@@ -1,0 +1,34 @@
+#include "screen/timers.h"
+
+#include <cmath>
+
+#include "screen/screen.h"
+
+namespace screen {
+
+int intervalElapsed(Screen& s, int slot, float seconds) {
+  TimerState& t = s.timers;
+  if (seconds == -1.0f) {
+    std::size_t n = slot < 0 ? 0 : static_cast<std::size_t>(slot) + 1;
+    t.timerArmed.assign(n, 0);
+    t.timerPeriod.assign(n, 0.0f);
+    t.timerStart.assign(n, 0.0f);
+    return 0;
+  }
+  if (slot < 0 || static_cast<std::size_t>(slot) >= t.timerArmed.size()) return 0;
+  if (t.timerPeriod[slot] != seconds) t.timerArmed[slot] = 0;
+  float now = s.io->clock();
+  if (t.timerArmed[slot] == 0) {
+    t.timerStart[slot] = now;
+    t.timerPeriod[slot] = seconds;
+    t.timerArmed[slot] = 1;
+    return 0;
+  }
+  if (std::fabs(now - t.timerStart[slot]) >= seconds) {
+    t.timerArmed[slot] = 0;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace screen

@@ -1,0 +1,20 @@
+// The main menu: commands on the sheet as a whole and on the settings.
+#pragma once
+
+#include "dialogs/ui.h"
+#include "shell/program.h"
+
+namespace shell {
+
+// "New", "load...", "Copy from", "Save", "Set Sprite size",
+// "Show Current size", "Set Cursor Color", "Quit".
+dialogs::ItemList mainMenuItems();
+
+// Carries out item choice (1..8) of the main menu; anything else does
+// nothing. Quit's " leave " sets program.loop.quit and leaves graphics.
+void runMainMenuCommand(Program& program, int choice);
+
+// Quit's question; true (and graphics left) when the user chose " leave ".
+bool askQuit(Program& program);
+
+}  // namespace shell

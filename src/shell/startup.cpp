@@ -1,0 +1,123 @@
+#include "shell/startup.h"
+
+#include <cmath>
+
+#include "dialogs/info_boxes.h"
+#include "dialogs/popup_menu.h"
+#include "shell/edit_menu.h"
+#include "shell/main_menu.h"
+
+namespace shell {
+
+using namespace screen;
+
+namespace {
+
+void startUp(Program& p) {
+  layoutSheet(p.sheet);
+  clearScreen(p.surface);
+  drawGrid(p.surface, p.sheet);
+}
+
+}  // namespace
+
+int run(Program& program, platform::Platform& io) {
+  program = Program{};
+  Program& p = program;
+  p.io = &io;
+  p.loop.boxStyle = 0xF0F0;
+  p.mainMenu = mainMenuItems();
+  p.editMenu = editMenuItems();
+
+  if (!mouseService(p, mouseReset)) {
+    io.printLine(banner);
+    io.printLine("No mouse detected");
+    return 1;
+  }
+  mouseService(p, mouseRangeX);
+  mouseService(p, mouseRangeY);
+  setupKeyboard(p);
+  io.enterGraphics(p.surface.pixels.data());
+  clearClip(p.surface);
+  clearScreen(p.surface);
+
+  p.sheet.frameWidth = p.settings.defaultWidth;
+  p.sheet.frameHeight = p.settings.defaultHeight;
+  fillDefaultPalette(p);
+  sendPalette(p);
+
+  intervalElapsed(p, 5, -1.0f);
+  startUp(p);
+  showPointer(p);
+  dialogs::infoBox(p, 0);
+  dialogs::infoBox(p, 6);
+
+  while (mainLoopPass(p)) {
+  }
+  return 0;
+}
+
+bool mainLoopPass(Program& p) {
+  Sheet& g = p.sheet;
+  LoopState& loop = p.loop;
+  MouseState& mouse = p.mouse;
+
+  // The window's close button offers Quit, as the menu's Quit does.
+  if (p.io->takeCloseRequest() && askQuit(p)) return false;
+
+  int code = readKey(p);
+  if (code == -75 || code == -77 || code == -72 || code == -80) {
+    if (code == -75) mouse.mouseX -= g.pitchX;
+    if (code == -77) mouse.mouseX += g.pitchX;
+    if (code == -72) mouse.mouseY -= g.pitchY;
+    if (code == -80) mouse.mouseY += g.pitchY;
+    mouseService(p, mouseSetPosition);
+  }
+
+  loop.prevBoxX = g.boxX;
+  loop.prevBoxY = g.boxY;
+  CellCorner corner = snapToCell(g, mouse.mouseX, mouse.mouseY);
+  g.boxX = corner.x;
+  g.boxY = corner.y;
+
+  float now = p.io->clock();
+  if (std::fabs(now - loop.lastBlink) >= blinkSeconds) {
+    loop.lastBlink = now;
+    loop.boxStyle = static_cast<std::uint16_t>(~loop.boxStyle);
+    loop.redraw = true;
+  }
+
+  if (g.boxX != loop.prevBoxX || g.boxY != loop.prevBoxY || loop.redraw) {
+    loop.redraw = false;
+    hidePointer(p);
+    drawBox(p.surface, loop.prevBoxX, loop.prevBoxY, loop.prevBoxX + g.pitchX,
+            loop.prevBoxY + g.pitchY, 8);
+    drawBox(p.surface, g.boxX, g.boxY, g.boxX + g.pitchX, g.boxY + g.pitchY, 0, loop.boxStyle);
+    showPointer(p);
+    g.cellX1 = g.boxX + 1;
+    g.cellY1 = g.boxY + 1;
+    g.cellX2 = g.cellX1 + g.frameWidth - 1;
+    g.cellY2 = g.cellY1 + g.frameHeight - 1;
+  }
+
+  if (code == 2 || code == 27) {
+    int choice = dialogs::popupMenu(p, p.mainMenu, 10, 10, 0);
+    hidePointer(p);
+    drawBox(p.surface, loop.prevBoxX, loop.prevBoxY, loop.prevBoxX + g.pitchX,
+            loop.prevBoxY + g.pitchY, 8);
+    showPointer(p);
+    runMainMenuCommand(p, choice);
+    if (loop.quit) return false;
+  }
+
+  if (mouse.mouseButtons == 1 || code == 13) {
+    waitRelease(p);
+    int choice = dialogs::popupMenu(p, p.editMenu, 10, 10, 0);
+    hidePointer(p);
+    runEditCommand(p, choice);
+    showPointer(p);
+  }
+  return true;
+}
+
+}  // namespace shell

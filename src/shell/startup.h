@@ -1,0 +1,25 @@
+// The program's entry and its main loop.
+//
+// Start-up checks for a mouse, prepares keyboard and display, lays out the
+// sheet and shows the two start-up info boxes; the main loop then keeps a
+// blinking dashed box on the cell under the pointer, moves the pointer a cell
+// at a time with the arrow keys, and opens the main menu (right button, Esc)
+// or the edit menu (left button, Enter) until the user quits.
+#pragma once
+
+#include "platform/platform.h"
+#include "shell/program.h"
+
+namespace shell {
+
+inline constexpr float blinkSeconds = 0.4f;
+inline constexpr const char* banner = "Zorbit 2.0 - sprite sheet editor for 320 x 200, 256 colours";
+
+// Runs the program on a platform from a fresh state; returns the exit status
+// (0 after Quit, 1 when there is no mouse).
+int run(Program& program, platform::Platform& io);
+
+// One pass of the main loop; false once the user has quit.
+bool mainLoopPass(Program& program);
+
+}  // namespace shell

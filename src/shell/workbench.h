@@ -1,0 +1,29 @@
+// What every whole-sheet screen works on: the dialog machine, the sheet, the
+// settings kept in the configuration file and the name of the sheet's file.
+//
+// The files, transforms and editor levels take a Workbench; the shell's
+// Program adds the state of those screens on top of it.
+#pragma once
+
+#include <string>
+
+#include "dialogs/ui.h"
+#include "shell/sheet.h"
+
+namespace shell {
+
+// The four settings kept between runs, with their defaults.
+struct Settings {
+  std::string paletteFileName = "DEFAULT.PAL";
+  int defaultWidth = 20;
+  int defaultHeight = 20;
+  int cursorColour = 14;
+};
+
+struct Workbench : dialogs::Ui {
+  Sheet sheet;
+  Settings settings;
+  std::string currentFileName;  // the sprite file the sheet belongs to
+};
+
+}  // namespace shell

@@ -1,0 +1,57 @@
+// A user's session with the real program on the headless machine, for
+// scenario tests: a fresh temporary directory, the program running in it,
+// commands applied one at a time, and the program's state, the screen and
+// the files open to inspection between them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/session.h"
+#include "shell/program.h"
+
+namespace testing_support {
+
+struct SessionSetup {
+  std::string commandTail;
+  bool mousePresent = true;
+};
+
+class ZorbitSession {
+ public:
+  explicit ZorbitSession(SessionSetup setup = {});
+  ~ZorbitSession();
+
+  // Files to find in the directory; call before start.
+  void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
+  std::vector<std::uint8_t> readFile(const std::string& name) const;
+  bool fileExists(const std::string& name) const;
+  const std::string& directory() const { return directory_; }
+
+  // Starts the program; it runs until it first polls its input.
+  void start();
+  // Starts the program and closes the two start-up info boxes.
+  void startPastInfoBoxes();
+  // Applies a script (a failure is recorded when it does not parse).
+  void run(std::string_view script);
+  void stop();
+
+  bool ended() const { return session_->ended(); }
+  int exitCode() const { return session_->exitCode(); }
+  shell::Program& program() { return *program_; }
+  platform::HeadlessPlatform& machine() { return session_->machine(); }
+
+  int pixel(int x, int y) const { return program_->surface.pixels[y * 320 + x]; }
+  // The frame of a cell as rows of pixels, read from the screen.
+  std::vector<std::uint8_t> cellPixels(int cell) const;
+
+ private:
+  std::string directory_;
+  std::unique_ptr<shell::Program> program_;
+  std::unique_ptr<platform::Session> session_;
+};
+
+}  // namespace testing_support
