@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "platform/keys.h"
@@ -13,8 +14,9 @@ namespace platform {
 namespace {
 
 // After this many polls a command counts as done even if keystrokes are
-// still waiting (a loop that reads only the mouse never empties the buffer).
-constexpr std::int64_t pollsBeforeGivingUp = 200000;
+// still waiting or the screen keeps changing (a loop that reads only the
+// mouse never empties the buffer).
+constexpr std::int64_t pollsBeforeGivingUp = 100000;
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -225,29 +227,54 @@ void Session::start() {
 
 bool Session::settled() const {
   if (pollsSinceCommand_ >= pollsBeforeGivingUp) return true;
-  return pollsSinceCommand_ >= 3 && machine_.keysWaiting() == 0 &&
-         machine_.clockMs() >= waitUntilMs_;
+  return quietPolls_ >= 3 && machine_.clockMs() >= waitUntilMs_;
+}
+
+bool Session::screenChanged() {
+  const std::uint8_t* surface = machine_.surface();
+  bool changed = machine_.colourTable() != lastColours_ ||
+                 machine_.pointerVisible() != lastPointerVisible_ ||
+                 machine_.pointerHalfX() != lastPointerX_ || machine_.pointerY() != lastPointerY_;
+  if (surface) {
+    if (lastSurface_.empty() ||
+        std::memcmp(surface, lastSurface_.data(), lastSurface_.size()) != 0) {
+      lastSurface_.assign(surface, surface + screenBytes);
+      changed = true;
+    }
+  } else if (!lastSurface_.empty()) {
+    lastSurface_.clear();
+    changed = true;
+  }
+  lastColours_ = machine_.colourTable();
+  lastPointerVisible_ = machine_.pointerVisible();
+  lastPointerX_ = machine_.pointerHalfX();
+  lastPointerY_ = machine_.pointerY();
+  return changed;
 }
 
 void Session::beforeInput(HeadlessPlatform&) {
   std::unique_lock lock(mutex_);
   if (stopRequested_) throw SessionEnded{};
   ++pollsSinceCommand_;
-  if (pending_ || !settled()) {
-    if (!pending_) return;
+  // A poll counts as quiet when nothing is waiting in the keyboard buffer and
+  // the screen, colours and pointer are as they were at the previous poll.
+  if (screenChanged() || machine_.keysWaiting() > 0) {
+    quietPolls_ = 0;
+  } else {
+    ++quietPolls_;
   }
-  if (!pending_) {
-    // Settled: give the turn to the controller until it brings a command.
-    turn_ = Turn::controller;
-    turnChanged_.notify_all();
-    turnChanged_.wait(lock, [&] { return turn_ == Turn::program; });
-    if (stopRequested_) throw SessionEnded{};
-  }
+  if (!settled()) return;
+
+  turn_ = Turn::controller;
+  turnChanged_.notify_all();
+  turnChanged_.wait(lock, [&] { return turn_ == Turn::program; });
+  if (stopRequested_) throw SessionEnded{};
   if (pending_) {
     applyNow(*pending_);
     pending_.reset();
-    pollsSinceCommand_ = 0;
   }
+  pollsSinceCommand_ = 0;
+  quietPolls_ = 0;
 }
 
 void Session::applyNow(const ScriptCommand& c) {

@@ -5,16 +5,19 @@
 //   move X Y | press [left|right] | release [left|right] | click X Y [left|right]
 //   key NAME | type TEXT | wait SECONDS | shot FILE.png
 // The program runs on a thread of its own and the session hands it one
-// command at a time: the program first runs until it reads its input; after
+// command at a time: the program first runs until it waits for input; after
 // each command it runs until it has polled the keyboard or the mouse at least
-// three more times with the keyboard buffer empty (and, for wait, until the
-// virtual clock has moved on by the time given). Only one of the two threads
+// three more times with the keyboard buffer empty and nothing on the screen
+// changing between those polls (and, for wait, until the virtual clock has
+// moved on by the time given). So a command's effect is complete, as it would
+// be in the window, before the next command or a look at the screen. Only one of the two threads
 // runs at any moment, so between commands the caller may read the program's
 // state, the surface, the colour table and the files. When the script ends
 // the session stops the program wherever it is, by unwinding it from its
 // next input poll.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -87,6 +90,7 @@ class Session final : private HeadlessDriver {
   void beforeInput(HeadlessPlatform& machine) override;
   void handOver();  // controller side: let the program run until it yields
   bool settled() const;
+  bool screenChanged();
   void applyNow(const ScriptCommand& command);
 
   Program program_;
@@ -102,6 +106,11 @@ class Session final : private HeadlessDriver {
 
   std::optional<ScriptCommand> pending_;
   std::int64_t pollsSinceCommand_ = 0;
+  std::int64_t quietPolls_ = 0;
+  std::vector<std::uint8_t> lastSurface_;
+  std::array<std::array<std::uint8_t, 3>, 256> lastColours_{};
+  bool lastPointerVisible_ = false;
+  int lastPointerX_ = -1, lastPointerY_ = -1;
   std::int64_t waitUntilMs_ = 0;
 };
 
