@@ -202,25 +202,26 @@ TEST(KeyTable, TranslatesKeysWithModifiers) {
       {"F10", SDLK_F10, KMOD_NONE, A::keystroke, 0, 68},
       {"F11", SDLK_F11, KMOD_NONE, A::keystroke, 0, 133},
       {"F12", SDLK_F12, KMOD_NONE, A::screenshot, 0, 0},
-      {"keypad 8, NumLock off", SDLK_KP_8, KMOD_NONE, A::keystroke, 0, 72},
-      {"keypad 2, NumLock off", SDLK_KP_2, KMOD_NONE, A::keystroke, 0, 80},
-      {"keypad 4, NumLock off", SDLK_KP_4, KMOD_NONE, A::keystroke, 0, 75},
-      {"keypad 6, NumLock off", SDLK_KP_6, KMOD_NONE, A::keystroke, 0, 77},
-      {"keypad 7, NumLock off", SDLK_KP_7, KMOD_NONE, A::keystroke, 0, 71},
-      {"keypad 1, NumLock off", SDLK_KP_1, KMOD_NONE, A::keystroke, 0, 79},
-      {"keypad 9, NumLock off", SDLK_KP_9, KMOD_NONE, A::keystroke, 0, 73},
-      {"keypad 3, NumLock off", SDLK_KP_3, KMOD_NONE, A::keystroke, 0, 81},
-      {"keypad 0, NumLock off", SDLK_KP_0, KMOD_NONE, A::keystroke, 0, 82},
-      {"keypad point, NumLock off", SDLK_KP_PERIOD, KMOD_NONE, A::keystroke, 0, 83},
-      {"keypad 5, NumLock off", SDLK_KP_5, KMOD_NONE, A::none, 0, 0},
-      {"keypad 8, NumLock on", SDLK_KP_8, KMOD_NUM, A::none, 0, 0},
-      {"keypad point, NumLock on", SDLK_KP_PERIOD, KMOD_NUM, A::none, 0, 0},
+      // The keypad's digits give the extended key unless text follows.
+      {"keypad 8", SDLK_KP_8, KMOD_NONE, A::keypad, 0, 72},
+      {"keypad 8 with NumLock", SDLK_KP_8, KMOD_NUM, A::keypad, 0, 72},
+      {"keypad 2", SDLK_KP_2, KMOD_NONE, A::keypad, 0, 80},
+      {"keypad 4", SDLK_KP_4, KMOD_NONE, A::keypad, 0, 75},
+      {"keypad 6", SDLK_KP_6, KMOD_NONE, A::keypad, 0, 77},
+      {"keypad 7", SDLK_KP_7, KMOD_NONE, A::keypad, 0, 71},
+      {"keypad 1", SDLK_KP_1, KMOD_NONE, A::keypad, 0, 79},
+      {"keypad 9", SDLK_KP_9, KMOD_NONE, A::keypad, 0, 73},
+      {"keypad 3", SDLK_KP_3, KMOD_NONE, A::keypad, 0, 81},
+      {"keypad 0", SDLK_KP_0, KMOD_NONE, A::keypad, 0, 82},
+      {"keypad point", SDLK_KP_PERIOD, KMOD_NONE, A::keypad, 0, 83},
+      {"keypad 5", SDLK_KP_5, KMOD_NONE, A::none, 0, 0},
+      {"keypad plus types text", SDLK_KP_PLUS, KMOD_NUM, A::none, 0, 0},
       {"left Shift", SDLK_LSHIFT, KMOD_LSHIFT, A::none, 0, 0},
   };
   for (const Case& c : cases) {
     KeyMeaning m = meaningOfKey(c.key, c.modifiers);
     EXPECT_EQ(m.action, c.action) << c.name;
-    if (c.action == A::keystroke) {
+    if (c.action == A::keystroke || c.action == A::keypad) {
       EXPECT_EQ(m.keystroke.character, c.character) << c.name;
       EXPECT_EQ(m.keystroke.scan, c.scan) << c.name;
     }

@@ -1,0 +1,177 @@
+#include "dialogs/popup_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "dialogs/text.h"
+#include "shell/edit_menu.h"
+#include "shell/main_menu.h"
+#include "support/ui_harness.h"
+
+namespace {
+
+using testing_support::UiHarness;
+
+// The main menu's eight items, as the program builds them.
+const dialogs::ItemList mainMenu = shell::mainMenuItems();
+const dialogs::ItemList editMenu = shell::editMenuItems();
+
+// Opens one box and remembers what it returned.
+struct OneBox {
+  dialogs::ItemList items;
+  int x = 10, y = 10, start = 0, memoryBefore = 0;
+  int result = -99;
+  UiHarness harness{[this](dialogs::Ui& ui) {
+    ui.menus.menuMemory = memoryBefore;
+    result = dialogs::popupMenu(ui, items, x, y, start);
+    // Keep polling so the test can look at the screen after the box closed.
+    for (;;) screen::readKey(ui);
+  }};
+};
+
+// The item whose row shows the highlight bar (background colour 1).
+int highlightedRow(UiHarness& h, const dialogs::ItemList& items, int x, int y) {
+  int found = 0;
+  for (int k = 1; k <= static_cast<int>(items.size()); ++k) {
+    if (h.pixel(x + 5, y + 8 * k - 3) == 1) found = found ? -1 : k;
+  }
+  return found;
+}
+
+TEST(PopupMenu, TheMainAndEditMenusCoverTheirRectangles) {
+  struct Case {
+    const char* name;
+    const dialogs::ItemList* items;
+    int right, bottom;
+  };
+  for (const Case& c : {Case{"main", &mainMenu, 154, 82}, Case{"edit", &editMenu, 82, 178}}) {
+    OneBox box;
+    box.items = *c.items;
+    box.harness.start();
+    UiHarness& h = box.harness;
+    EXPECT_EQ(dialogs::boxWidth(*c.items) + 10, c.right) << c.name;
+    EXPECT_EQ(dialogs::boxHeight(*c.items) + 10, c.bottom) << c.name;
+    EXPECT_EQ(h.pixel(11, 10), 15) << c.name << ": light top edge";
+    EXPECT_EQ(h.pixel(c.right, 11), 15) << c.name << ": light right edge";
+    EXPECT_EQ(h.pixel(10, 11), 8) << c.name << ": dark left edge";
+    EXPECT_EQ(h.pixel(11, c.bottom), 8) << c.name << ": dark bottom edge";
+    EXPECT_EQ(h.pixel(c.right + 1, 11), 0) << c.name;
+    EXPECT_EQ(h.pixel(11, c.bottom + 1), 0) << c.name;
+  }
+}
+
+TEST(PopupMenu, KeysMoveTheHighlightWithWrapAround) {
+  struct Case {
+    const char* keys;
+    int memoryBefore;
+    int highlighted;
+    int result;
+  };
+  const Case cases[] = {
+      {"", 0, 1, 1},                         // memory 0 starts on item 1
+      {"", 12, 1, 1},                        // memory beyond the list: item 1
+      {"key Up", 1, 8, 8},                   // Up on item 1 wraps to the last
+      {"key Down", 8, 1, 1},                 // Down on the last wraps to item 1
+      {"key 2\nkey 2", 1, 3, 3},             // the character 2 moves down
+      {"key 2\nkey 2\nkey 8", 1, 2, 2},      // and 8 moves up
+      {"key Down\nkey x\nkey Tab", 3, 4, 4}, // other keys change nothing
+  };
+  for (const Case& c : cases) {
+    OneBox box;
+    box.items = mainMenu;
+    box.memoryBefore = c.memoryBefore;
+    box.harness.start();
+    box.harness.run(c.keys);
+    EXPECT_EQ(highlightedRow(box.harness, mainMenu, 10, 10), c.highlighted) << c.keys;
+    box.harness.run("key Enter");
+    EXPECT_EQ(box.result, c.result) << c.keys;
+    EXPECT_EQ(box.harness.ui().menus.menuMemory, c.result) << c.keys;
+  }
+}
+
+TEST(PopupMenu, ClicksChooseCancelOrDoNothing) {
+  struct Case {
+    const char* name;
+    int x, y;
+    int result;  // -99: the box is still open
+  };
+  const Case cases[] = {
+      {"item 3", 40, 10 + 24 - 4, 3},
+      {"item 3 last row", 40, 10 + 24 + 3, 3},
+      {"item 8", 150, 77, 8},
+      {"outside right", 160, 40, 0},
+      {"outside below", 40, 90, 0},
+      {"left edge", 10, 40, -99},
+      {"top edge", 40, 10, -99},
+      {"margin above item 1", 40, 12, -99},
+      {"margin below item 8", 40, 80, -99},
+  };
+  for (const Case& c : cases) {
+    OneBox box;
+    box.items = mainMenu;
+    box.harness.start();
+    box.harness.run("click " + std::to_string(c.x) + " " + std::to_string(c.y));
+    EXPECT_EQ(box.result, c.result) << c.name;
+    if (c.result == -99) {
+      box.harness.run("key Esc");
+      EXPECT_EQ(box.result, 0) << c.name << ": Esc still cancels";
+    }
+  }
+}
+
+TEST(PopupMenu, PutsBackTheScreenAndThePointer) {
+  OneBox box;
+  box.items = mainMenu;
+  UiHarness& h = box.harness;
+  h.start();
+  // The box is open; the pointer sits on item 1 (y 18, x (144 + 15) / 2).
+  EXPECT_EQ(h.machine().pointerY(), 18);
+  EXPECT_EQ(h.machine().pointerHalfX(), 160);
+  h.run("key Enter");
+  EXPECT_EQ(box.result, 1);
+  for (int y = 10; y <= 82; ++y)
+    for (int x = 10; x <= 154; ++x) ASSERT_EQ(h.pixel(x, y), 0) << x << "," << y;
+  EXPECT_EQ(h.machine().pointerHalfX(), 0);
+  EXPECT_EQ(h.machine().pointerY(), 0);
+  EXPECT_TRUE(h.machine().pointerVisible());
+}
+
+TEST(PopupMenu, EscLeavesTheMemoryAndStartOverridesIt) {
+  OneBox box;
+  box.items = {"one", "two", "three", "four"};
+  box.memoryBefore = 2;
+  box.start = 4;
+  box.harness.start();
+  EXPECT_EQ(highlightedRow(box.harness, box.items, 10, 10), 4);
+  box.harness.run("key Esc");
+  EXPECT_EQ(box.result, 0);
+  EXPECT_EQ(box.harness.ui().menus.menuMemory, 2);
+}
+
+TEST(DrawText, GlyphsSitOnePixelRightOfTheCell) {
+  screen::Surface s;
+  dialogs::drawText(s, "Quit", 20, 30, 5);
+  int count = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (s.pixels[y * 320 + x] == 5) {
+        ++count;
+        EXPECT_TRUE(x >= 21 && x <= 52 && y >= 30 && y <= 37) << x << "," << y;
+      }
+  EXPECT_GT(count, 20);
+  // Drawing it again in the background colour removes exactly those pixels.
+  dialogs::drawText(s, "Quit", 20, 30, 0);
+  for (std::uint8_t p : s.pixels) ASSERT_EQ(p, 0);
+}
+
+TEST(DrawText, TheTrianglesOfButtonsAndScrollBarsHaveGlyphs) {
+  for (char code : {'\x10', '\x11', '\x1e', '\x1f'}) {
+    screen::Surface s;
+    dialogs::drawText(s, std::string(1, code), 0, 0, 7);
+    int set = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 9; ++x) set += s.pixels[y * 320 + x] == 7;
+    EXPECT_GE(set, 8) << "code " << int(code);
+  }
+}
+
+}  // namespace

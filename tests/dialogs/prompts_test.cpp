@@ -1,0 +1,91 @@
+#include "dialogs/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ui_harness.h"
+
+namespace {
+
+using testing_support::UiHarness;
+
+struct NumberEntry {
+  std::string prompt = "Enter Sprite Width  3 - 64";
+  int minimum = 3, maximum = 64;
+  int result = -99;
+  UiHarness harness{[this](dialogs::Ui& ui) {
+    screen::hidePointer(ui);
+    result = dialogs::askNumber(ui, prompt, minimum, maximum);
+    for (;;) screen::readKey(ui);
+  }};
+};
+
+TEST(AskNumber, AcceptsOnlyNumbersInRange) {
+  struct Case {
+    const char* input;
+    int minimum, maximum;
+    int result;  // -99: still asking
+  };
+  const Case cases[] = {
+      {"type 2\nkey Enter", 3, 64, -99},
+      {"type 2\nkey Enter\nkey Backspace\ntype 5\nkey Enter", 3, 64, 5},
+      {"type 70\nkey Enter", 3, 64, -99},
+      {"type 64\nkey Enter", 3, 64, 64},
+      {"type 9999999\nkey Enter", 1, 1000000, 999999},  // the seventh digit is ignored
+      {"type 999999\nkey Enter", 1, 255, -99},
+      {"type 5-\nkey Enter", 0, 10, 5},
+      {"type -\nkey Enter", 0, 10, 0},
+      {"type -7\nkey Enter", -10, 10, -7},
+      {"key Enter", 0, 10, 0},
+      {"key Esc", 3, 64, 0},
+      {"type 12\nkey Esc", 3, 64, 0},
+      {"type 1x2\nkey Enter", 0, 100, 12},  // letters are not typed
+      {"key Backspace\nkey Backspace\ntype 42\nkey Enter", 0, 100, 42},
+  };
+  for (const Case& c : cases) {
+    NumberEntry e;
+    e.minimum = c.minimum;
+    e.maximum = c.maximum;
+    e.harness.start();
+    e.harness.run(c.input);
+    EXPECT_EQ(e.result, c.result) << c.input;
+  }
+}
+
+TEST(AskNumber, TheBoxFitsThePromptAndPutsTheScreenBack) {
+  NumberEntry e;
+  e.prompt = "Enter attribute for cursor";
+  e.minimum = 1;
+  e.maximum = 255;
+  UiHarness& h = e.harness;
+  h.start();
+  // 26 characters: (10, 10)-(226, 42); the field starts at x 94 on row 26.
+  EXPECT_EQ(h.pixel(226, 20), 15);
+  EXPECT_EQ(h.pixel(227, 20), 0);
+  EXPECT_EQ(h.pixel(20, 42), 8);
+  EXPECT_EQ(h.pixel(20, 43), 0);
+  // The cursor "_" in colour 1 under the first position of the field.
+  bool cursor = false;
+  for (int x = 94; x < 103; ++x) cursor |= h.pixel(x, 33) == 1;
+  EXPECT_TRUE(cursor);
+  h.run("type 7");
+  bool digit = false;
+  for (int y = 26; y < 34; ++y)
+    for (int x = 94; x < 103; ++x) digit |= h.pixel(x, y) == 4;
+  EXPECT_TRUE(digit);
+  h.run("key Esc");
+  EXPECT_EQ(e.result, 0);
+  for (int y = 10; y <= 42; ++y)
+    for (int x = 10; x <= 226; ++x) ASSERT_EQ(h.pixel(x, y), 0) << x << "," << y;
+}
+
+TEST(FieldValue, ReadsAnOptionalMinusAndTheDigitsThatFollow) {
+  struct Case {
+    const char* field;
+    int value;
+  };
+  const Case cases[] = {{"      ", 0}, {"12    ", 12}, {"-3    ", -3}, {"5-    ", 5},
+                        {"-     ", 0}, {"--5   ", 0},  {"007   ", 7},  {"999999", 999999}};
+  for (const Case& c : cases) EXPECT_EQ(dialogs::fieldValue(c.field), c.value) << c.field;
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "shell/sheet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::Sheet;
+
+TEST(LayoutSheet, GivesTheGridForEachFrameSize) {
+  struct Case {
+    int w, h;
+    int columns, rows, frameCount, blockWords, lastCellX, lastCellY;
+  };
+  const Case cases[] = {
+      {3, 3, 79, 49, 3871, 7, 312, 192},  {16, 16, 18, 11, 198, 131, 289, 170},
+      {20, 20, 15, 9, 135, 203, 294, 168}, {32, 32, 9, 6, 54, 515, 264, 165},
+      {52, 32, 6, 6, 36, 835, 265, 165},  {64, 64, 4, 3, 12, 2051, 195, 130},
+      {64, 3, 4, 49, 196, 99, 195, 192},
+  };
+  for (const Case& c : cases) {
+    Sheet g;
+    g.frameWidth = c.w;
+    g.frameHeight = c.h;
+    shell::layoutSheet(g);
+    std::string name = std::to_string(c.w) + "x" + std::to_string(c.h);
+    EXPECT_EQ(g.columns, c.columns) << name;
+    EXPECT_EQ(g.rows, c.rows) << name;
+    EXPECT_EQ(g.frameCount, c.frameCount) << name;
+    EXPECT_EQ(g.blockWords, c.blockWords) << name;
+    EXPECT_EQ(g.lastCellX, c.lastCellX) << name;
+    EXPECT_EQ(g.lastCellY, c.lastCellY) << name;
+    EXPECT_EQ(g.sheetStore.size(), std::size_t(c.blockWords) * c.frameCount + 1) << name;
+    EXPECT_EQ(g.clipboard[0], c.w * 8) << name;
+    EXPECT_EQ(g.undoBlock[1], c.h) << name;
+  }
+}
+
+TEST(LayoutSheet, TheStoreNeverExceedsOneWordIndex) {
+  std::size_t largest = 0;
+  for (int w = 3; w <= 64; ++w)
+    for (int h = 3; h <= 64; ++h) {
+      Sheet g;
+      g.frameWidth = w;
+      g.frameHeight = h;
+      shell::layoutSheet(g);
+      largest = std::max(largest, g.sheetStore.size());
+      EXPECT_LE(g.lastCellX + g.pitchX, 319);
+      EXPECT_LE(g.lastCellY + g.pitchY, 199);
+    }
+  EXPECT_EQ(largest, 30061u);
+}
+
+TEST(Sheet, StoreAndShowRoundTripEveryCellAndTheGridStaysGrey) {
+  screen::Surface s;
+  Sheet g;
+  g.frameWidth = 5;
+  g.frameHeight = 7;
+  shell::layoutSheet(g);
+  shell::drawGrid(s, g);
+  for (int i = 0; i < 64000; ++i)
+    if (s.pixels[i] != 8) s.pixels[i] = static_cast<std::uint8_t>(i % 251);
+  screen::Surface before = s;
+  shell::storeSheet(s, g);
+  screen::clearScreen(s);
+  shell::drawGrid(s, g);
+  shell::showSheet(s, g);
+  for (int y = 0; y <= g.lastCellY + g.pitchY; ++y)
+    for (int x = 0; x <= g.lastCellX + g.pitchX; ++x)
+      ASSERT_EQ(s.pixels[y * 320 + x], before.pixels[y * 320 + x]) << x << "," << y;
+}
+
+TEST(Sheet, SnappingStopsAtTheLastCellAndCountsCells) {
+  Sheet g;
+  shell::layoutSheet(g);
+  struct Case {
+    int x, y, boxX, boxY, index;
+  };
+  const Case cases[] = {{0, 0, 0, 0, 0},        {20, 20, 0, 0, 0},      {21, 0, 21, 0, 1},
+                        {319, 0, 294, 0, 14},    {320, 199, 294, 168, 134},
+                        {30, 30, 21, 21, 16},    {-30, 5, -21, 0, -1}};
+  for (const Case& c : cases) {
+    shell::CellCorner corner = shell::snapToCell(g, c.x, c.y);
+    EXPECT_EQ(corner.x, c.boxX) << c.x << "," << c.y;
+    EXPECT_EQ(corner.y, c.boxY) << c.x << "," << c.y;
+    EXPECT_EQ(shell::cellIndexAt(g, c.x, c.y), c.index) << c.x << "," << c.y;
+  }
+}
+
+TEST(Sheet, ANewLayoutDropsTheUndoRecordOfTheOldGrid) {
+  screen::Surface s;
+  Sheet g;
+  shell::layoutSheet(g);
+  g.cellX1 = 22, g.cellY1 = 1, g.cellX2 = 41, g.cellY2 = 20;
+  shell::saveUndo(s, g);
+  EXPECT_EQ(g.undoX, 22);
+  g.frameWidth = 64;
+  shell::layoutSheet(g);
+  EXPECT_EQ(g.undoX, 0);
+  EXPECT_EQ(g.undoY, 0);
+}
+
+}  // namespace
