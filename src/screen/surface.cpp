@@ -108,6 +108,25 @@ void lineWithDash(Surface& s, int x1, int y1, int x2, int y2, int colour, Dash& 
   }
 }
 
+// Row copies of a few dozen bytes: a plain loop the compiler vectorises beats
+// a library call per row.
+void copyRows(std::uint8_t* __restrict out, int outPitch, const std::uint8_t* __restrict in,
+              int inPitch, int width, int height) {
+  for (int row = 0; row < height; ++row, out += outPitch, in += inPitch) {
+    for (int i = 0; i < width; ++i) out[i] = in[i];
+  }
+}
+
+// Combines the block's rows into the surface's, byte by byte.
+template <typename Combine>
+bool combineRows(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, int width,
+                 int height, Combine combine) {
+  for (int row = 0; row < height; ++row, out += screenWidth, in += width) {
+    for (int i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(combine(out[i], in[i]));
+  }
+  return true;
+}
+
 }  // namespace
 
 Block makeBlock(int width, int height) {
@@ -170,9 +189,8 @@ bool getBlock(const Surface& s, int x1, int y1, int x2, int y2, Words words, std
   words[start] = static_cast<std::uint16_t>(width * 8);
   words[start + 1] = static_cast<std::uint16_t>(height);
   std::uint8_t* out = blockPixels(words, start);
-  for (int row = 0; row < height; ++row) {
-    std::memcpy(out + row * width, &s.pixels[(top + row) * screenWidth + left], width);
-  }
+  const std::uint8_t* in = &s.pixels[top * screenWidth + left];
+  copyRows(out, width, in, screenWidth, width, height);
   return true;
 }
 
@@ -186,30 +204,20 @@ bool putBlock(Surface& s, int x, int y, ConstWords words, std::size_t start, Ras
       y + height - 1 > s.clipY2)
     return false;
   const std::uint8_t* in = blockPixels(words, start);
-  for (int row = 0; row < height; ++row) {
-    std::uint8_t* out = &s.pixels[(y + row) * screenWidth + x];
-    const std::uint8_t* src = in + row * width;
-    switch (op) {
-      case opCopy:
-        std::memcpy(out, src, width);
-        break;
-      case opOr:
-        for (int i = 0; i < width; ++i) out[i] |= src[i];
-        break;
-      case opAnd:
-        for (int i = 0; i < width; ++i) out[i] &= src[i];
-        break;
-      case opXor:
-        for (int i = 0; i < width; ++i) out[i] ^= src[i];
-        break;
-      case opNotCopy:
-        for (int i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(~src[i]);
-        break;
-      default:
-        return false;
-    }
+  std::uint8_t* out = &s.pixels[y * screenWidth + x];
+  switch (op) {
+    case opCopy:
+      return combineRows(out, in, width, height, [](std::uint8_t, std::uint8_t b) { return b; });
+    case opOr:
+      return combineRows(out, in, width, height, [](std::uint8_t a, std::uint8_t b) { return a | b; });
+    case opAnd:
+      return combineRows(out, in, width, height, [](std::uint8_t a, std::uint8_t b) { return a & b; });
+    case opXor:
+      return combineRows(out, in, width, height, [](std::uint8_t a, std::uint8_t b) { return a ^ b; });
+    case opNotCopy:
+      return combineRows(out, in, width, height, [](std::uint8_t, std::uint8_t b) { return ~b; });
   }
-  return true;
+  return false;
 }
 
 void floodFill(Surface& s, int x, int y, int colour) {
