@@ -62,9 +62,9 @@ void flip(Workbench& bench, bool leftToRight) {
 }  // namespace
 
 dialogs::ItemList editMenuItems() {
-  return {"Undo ",    "Edit ",    "Copy ",    "Cut ",     "Paste ",   "SPaste ",  "Flip x",
-          "Flip y",   "Zoom in",  "Zoom out", "Squish x", "Squish y", "Strech x", "Strech y",
-          "Turn 90",  "Rotate",   "Color",    "Animate",  "Resize",   "Mask"};
+  return {"Undo ",   "Edit ",   "Copy ",    "Cut ",     "Paste ",   "SPaste ",  "Flip x",
+          "Flip y",  "Zoom in", "Zoom out", "Squish x", "Squish y", "Strech x", "Strech y",
+          "Turn 90", "Rotate",  "Color",    "Animate",  "Resize",   "Mask"};
 }
 
 void specialPaste(Workbench& bench, int mode) {
@@ -128,8 +128,8 @@ void runEditCommand(Program& p, int choice) {
     case itemSpecialPaste: {
       saveUndo(s, g);
       showPointer(p);
-      int mode = dialogs::askQuestion(p, p.prompts.choiceList,
-                                      {"Front", "Behind", "AND", "OR", "XOR"}, 0);
+      int mode =
+          dialogs::askQuestion(p, p.prompts.choiceList, {"Front", "Behind", "AND", "OR", "XOR"}, 0);
       hidePointer(p);
       specialPaste(p, mode);
       break;
@@ -165,8 +165,8 @@ void runEditCommand(Program& p, int choice) {
     case itemTurn90:
     case itemRotate:
       saveUndo(s, g);
-      transforms::turnFrame(p, choice == itemTurn90 ? transforms::turnQuarter
-                                                    : transforms::turnByDegrees);
+      transforms::turnFrame(
+          p, choice == itemTurn90 ? transforms::turnQuarter : transforms::turnByDegrees);
       break;
     case itemColor:
       break;

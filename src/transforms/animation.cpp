@@ -88,8 +88,7 @@ void drawPreview(Surface& s, const std::array<Spinner, 4>& spinners) {
 }
 
 void putFrame(Surface& s, const Sheet& g, int frame) {
-  putBlock(s, frameX, frameY, g.sheetStore, static_cast<std::size_t>(frame) * g.blockWords,
-           opCopy);
+  putBlock(s, frameX, frameY, g.sheetStore, static_cast<std::size_t>(frame) * g.blockWords, opCopy);
 }
 
 std::string frameNumberText(int frame) { return " " + std::to_string(frame); }

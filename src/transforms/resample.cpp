@@ -24,12 +24,12 @@ struct Rule {
 };
 
 constexpr std::array<Rule, 6> rules = {{
-    {"Enter scale factor (0 to 50)", 50, +1, +1, false},   // zoomIn
-    {"Enter scale factor (0 to 30)", 30, -1, -1, true},    // zoomOut
-    {"Enter squash factor (0 to 30)", 30, -1, 0, true},    // squashX
-    {"Enter squash factor (0 to 30)", 30, 0, -1, true},    // squashY
-    {"Enter strech factor (0 to 50)", 50, +1, 0, true},    // stretchX
-    {"Enter strech factor (0 to 50)", 50, 0, +1, true},    // stretchY
+    {"Enter scale factor (0 to 50)", 50, +1, +1, false},  // zoomIn
+    {"Enter scale factor (0 to 30)", 30, -1, -1, true},   // zoomOut
+    {"Enter squash factor (0 to 30)", 30, -1, 0, true},   // squashX
+    {"Enter squash factor (0 to 30)", 30, 0, -1, true},   // squashY
+    {"Enter strech factor (0 to 50)", 50, +1, 0, true},   // stretchX
+    {"Enter strech factor (0 to 50)", 50, 0, +1, true},   // stretchY
 }};
 
 const Rule& ruleFor(Resampling kind) { return rules[static_cast<std::size_t>(kind)]; }

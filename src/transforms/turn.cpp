@@ -46,9 +46,7 @@ int halve(int twice, int drift, int offset) {
 }
 
 // Angles are held in single precision, as the program always held them.
-double radians(int deg) {
-  return static_cast<float>(deg * std::numbers::pi / 180.0);
-}
+double radians(int deg) { return static_cast<float>(deg * std::numbers::pi / 180.0); }
 
 bool inside(int x, int y, int x1, int y1, int x2, int y2) {
   return x >= x1 && x <= x2 && y >= y1 && y <= y2;
