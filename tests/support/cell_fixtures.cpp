@@ -38,11 +38,15 @@ std::vector<std::uint8_t> framePixels(ZorbitSession& z, const PixelColour& colou
   return out;
 }
 
-std::string clickCell(ZorbitSession& z, int cell) {
+std::string moveToCell(ZorbitSession& z, int cell) {
   const shell::Sheet& g = z.program().sheet;
   const int x = (cell % g.columns) * g.pitchX + 1 + g.frameWidth / 2;
   const int y = (cell / g.columns) * g.pitchY + 1 + g.frameHeight / 2;
-  return "click " + std::to_string(x) + " " + std::to_string(y);
+  return "move " + std::to_string(x) + " " + std::to_string(y);
+}
+
+std::string clickCell(ZorbitSession& z, int cell) {
+  return moveToCell(z, cell) + "\npress\nrelease";
 }
 
 // Item k of a box at (10, 10) has its row at 10 + 8k - 4 .. 10 + 8k + 3.

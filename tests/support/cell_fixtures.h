@@ -25,7 +25,9 @@ void paintCell(ZorbitSession& z, int cell, const PixelColour& colour);
 // ZorbitSession::cellPixels).
 std::vector<std::uint8_t> framePixels(ZorbitSession& z, const PixelColour& colour);
 
-// The script line that clicks the middle of cell k.
+// The script line that moves the pointer to the middle of cell k.
+std::string moveToCell(ZorbitSession& z, int cell);
+// The script lines that click the middle of cell k.
 std::string clickCell(ZorbitSession& z, int cell);
 // The script line that clicks item k (1..20) of the open edit menu.
 std::string clickEditItem(int item);
