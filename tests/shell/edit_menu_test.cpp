@@ -20,10 +20,18 @@ int blank(int, int) { return 0; }
 // Cells clear of the menus and questions at (10, 10).
 constexpr int cellA = 20, cellB = 23, cellC = 50;
 
-TEST(EditMenu, UndoBeforeAnyChangeDoesNothing) {
+// The default sheet with a picture on cell A and another on cell B.
+class CellCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    z.startPastInfoBoxes();
+    paintCell(z, cellA, picture);
+    paintCell(z, cellB, otherPicture);
+  }
   ZorbitSession z;
-  z.startPastInfoBoxes();
-  paintCell(z, cellA, picture);
+};
+
+TEST_F(CellCommands, UndoBeforeAnyChangeDoesNothing) {
   z.run(moveToCell(z, cellA) + "\nwait 0.1");
   auto topLeft = [&] {
     std::vector<int> out;
@@ -37,11 +45,7 @@ TEST(EditMenu, UndoBeforeAnyChangeDoesNothing) {
   EXPECT_EQ(topLeft(), corner) << "nothing is put at the unrecorded position";
 }
 
-TEST(EditMenu, CopyThenPasteDuplicatesAFrameAndUndoRestoresTheTarget) {
-  ZorbitSession z;
-  z.startPastInfoBoxes();
-  paintCell(z, cellA, picture);
-  paintCell(z, cellB, otherPicture);
+TEST_F(CellCommands, CopyThenPasteDuplicatesAFrameAndUndoRestoresTheTarget) {
   editCell(z, cellA, copy);
   EXPECT_EQ(z.cellPixels(cellA), framePixels(z, picture)) << "Copy leaves the cell";
   EXPECT_EQ(z.program().sheet.undoX, 0) << "Copy records nothing";
@@ -54,11 +58,7 @@ TEST(EditMenu, CopyThenPasteDuplicatesAFrameAndUndoRestoresTheTarget) {
   EXPECT_EQ(z.cellPixels(cellA), framePixels(z, picture));
 }
 
-TEST(EditMenu, CutClearsTheCellIntoTheClipboard) {
-  ZorbitSession z;
-  z.startPastInfoBoxes();
-  paintCell(z, cellA, picture);
-  paintCell(z, cellB, otherPicture);
+TEST_F(CellCommands, CutClearsTheCellIntoTheClipboard) {
   editCell(z, cellA, cut);
   EXPECT_EQ(z.cellPixels(cellA), framePixels(z, blank));
   editCell(z, cellA, undo);
@@ -104,6 +104,7 @@ TEST(EditMenu, SPasteCombinesTheClipboardWithTheCellInEachMode) {
     editCell(z, cellC, copy);
     for (int k = 0; k < c.times; ++k) {
       editCell(z, cellB, specialPaste);
+      EXPECT_TRUE(z.machine().pointerVisible()) << "shown for the mode question";
       z.run(c.mode == 0 ? "key Esc" : clickEditItem(c.mode));
     }
     EXPECT_EQ(z.cellPixels(cellB),
@@ -143,10 +144,7 @@ TEST(EditMenu, FlipsMirrorTheFrameAndTwiceGiveItBack) {
 
 // New, loading a sheet and Resize lay the sheet out again; a record of the
 // old grid must never be put into the new one.
-TEST(EditMenu, UndoAfterTheFrameSizeChangedDoesNothing) {
-  ZorbitSession z;
-  z.startPastInfoBoxes();
-  paintCell(z, cellA, picture);
+TEST_F(CellCommands, UndoAfterTheFrameSizeChangedDoesNothing) {
   editCell(z, cellA, flipX);
   ASSERT_NE(z.program().sheet.undoX, 0);
   layOutSheet(z, 8, 8);

@@ -140,7 +140,9 @@ TEST(Resampling, MapsEveryDestinationPixelToItsNearestSourcePixel) {
     } else {
       EXPECT_EQ(asking, std::vector<std::uint8_t>(c.w * c.h, 0)) << "cleared while asking";
     }
+    EXPECT_FALSE(z.machine().pointerVisible()) << "hidden while the command runs";
     z.run(c.answer);
+    EXPECT_TRUE(z.machine().pointerVisible()) << "shown again afterwards";
 
     std::vector<std::uint8_t> expected;
     for (int v = 0; v < c.h; ++v) {
