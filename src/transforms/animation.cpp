@@ -91,7 +91,11 @@ void putFrame(Surface& s, const Sheet& g, int frame) {
   putBlock(s, frameX, frameY, g.sheetStore, static_cast<std::size_t>(frame) * g.blockWords, opCopy);
 }
 
-std::string frameNumberText(int frame) { return " " + std::to_string(frame); }
+std::string frameNumberText(int frame) {
+  std::string text(1, ' ');
+  text += std::to_string(frame);
+  return text;
+}
 
 }  // namespace
 
