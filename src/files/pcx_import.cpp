@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/file_chooser.h"
 #include "dialogs/prompts.h"
+#include "files/palette_file.h"
 #include "screen/input.h"
 #include "screen/rounding.h"
 #include "screen/screen.h"
@@ -195,9 +197,16 @@ void importPcx(shell::Workbench& wb, int entry) {
     }
     // The picture's first sixteen colours are shown with entries 16..31.
     for (int v = 0; v < programColours; ++v) translate[v] = static_cast<std::uint8_t>(v + 16);
-    askAt(wb, {" Save PCX palette as ", " a Sprite palette ? ", "        Yes        ",
-               "        No  ", ""},
-          3);
+    const int save = askAt(wb,
+                           {" Save PCX palette as ", " a Sprite palette ? ", "        Yes        ",
+                            "        No  ", ""},
+                           3);
+    if (save == 3) {
+      // The name box offers the picture's name without its extension.
+      wb.currentFileName = pcxName;
+      newFileName = dialogs::enterFileName(wb, wb.currentFileName, 80, 70);
+      if (!newFileName.empty()) savePalette(wb, newFileName + ".pal");
+    }
   } else if (treatment == bestMatch) {
     translate = nearestColourMap(pcxPalette(file), wb.palette.palette);
   }

@@ -1,6 +1,7 @@
 #include "shell/edit_menu.h"
 
 #include "dialogs/prompts.h"
+#include "files/sprite_file.h"
 #include "transforms/sheet_resize.h"
 
 namespace shell {
@@ -18,6 +19,7 @@ void resizeCommand(Program& p) {
                                     {" Save images before resize ?", "            Yes ",
                                      "             No ", ""},
                                     2);
+  if (answer == 2) files::saveSpriteFile(p);
   hidePointer(p);
   if (answer == 0) return;
   int cell = cellIndexAt(p.sheet, p.mouse.mouseX, p.mouse.mouseY);
