@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -294,6 +295,21 @@ TEST(SheetResize, TheQuestionsRowsGoOnAndOnlyACancelKeepsTheSheet) {
     EXPECT_EQ(z.program().sheet.boxX, c.resizes ? 0 : 105) << c.name;
     for (int k = 0; k < 135; ++k) ASSERT_EQ(z.cellPixels(k), patternOf(k, 0, 0, 19, 19)) << c.name;
   }
+}
+
+TEST(SheetResize, YesSavesTheSheetFirstThenOpensTheResize) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  paintCells(z);
+  // Yes, then the save: its info box, the outline over the first cell, the name.
+  z.run("click 115 10\nclick 40 160\nclick 40 26\nkey Enter\nkey Enter\ntype sheet\nkey Enter");
+  const std::vector<std::uint8_t> saved = z.readFile("SHEET.spr");
+  ASSERT_EQ(saved.size(), 413u) << "one 20 x 20 frame";
+  EXPECT_TRUE(std::equal(saved.begin() + 11, saved.end() - 2, patternOf(0, 0, 0, 19, 19).begin()));
+  EXPECT_TRUE(resizeScreenOpen(z));
+  z.run("key Esc");
+  EXPECT_FALSE(resizeScreenOpen(z));
+  EXPECT_EQ(z.program().sheet.frameWidth, 20);
 }
 
 }  // namespace
