@@ -30,8 +30,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: not a PCX this importer decodes\n", argv[1]);
     return 2;
   }
-  const std::size_t width = static_cast<std::size_t>((file[8] | file[9] << 8) - (file[4] | file[5] << 8) + 1);
-  const std::size_t lines = static_cast<std::size_t>((file[10] | file[11] << 8) - (file[6] | file[7] << 8) + 1);
+  const std::size_t width =
+      static_cast<std::size_t>((file[8] | file[9] << 8) - (file[4] | file[5] << 8) + 1);
+  const std::size_t lines =
+      static_cast<std::size_t>((file[10] | file[11] << 8) - (file[6] | file[7] << 8) + 1);
   const std::size_t length = static_cast<std::size_t>(files::pcxBytesPerLine(file));
 
   std::vector<std::uint8_t> pixels(length * lines);
@@ -51,7 +53,8 @@ int main(int argc, char** argv) {
   unsigned long checksum = 0;
   for (std::size_t i = 0; i < lines; ++i)
     for (std::size_t j = 0; j < width; ++j) checksum = checksum * 31 + pixels[i * length + j];
-  const double micros = std::chrono::duration<double, std::micro>(stop - start).count() / iterations;
+  const double micros =
+      std::chrono::duration<double, std::micro>(stop - start).count() / iterations;
   std::printf("%.3f %lu %lu\n", micros, checksum % 1000000007UL, sink % 2);
   return 0;
 }

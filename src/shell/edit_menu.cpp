@@ -15,10 +15,9 @@ namespace {
 // box starts again on the first cell.
 void resizeCommand(Program& p) {
   showPointer(p);
-  int answer = dialogs::askQuestion(p, p.prompts.choiceList,
-                                    {" Save images before resize ?", "            Yes ",
-                                     "             No ", ""},
-                                    2);
+  int answer = dialogs::askQuestion(
+      p, p.prompts.choiceList,
+      {" Save images before resize ?", "            Yes ", "             No ", ""}, 2);
   if (answer == 2) files::saveSpriteFile(p);
   hidePointer(p);
   if (answer == 0) return;

@@ -245,7 +245,8 @@ TEST(PcxImport, BestMatchWithTheSamePaletteKeepsEveryColourButADuplicate) {
   std::vector<std::uint8_t> pixels(256), rgb;
   for (int k = 0; k < 256; ++k) {
     pixels[k] = static_cast<std::uint8_t>(k);
-    for (int c = 0; c < 3; ++c) rgb.push_back(static_cast<std::uint8_t>(4 * screen::defaultPalette[k][c]));
+    for (int c = 0; c < 3; ++c)
+      rgb.push_back(static_cast<std::uint8_t>(4 * screen::defaultPalette[k][c]));
   }
   z.writeFile("SAME.PCX", encodePcx(16, 16, pixels, rgb));
   z.startPastInfoBoxes();
@@ -290,7 +291,8 @@ TEST(PcxImport, YesToSavingThePaletteWritesItUnderTheTypedName) {
     int palettes = 0;
     for (const auto& e : std::filesystem::directory_iterator(z.directory())) {
       std::string file = e.path().filename().string();
-      if (file != "DEFAULT.PAL" && file.size() > 4 && (file.ends_with(".pal") || file.ends_with(".PAL"))) {
+      if (file != "DEFAULT.PAL" && file.size() > 4 &&
+          (file.ends_with(".pal") || file.ends_with(".PAL"))) {
         ++palettes;
       }
     }
@@ -300,7 +302,8 @@ TEST(PcxImport, YesToSavingThePaletteWritesItUnderTheTypedName) {
       ASSERT_EQ(saved.size(), files::paletteFileBytes) << c.name;
       const Palette reread = files::parsePaletteFile(saved);
       for (int k = 0; k < 256; ++k)
-        ASSERT_EQ(squaredDistance(reread[k], z.program().palette.palette[k]), 0) << c.name << " " << k;
+        ASSERT_EQ(squaredDistance(reread[k], z.program().palette.palette[k]), 0)
+            << c.name << " " << k;
     }
   }
 }
@@ -309,8 +312,8 @@ TEST(PcxImport, YesToSavingThePaletteWritesItUnderTheTypedName) {
 // `characters` characters and which has `rows` rows.
 bool boxOpen(ZorbitSession& z, int characters, int rows) {
   const int right = 10 + 8 * characters + 8, bottom = 10 + 8 * rows + 8;
-  return z.pixel(right, 12) == 15 && z.pixel(right, bottom - 2) == 15 && z.pixel(right + 1, 12) != 7 &&
-         z.pixel(12, bottom) == 8;
+  return z.pixel(right, 12) == 15 && z.pixel(right, bottom - 2) == 15 &&
+         z.pixel(right + 1, 12) != 7 && z.pixel(12, bottom) == 8;
 }
 
 TEST(PcxImport, FilesThatAreNotValidShowTheMessageAndLeaveTheSheet) {
@@ -328,7 +331,8 @@ TEST(PcxImport, FilesThatAreNotValidShowTheMessageAndLeaveTheSheet) {
   };
   const Case cases[] = {
       {"empty", {}},
-      {"shorter than header and palette", std::vector<std::uint8_t>(good.begin(), good.begin() + 895)},
+      {"shorter than header and palette",
+       std::vector<std::uint8_t>(good.begin(), good.begin() + 895)},
       {"no bytes per line", noLineLength},
       {"manufacturer 11", changed(0, 11)},
       {"encoding 0", changed(2, 0)},
@@ -360,7 +364,8 @@ TEST(PcxImport, FilesThatAreNotValidShowTheMessageAndLeaveTheSheet) {
 TEST(PcxImport, MorePlanesAskUntilYesOrNo) {
   std::vector<std::uint8_t> pixels(32 * 8);
   for (std::size_t n = 0; n < pixels.size(); ++n) pixels[n] = static_cast<std::uint8_t>(n * 5);
-  const std::vector<std::uint8_t> file = encodePcx(32, 8, pixels, std::vector<std::uint8_t>(768, 100), 3);
+  const std::vector<std::uint8_t> file =
+      encodePcx(32, 8, pixels, std::vector<std::uint8_t>(768, 100), 3);
   struct Case {
     const char* name;
     const char* answers;
