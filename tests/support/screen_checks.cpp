@@ -14,10 +14,11 @@ bool textAt(ZorbitSession& z, std::string_view text, int x, int y, int fg, int b
   screen::Surface expected;
   fillBox(expected, 0, 0, 319, 199, bg);
   dialogs::drawText(expected, text, x, y, fg);
-  // The last column of the last cell is blank in every glyph; boxes draw
-  // their inner outline there.
+  // The last column of the last cell and the bottom row are blank in every
+  // glyph; boxes draw their inner outline in that column, and the highlight
+  // of the next row covers that row.
   const int right = std::min(319, x + 8 * static_cast<int>(text.size()) - 1);
-  for (int py = y; py < y + 8; ++py) {
+  for (int py = y; py < y + 7; ++py) {
     for (int px = x + 1; px <= right; ++px) {
       if (z.pixel(px, py) != expected.pixels[py * 320 + px]) return false;
     }

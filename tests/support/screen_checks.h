@@ -14,8 +14,8 @@ namespace testing_support {
 bool bevelAt(ZorbitSession& z, int x1, int y1, int x2, int y2);
 
 // True when the cells of text drawn at (x, y) show exactly its glyphs in
-// colour fg over background bg (the last column of the last cell, never
-// part of a glyph, is not looked at).
+// colour fg over background bg (the last column of the last cell and the
+// bottom row, never part of a glyph, are not looked at).
 bool textAt(ZorbitSession& z, std::string_view text, int x, int y, int fg, int bg);
 
 // Clicks on item k of a box whose top-left corner is (x, y).
