@@ -34,6 +34,10 @@ std::string mainMenu(int k) { return "key Esc\n" + clickItem(k); }
 
 std::string chooserRow(int r) { return "click 50 " + std::to_string(30 + 8 * (r - 1)); }
 
+std::string chooseRow(int r) {
+  return r == 1 ? chooserRow(1) : chooserRow(r) + "\n" + chooserRow(r);
+}
+
 std::string loadMenu(int kind) { return mainMenu(2) + "\n" + clickItem(kind); }
 
 }  // namespace testing_support

@@ -22,8 +22,11 @@ bool textAt(ZorbitSession& z, std::string_view text, int x, int y, int fg, int b
 std::string clickItem(int k, int x = 10, int y = 10);
 // Opens the main menu and clicks its item k (1 New .. 8 Quit).
 std::string mainMenu(int k);
-// Clicks row r of the file chooser's list.
+// Clicks row r of the file chooser's list once.
 std::string chooserRow(int r);
+// Chooses the entry in row r: two clicks, or one on row 1 (which counts as
+// clicked already).
+std::string chooseRow(int r);
 
 // Main menu, then load... and its answer (1 Sprite, 2 PCX, 3 Palette).
 std::string loadMenu(int kind);
