@@ -106,10 +106,10 @@ TEST(MainMenu, ALoadedSheetGetsItsPaletteAndTheBoxOnTheFirstCell) {
   z.run(loadMenu(1) + "\n" + chooseRow(1));
   EXPECT_EQ(z.program().sheet.frameWidth, 16);
   EXPECT_EQ(z.program().palette.palette[5].red, 42) << "DEFAULT.PAL loaded again";
-  // The box was reset to the first cell, so the main loop did not restore
-  // the old grid's line where the box stood, (210, 147)-(231, 168).
-  EXPECT_EQ(z.pixel(210, 150), 0);
-  EXPECT_EQ(z.pixel(215, 147), 0);
+  // The box was reset to the first cell, so the main loop did not redraw a
+  // grid line where the box stood on the old grid, from (189, 147).
+  EXPECT_EQ(z.pixel(189, 150), 0);
+  EXPECT_EQ(z.pixel(195, 147), 0);
   EXPECT_EQ(z.program().sheet.boxX, 187) << "the box is on the pointer's cell of the new grid";
   EXPECT_TRUE(z.machine().pointerVisible());
 }
