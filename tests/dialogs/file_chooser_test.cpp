@@ -31,6 +31,13 @@ void writeNumberedFiles(ZorbitSession& z, int count) {
   }
 }
 
+// Starts the program on count numbered files and opens the chooser on them.
+void openChooserOn(ZorbitSession& z, int count) {
+  writeNumberedFiles(z, count);
+  z.startPastInfoBoxes();
+  z.run(loadMenu(1));
+}
+
 TEST(FileChooser, ListsTheFilesSortedInABoxOfTheirNumber) {
   ZorbitSession z;
   z.writeFile("B.SPR", tinySprite);
@@ -57,9 +64,7 @@ TEST(FileChooser, ListsTheFilesSortedInABoxOfTheirNumber) {
 
 TEST(FileChooser, TwentyFilesScrollOneEntryAtATimeUntilTheLastIsInRowSixteen) {
   ZorbitSession z;
-  writeNumberedFiles(z, 20);
-  z.startPastInfoBoxes();
-  z.run(loadMenu(1));
+  openChooserOn(z, 20);
   ASSERT_TRUE(bevelAt(z, 10, 10, 135, 159));
   EXPECT_EQ(z.pixel(125, 13), 15) << "the up button";
   EXPECT_EQ(z.pixel(125, 156), 8) << "the down button";
@@ -99,9 +104,7 @@ TEST(FileChooser, ASecondClickOnARowChoosesItAndRowOneCountsAsClickedAlready) {
   };
   for (const Case& c : cases) {
     ZorbitSession z;
-    writeNumberedFiles(z, 5);
-    z.startPastInfoBoxes();
-    z.run(loadMenu(1));
+    openChooserOn(z, 5);
     z.run(c.clicks);
     EXPECT_EQ(bevelAt(z, 10, 10, 135, 71), c.stillOpen) << c.name;
     EXPECT_EQ(z.program().currentFileName, c.chosen) << c.name;
@@ -113,9 +116,7 @@ TEST(FileChooser, ASecondClickOnARowChoosesItAndRowOneCountsAsClickedAlready) {
 
 TEST(FileChooser, EscAfterScrollingChoosesNothingAndLeavesThePointerWhereItIs) {
   ZorbitSession z;
-  writeNumberedFiles(z, 20);
-  z.startPastInfoBoxes();
-  z.run(loadMenu(1));
+  openChooserOn(z, 20);
   z.run(repeat("key Down", 18));
   z.run("key Esc");
   EXPECT_FALSE(bevelAt(z, 10, 10, 135, 159));
@@ -134,9 +135,7 @@ TEST(FileChooser, AClickRightOfOrBelowTheBoxCancelsAndOneLeftOrAboveDoesNothing)
                         {"click 60 5", true},    {"click 125 40", true}};
   for (const Case& c : cases) {
     ZorbitSession z;
-    writeNumberedFiles(z, 3);
-    z.startPastInfoBoxes();
-    z.run(loadMenu(1));
+    openChooserOn(z, 3);
     z.run(c.click);
     EXPECT_EQ(bevelAt(z, 10, 10, 135, 55), c.stillOpen) << c.click;
     EXPECT_EQ(z.program().currentFileName, "") << c.click;
@@ -145,9 +144,7 @@ TEST(FileChooser, AClickRightOfOrBelowTheBoxCancelsAndOneLeftOrAboveDoesNothing)
 
 TEST(FileChooser, AHeldScrollButtonStepsOncePerClockTick) {
   ZorbitSession z;
-  writeNumberedFiles(z, 40);
-  z.startPastInfoBoxes();
-  z.run(loadMenu(1));
+  openChooserOn(z, 40);
   const std::int64_t before = z.machine().clockMs();
   z.run("move 125 152\npress");
   const std::int64_t held = z.machine().clockMs() - before;

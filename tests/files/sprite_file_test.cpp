@@ -315,12 +315,17 @@ std::vector<BadFile> badFiles() {
   };
 }
 
+// Starts on a sheet with cell 0 painted and BAD.SPR holding the file.
+void startBeside(ZorbitSession& z, const BadFile& c) {
+  z.writeFile("BAD.SPR", c.file);
+  z.startPastInfoBoxes();
+  paintCell(z, 0, 6);
+}
+
 TEST(LoadSpriteFile, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
   for (const BadFile& c : badFiles()) {
     ZorbitSession z;
-    z.writeFile("BAD.SPR", c.file);
-    z.startPastInfoBoxes();
-    paintCell(z, 0, 6);
+    startBeside(z, c);
     z.run(loadMenu(1) + "\n" + chooserRow(1));
     EXPECT_EQ(z.program().currentFileName, "BAD.SPR") << c.name;
     if (!c.valid) {
@@ -344,9 +349,7 @@ TEST(LoadSpriteFile, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
 TEST(CopyFrom, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
   for (const BadFile& c : badFiles()) {
     ZorbitSession z;
-    z.writeFile("BAD.SPR", c.file);
-    z.startPastInfoBoxes();
-    paintCell(z, 0, 6);
+    startBeside(z, c);
     const std::vector<std::uint16_t> clip = z.program().sheet.clipboard;
     z.run(mainMenu(3) + "\n" + chooserRow(1));
     if (!c.valid) {
