@@ -2,9 +2,11 @@
 
 #include "dialogs/prompts.h"
 #include "editor/mask.h"
+#include "files/sprite_file.h"
 #include "screen/input.h"
 #include "transforms/animation.h"
 #include "transforms/resample.h"
+#include "transforms/sheet_resize.h"
 #include "transforms/turn.h"
 
 namespace shell {
@@ -57,6 +59,27 @@ void flip(Workbench& bench, bool leftToRight) {
     }
   }
   putOnCell(bench.surface, g, mirrored, opCopy);
+}
+
+// Offers to save first, then cuts every frame of the sheet; only a cancelled
+// question (Esc, a click outside the box) keeps the sheet as it is. The cell
+// box starts again on the first cell.
+void resizeCommand(Program& p) {
+  showPointer(p);
+  int answer = dialogs::askQuestion(
+      p, p.prompts.choiceList,
+      {" Save images before resize ?", "            Yes ", "             No ", ""}, 2);
+  if (answer == 2) files::saveSpriteFile(p);
+  hidePointer(p);
+  if (answer == 0) return;
+  int cell = cellIndexAt(p.sheet, p.mouse.mouseX, p.mouse.mouseY);
+  storeSheet(p.surface, p.sheet);
+  transforms::resizeSheet(p, cell);
+  p.mouse.mouseX = 0;
+  p.mouse.mouseY = 0;
+  mouseService(p, mouseSetPosition);
+  p.sheet.boxX = p.sheet.boxY = 0;
+  p.loop.prevBoxX = p.loop.prevBoxY = 0;
 }
 
 }  // namespace
@@ -177,6 +200,7 @@ void runEditCommand(Program& p, int choice) {
       drawGrid(s, g);
       break;
     case itemResize:
+      resizeCommand(p);
       break;
     case itemMask:
       saveUndo(s, g);
