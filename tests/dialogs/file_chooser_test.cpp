@@ -211,6 +211,17 @@ TEST(EnterFileName, PreFillsTheCurrentNameWithoutItsExtensionAndShortensIt) {
   EXPECT_EQ(z.readFile("HERO.SPR"), spriteFileBytes(20, 20, 1));
 }
 
+TEST(EnterFileName, ALongCurrentNameFillsTheFieldWithItsFirstEight) {
+  ZorbitSession z({.commandTail = "ABCDEFGHIJ"});
+  z.writeFile("abcdefghij.spr", spriteFileBytes(20, 20, 1));
+  z.startPastInfoBoxes();
+  ASSERT_EQ(z.program().currentFileName, "ABCDEFGHIJ.spr");
+  z.run(saveToNameBox);
+  EXPECT_TRUE(textAt(z, "ABCDEFGH", 112, 86, 4, 7));
+  z.run("type K\nkey Enter");
+  EXPECT_TRUE(z.fileExists("ABCDEFGH.spr")) << "the field was full: K was not taken";
+}
+
 TEST(EnterFileName, TakesOnlyTheCharactersOfAFileNameAndEightOfThem) {
   struct Case {
     const char* typed;

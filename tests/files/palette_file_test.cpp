@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cstdio>
+#include <cstring>
 
 #include "support/file_bytes.h"
 #include "support/screen_checks.h"
@@ -36,11 +37,11 @@ const char* const listedPalette = R"(
 
 Entries listedEntries() {
   Entries out;
-  std::string text = listedPalette;
-  std::regex triple(R"(\((\d+),(\d+),(\d+)\))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), triple); it != std::sregex_iterator();
-       ++it) {
-    out.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3])});
+  const char* p = listedPalette;
+  int r = 0, g = 0, b = 0, used = 0;
+  while ((p = std::strchr(p, '(')) != nullptr) {
+    if (std::sscanf(p, "(%d,%d,%d)%n", &r, &g, &b, &used) == 3) out.push_back({r, g, b});
+    ++p;
   }
   return out;
 }

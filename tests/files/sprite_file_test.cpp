@@ -259,6 +259,30 @@ TEST(CopyFrom, ClickingAtFiveThreeCopiesTheFramePixelsFromSixFour) {
   EXPECT_EQ(z.program().sheet.boxX, 0);
 }
 
+TEST(CopyFrom, TheArrowKeysMoveTheBoxByTheSheetsPitchButNotOffTheScreen) {
+  ZorbitSession z;
+  z.writeFile("OTHER.SPR", spriteFileBytes(16, 16, 20));
+  z.startPastInfoBoxes();
+  z.run(mainMenu(3) + "\n" + chooserRow(1) + "\nmove 0 0\nkey Right\nkey Down");
+  EXPECT_EQ(z.machine().pointerHalfX(), 42) << "one pitch of the 20 x 20 sheet";
+  EXPECT_EQ(z.machine().pointerY(), 21);
+  z.run("key Left\nkey Left\nkey Up\nkey Up\nkey Enter");
+  // The box at (0, 0): the frame of pixels from (1, 1), across the other
+  // grid's lines at 17.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(z.program().sheet.clipboard.data()) + 4;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const int sx = 1 + x, sy = 1 + y;
+      const int expected = sx == 17 || sy == 17 ? 8
+                           : sx < 17 && sy < 17 ? patternPixel(0, sx - 1, sy - 1)
+                           : sy < 17            ? patternPixel(1, sx - 18, sy - 1)
+                           : sx < 17            ? patternPixel(18, sx - 1, sy - 18)
+                                                : patternPixel(19, sx - 18, sy - 18);
+      ASSERT_EQ(bytes[y * 20 + x], expected) << "pixel " << x << ", " << y;
+    }
+  }
+}
+
 TEST(CopyFrom, EscAndTheRightButtonLeaveTheClipboard) {
   for (const char* leave : {"key Esc", "click 50 50 right"}) {
     ZorbitSession z;
@@ -331,7 +355,9 @@ TEST(LoadSpriteFile, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
     if (!c.valid) {
       EXPECT_TRUE(bevelAt(z, 10, 10, 266, 26)) << c.name;
       EXPECT_TRUE(textAt(z, "Invalid sprite file,can't load.", 15, 15, 7, 1)) << c.name;
+      EXPECT_TRUE(z.machine().pointerVisible()) << c.name << ": the message can be clicked";
       z.run("key Enter");
+      EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
       EXPECT_EQ(z.program().sheet.frameWidth, 20) << c.name;
       EXPECT_EQ(z.cellPixels(0), patternFrame(6, 20, 20)) << c.name << ": the sheet is unchanged";
       continue;

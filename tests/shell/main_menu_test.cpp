@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/startup.h"
 #include "support/file_bytes.h"
 #include "support/screen_checks.h"
@@ -74,6 +76,20 @@ TEST(MainMenu, NewStartsAnEmptySheetOfTheDefaultSize) {
   EXPECT_EQ(z.pixel(17, 30), 0) << "the old grid is gone";
   EXPECT_EQ(z.pixel(63, 30), 8);
   EXPECT_TRUE(z.machine().pointerVisible());
+}
+
+TEST(MainMenu, NewWithItsPaletteGoneKeepsTheColoursAndThePointer) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  std::filesystem::remove(z.directory() + "/DEFAULT.PAL");
+  z.run(mainMenu(1));
+  EXPECT_TRUE(textAt(z, " Can't find palette :", 15, 23, 1, 7));
+  z.run("key Enter\nkey Enter");  // the box, then "No *.pal  to load"
+  EXPECT_EQ(z.program().settings.paletteFileName, "DEFAULT.PAL");
+  EXPECT_EQ(z.machine().colourTable()[13][0], 45) << "the built-in colours stay";
+  EXPECT_TRUE(z.machine().pointerVisible());
+  z.run("move 100 100\nwait 0.5");
+  EXPECT_TRUE(z.machine().pointerVisible()) << "and stays visible in the main loop";
 }
 
 TEST(MainMenu, ShowCurrentSizeShowsTheFrameSizeBetweenTwoBlanks) {
