@@ -19,9 +19,15 @@ TEST(CommandLine, NamesTheSpriteFileWithoutDirectoryOrExtension) {
     const char* name;
   };
   const Case cases[] = {
-      {"C:\\ART\\HERO.PCX", "HERO.spr"}, {"hero", "HERO.spr"},     {"C:/art/hero.pcx", "HERO.spr"},
-      {"A:HERO", "HERO.spr"},            {"  HERO.SPR  ", "HERO.spr"}, {"..\\X.Y.Z", "X.spr"},
-      {"", ""},                          {"   ", ""},                {"DIR\\", ".spr"},
+      {"C:\\ART\\HERO.PCX", "HERO.spr"},
+      {"hero", "HERO.spr"},
+      {"C:/art/hero.pcx", "HERO.spr"},
+      {"A:HERO", "HERO.spr"},
+      {"  HERO.SPR  ", "HERO.spr"},
+      {"..\\X.Y.Z", "X.spr"},
+      {"", ""},
+      {"   ", ""},
+      {"DIR\\", ".spr"},
   };
   for (const Case& c : cases) EXPECT_EQ(shell::commandLineFileName(c.tail), c.name) << c.tail;
 }
@@ -33,9 +39,12 @@ TEST(CommandLine, OpensTheNamedFileFromTheCurrentDirectory) {
     const char* currentFileName;
   };
   const Case cases[] = {
-      {"C:\\ART\\HERO.PCX", true, "HERO.spr"}, {"hero", true, "HERO.spr"},
-      {"c:/art/Hero.pcx", true, "HERO.spr"},   {"VILLAIN", false, ".spr"},
-      {"*", false, ".spr"},                    {"", false, ""},
+      {"C:\\ART\\HERO.PCX", true, "HERO.spr"},
+      {"hero", true, "HERO.spr"},
+      {"c:/art/Hero.pcx", true, "HERO.spr"},
+      {"VILLAIN", false, ".spr"},
+      {"*", false, ".spr"},
+      {"", false, ""},
   };
   const Bytes hero = spriteFileBytes(16, 8, 3);
   for (const Case& c : cases) {
