@@ -67,7 +67,8 @@ void BM_BuildSpriteFile(benchmark::State& state) {
   shell::Sheet g = fullSheet();
   paintedSurface(g);
   for (auto _ : state) {
-    std::vector<std::uint8_t> file = files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount);
+    std::vector<std::uint8_t> file =
+        files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount);
     benchmark::DoNotOptimize(file.data());
   }
   state.SetBytesProcessed(state.iterations() * 60127);
@@ -92,7 +93,8 @@ void BM_SaveFullSheet(benchmark::State& state) {
   screen::Surface s = paintedSurface(g);
   for (auto _ : state) {
     shell::storeSheet(s, g);
-    bool ok = disk.write("FULL.SPR", files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount));
+    bool ok =
+        disk.write("FULL.SPR", files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount));
     if (!ok) state.SkipWithError("write failed");
   }
 }

@@ -55,10 +55,9 @@ int chooseFile(Ui& ui, const std::string& pattern) {
     popupMenu(ui, {"No " + pattern + " " + " to load"}, 10, 10, 0);
     return 0;
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const platform::DirEntry& a, const platform::DirEntry& b) {
-                     return a.name < b.name;
-                   });
+  std::stable_sort(
+      found.begin(), found.end(),
+      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
   ChooserState& c = ui.chooser;
   c.fileList.clear();
   c.fileSizes.clear();

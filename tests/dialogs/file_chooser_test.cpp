@@ -131,8 +131,11 @@ TEST(FileChooser, AClickRightOfOrBelowTheBoxCancelsAndOneLeftOrAboveDoesNothing)
     const char* click;
     bool stillOpen;
   };
-  const Case cases[] = {{"click 140 40", false}, {"click 60 60", false}, {"click 5 40", true},
-                        {"click 60 5", true},    {"click 125 40", true}};
+  const Case cases[] = {{"click 140 40", false},
+                        {"click 60 60", false},
+                        {"click 5 40", true},
+                        {"click 60 5", true},
+                        {"click 125 40", true}};
   for (const Case& c : cases) {
     ZorbitSession z;
     openChooserOn(z, 3);
@@ -186,12 +189,17 @@ TEST(FileChooser, NamesThatDoNotFitShowUnderTheirAliases) {
 // Save with the outline on the first cell, up to the name box.
 const std::string saveToNameBox = mainMenu(4) + "\nkey Enter\nkey Enter";
 
+// Starts on the sprite file the command line names and saves up to the name
+// box; the file on disk is called file.
+void nameBoxAfterOpening(ZorbitSession& z, const std::string& file) {
+  z.writeFile(file, spriteFileBytes(20, 20, 1));
+  z.startPastInfoBoxes();
+  z.run(saveToNameBox);
+}
+
 TEST(EnterFileName, PreFillsTheCurrentNameWithoutItsExtensionAndShortensIt) {
   ZorbitSession z({.commandTail = "HERO"});
-  z.writeFile("HERO.SPR", spriteFileBytes(20, 20, 1));
-  z.startPastInfoBoxes();
-  ASSERT_EQ(z.program().currentFileName, "HERO.spr");
-  z.run(saveToNameBox);
+  nameBoxAfterOpening(z, "HERO.SPR");
   ASSERT_TRUE(bevelAt(z, 80, 70, 208, 102));
   EXPECT_TRUE(textAt(z, "Enter file name", 85, 75, 1, 7));
   EXPECT_TRUE(textAt(z, "HERO", 112, 86, 4, 7));
@@ -209,6 +217,14 @@ TEST(EnterFileName, PreFillsTheCurrentNameWithoutItsExtensionAndShortensIt) {
   z.run("key Enter");
   EXPECT_FALSE(bevelAt(z, 24, 60, 264, 84)) << "an empty name writes nothing and asks nothing";
   EXPECT_EQ(z.readFile("HERO.SPR"), spriteFileBytes(20, 20, 1));
+}
+
+TEST(EnterFileName, ALongCurrentNameFillsTheFieldWithItsFirstEight) {
+  ZorbitSession z({.commandTail = "ABCDEFGHIJ"});
+  nameBoxAfterOpening(z, "abcdefghij.spr");
+  EXPECT_TRUE(textAt(z, "ABCDEFGH", 112, 86, 4, 7));
+  z.run("type K\nkey Enter");
+  EXPECT_TRUE(z.fileExists("ABCDEFGH.spr")) << "the field was full: K was not taken";
 }
 
 TEST(EnterFileName, TakesOnlyTheCharactersOfAFileNameAndEightOfThem) {

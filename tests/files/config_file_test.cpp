@@ -16,9 +16,7 @@ const std::string defaultIni = "\"zorbit 2.0\",\"DEFAULT.PAL\",20,20,14\r\n";
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-Bytes userPalette() {
-  return paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3}));
-}
+Bytes userPalette() { return paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3})); }
 
 TEST(Config, TheFirstRunWritesTheDefaultLineOfExactly37Bytes) {
   ZorbitSession z;
@@ -38,7 +36,8 @@ TEST(Config, FieldsFollowTheReadingRules) {
     std::vector<std::string> fields;
   };
   const Case cases[] = {
-      {"\"zorbit 2.0\",\"DEFAULT.PAL\",20,20,14\r\n", {"zorbit 2.0", "DEFAULT.PAL", "20", "20", "14"}},
+      {"\"zorbit 2.0\",\"DEFAULT.PAL\",20,20,14\r\n",
+       {"zorbit 2.0", "DEFAULT.PAL", "20", "20", "14"}},
       {"  \"a\" , \"b\" ,  3 ,4", {"a", "b", "3 ", "4"}},
       {"\"a,b\",1", {"a,b", "1"}},
       {"\"open", {"open"}},
@@ -175,7 +174,8 @@ TEST(Config, SetCursorColorWritesTheFileEvenAfterEsc) {
     const char* input;
     int colour;
   };
-  const Case cases[] = {{"key Esc", 14}, {"type 200\nkey Enter", 200}, {"type 0\nkey Enter\nkey Esc", 14}};
+  const Case cases[] = {
+      {"key Esc", 14}, {"type 200\nkey Enter", 200}, {"type 0\nkey Enter\nkey Esc", 14}};
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();

@@ -37,8 +37,8 @@ std::vector<std::uint8_t> patternFrame(int f, int w, int h) {
 // lacks it.
 std::uint8_t filePixel(const Bytes& file, int w, int h, int k, int x, int y) {
   const std::size_t length = static_cast<std::size_t>(wordAt(file, 5));
-  const std::size_t at = static_cast<std::size_t>(k) * 2 * (w * h / 2 + 3) + 4 +
-                         static_cast<std::size_t>(y * w + x);
+  const std::size_t at =
+      static_cast<std::size_t>(k) * 2 * (w * h / 2 + 3) + 4 + static_cast<std::size_t>(y * w + x);
   return at < length && 7 + at < file.size() ? file[7 + at] : 0;
 }
 
@@ -48,7 +48,8 @@ void expectFramesOfFile(ZorbitSession& z, const Bytes& file, int w, int h, int s
   for (int k = 0; k < g.frameCount; ++k) {
     std::vector<std::uint8_t> expected;
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) expected.push_back(k < slots ? filePixel(file, w, h, k, x, y) : 0);
+      for (int x = 0; x < w; ++x)
+        expected.push_back(k < slots ? filePixel(file, w, h, k, x, y) : 0);
     }
     ASSERT_EQ(z.cellPixels(k), expected) << what << ": cell " << k;
   }
@@ -99,9 +100,9 @@ TEST(SaveSpriteFile, TheLastCellOfTheSecondRowWritesThirtyFramesThatLoadIntoAnot
     EXPECT_EQ(thirty, spriteFileBytes(20, 20, 30)) << "slot k holds cell k, spare bytes 0";
   }
   ZorbitSession z;
-  z.writeFile("ZORBIT.INI", {'"', 'z', 'o', 'r', 'b', 'i', 't', ' ', '2', '.', '0', '"', ',', '"',
-                             'D', 'E', 'F', 'A', 'U', 'L', 'T', '.', 'P', 'A', 'L', '"', ',', '3',
-                             '2', ',', '3', '2', ',', '1', '4', '\r', '\n'});
+  z.writeFile("ZORBIT.INI", {'"', 'z', 'o', 'r', 'b', 'i', 't', ' ', '2', '.',  '0', '"', ',',
+                             '"', 'D', 'E', 'F', 'A', 'U', 'L', 'T', '.', 'P',  'A', 'L', '"',
+                             ',', '3', '2', ',', '3', '2', ',', '1', '4', '\r', '\n'});
   z.writeFile("DEFAULT.PAL", paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3})));
   z.writeFile("THIRTY.SPR", thirty);
   z.startPastInfoBoxes();
@@ -168,9 +169,9 @@ TEST(SaveSpriteFile, AnExistingFileIsReplacedOnlyAfterOverwriteIsChosen) {
     } else {
       EXPECT_EQ(now, c.existing) << c.name;
     }
-    EXPECT_FALSE(z.fileExists("HERO.spr") && !std::filesystem::equivalent(
-                                                 z.directory() + "/HERO.spr",
-                                                 z.directory() + "/HERO.SPR"))
+    EXPECT_FALSE(
+        z.fileExists("HERO.spr") &&
+        !std::filesystem::equivalent(z.directory() + "/HERO.spr", z.directory() + "/HERO.SPR"))
         << c.name << ": the file keeps its name on disk";
   }
 }
@@ -183,7 +184,8 @@ TEST(SaveSpriteFile, EscOnTheOutlineWritesNothing) {
   EXPECT_EQ(z.pixel(0, 14), 8) << "the outline is gone";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(z.directory()),
                           std::filesystem::directory_iterator()),
-            2) << "only ZORBIT.INI and DEFAULT.PAL";
+            2)
+      << "only ZORBIT.INI and DEFAULT.PAL";
 }
 
 TEST(SaveSpriteFile, AFailedWriteSaysSoAndKeepsTheOldFile) {
@@ -215,7 +217,8 @@ TEST(SaveSpriteFile, ASaveIntoADirectoryThatRefusesWritesSaysSo) {
   ZorbitSession z;
   z.startPastInfoBoxes();
   RefusingDirectory refusing(z.directory());
-  if (!refusing.refuses()) GTEST_SKIP() << "cannot make a directory refuse writes: " << refusing.how();
+  if (!refusing.refuses())
+    GTEST_SKIP() << "cannot make a directory refuse writes: " << refusing.how();
   z.run(save + "\n" + outlineThenName + "\ntype hero\nkey Enter");
   EXPECT_TRUE(textAt(z, " Could not write HERO.spr ", 15, 15, 1, 7)) << refusing.how();
   z.run("key Enter");
@@ -257,6 +260,30 @@ TEST(CopyFrom, ClickingAtFiveThreeCopiesTheFramePixelsFromSixFour) {
   EXPECT_EQ(z.cellPixels(0), patternFrame(3, 20, 20)) << "and its frames";
   EXPECT_EQ(z.pixel(21, 30), 8);
   EXPECT_EQ(z.program().sheet.boxX, 0);
+}
+
+TEST(CopyFrom, TheArrowKeysMoveTheBoxByTheSheetsPitchButNotOffTheScreen) {
+  ZorbitSession z;
+  z.writeFile("OTHER.SPR", spriteFileBytes(16, 16, 20));
+  z.startPastInfoBoxes();
+  z.run(mainMenu(3) + "\n" + chooserRow(1) + "\nmove 0 0\nkey Right\nkey Down");
+  EXPECT_EQ(z.machine().pointerHalfX(), 42) << "one pitch of the 20 x 20 sheet";
+  EXPECT_EQ(z.machine().pointerY(), 21);
+  z.run("key Left\nkey Left\nkey Up\nkey Up\nkey Enter");
+  // The box at (0, 0): the frame of pixels from (1, 1), across the other
+  // grid's lines at 17.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(z.program().sheet.clipboard.data()) + 4;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const int sx = 1 + x, sy = 1 + y;
+      const int expected = sx == 17 || sy == 17 ? 8
+                           : sx < 17 && sy < 17 ? patternPixel(0, sx - 1, sy - 1)
+                           : sy < 17            ? patternPixel(1, sx - 18, sy - 1)
+                           : sx < 17            ? patternPixel(18, sx - 1, sy - 18)
+                                                : patternPixel(19, sx - 18, sy - 18);
+      ASSERT_EQ(bytes[y * 20 + x], expected) << "pixel " << x << ", " << y;
+    }
+  }
 }
 
 TEST(CopyFrom, EscAndTheRightButtonLeaveTheClipboard) {
@@ -331,7 +358,9 @@ TEST(LoadSpriteFile, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
     if (!c.valid) {
       EXPECT_TRUE(bevelAt(z, 10, 10, 266, 26)) << c.name;
       EXPECT_TRUE(textAt(z, "Invalid sprite file,can't load.", 15, 15, 7, 1)) << c.name;
+      EXPECT_TRUE(z.machine().pointerVisible()) << c.name << ": the message can be clicked";
       z.run("key Enter");
+      EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
       EXPECT_EQ(z.program().sheet.frameWidth, 20) << c.name;
       EXPECT_EQ(z.cellPixels(0), patternFrame(6, 20, 20)) << c.name << ": the sheet is unchanged";
       continue;
@@ -361,7 +390,8 @@ TEST(CopyFrom, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
       const int shown = std::min(c.slots, columns * rows);
       for (int k = 1; k < shown; k += std::max(1, shown / 40)) {
         const int x0 = (k % columns) * pitchX + 1, y0 = (k / columns) * pitchY + 1;
-        ASSERT_EQ(z.pixel(x0 + c.w - 1, y0 + c.h - 1), filePixel(c.file, c.w, c.h, k, c.w - 1, c.h - 1))
+        ASSERT_EQ(z.pixel(x0 + c.w - 1, y0 + c.h - 1),
+                  filePixel(c.file, c.w, c.h, k, c.w - 1, c.h - 1))
             << c.name << ": cell " << k;
       }
       for (int x = 0; x < 320; ++x) ASSERT_EQ(z.pixel(x, rows * pitchY + 1), 0) << c.name;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/startup.h"
 #include "support/file_bytes.h"
 #include "support/screen_checks.h"
@@ -17,9 +19,15 @@ TEST(CommandLine, NamesTheSpriteFileWithoutDirectoryOrExtension) {
     const char* name;
   };
   const Case cases[] = {
-      {"C:\\ART\\HERO.PCX", "HERO.spr"}, {"hero", "HERO.spr"},     {"C:/art/hero.pcx", "HERO.spr"},
-      {"A:HERO", "HERO.spr"},            {"  HERO.SPR  ", "HERO.spr"}, {"..\\X.Y.Z", "X.spr"},
-      {"", ""},                          {"   ", ""},                {"DIR\\", ".spr"},
+      {"C:\\ART\\HERO.PCX", "HERO.spr"},
+      {"hero", "HERO.spr"},
+      {"C:/art/hero.pcx", "HERO.spr"},
+      {"A:HERO", "HERO.spr"},
+      {"  HERO.SPR  ", "HERO.spr"},
+      {"..\\X.Y.Z", "X.spr"},
+      {"", ""},
+      {"   ", ""},
+      {"DIR\\", ".spr"},
   };
   for (const Case& c : cases) EXPECT_EQ(shell::commandLineFileName(c.tail), c.name) << c.tail;
 }
@@ -31,9 +39,12 @@ TEST(CommandLine, OpensTheNamedFileFromTheCurrentDirectory) {
     const char* currentFileName;
   };
   const Case cases[] = {
-      {"C:\\ART\\HERO.PCX", true, "HERO.spr"}, {"hero", true, "HERO.spr"},
-      {"c:/art/Hero.pcx", true, "HERO.spr"},   {"VILLAIN", false, ".spr"},
-      {"*", false, ".spr"},                    {"", false, ""},
+      {"C:\\ART\\HERO.PCX", true, "HERO.spr"},
+      {"hero", true, "HERO.spr"},
+      {"c:/art/Hero.pcx", true, "HERO.spr"},
+      {"VILLAIN", false, ".spr"},
+      {"*", false, ".spr"},
+      {"", false, ""},
   };
   const Bytes hero = spriteFileBytes(16, 8, 3);
   for (const Case& c : cases) {
@@ -74,6 +85,20 @@ TEST(MainMenu, NewStartsAnEmptySheetOfTheDefaultSize) {
   EXPECT_EQ(z.pixel(17, 30), 0) << "the old grid is gone";
   EXPECT_EQ(z.pixel(63, 30), 8);
   EXPECT_TRUE(z.machine().pointerVisible());
+}
+
+TEST(MainMenu, NewWithItsPaletteGoneKeepsTheColoursAndThePointer) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  std::filesystem::remove(z.directory() + "/DEFAULT.PAL");
+  z.run(mainMenu(1));
+  EXPECT_TRUE(textAt(z, " Can't find palette :", 15, 23, 1, 7));
+  z.run("key Enter\nkey Enter");  // the box, then "No *.pal  to load"
+  EXPECT_EQ(z.program().settings.paletteFileName, "DEFAULT.PAL");
+  EXPECT_EQ(z.machine().colourTable()[13][0], 45) << "the built-in colours stay";
+  EXPECT_TRUE(z.machine().pointerVisible());
+  z.run("move 100 100\nwait 0.5");
+  EXPECT_TRUE(z.machine().pointerVisible()) << "and stays visible in the main loop";
 }
 
 TEST(MainMenu, ShowCurrentSizeShowsTheFrameSizeBetweenTwoBlanks) {
