@@ -552,3 +552,76 @@ TEST(IndexedPng, RefusesWhatCannotBeEncoded) {
 
 }  // namespace
 }  // namespace platform
+
+namespace {
+
+using platform::ScaleTap;
+using platform::scaleSharp;
+using platform::sharpScaleTaps;
+
+// The slow way: enlarge by the whole multiple, then average each output
+// pixel's share of the enlarged pixels (one axis).
+std::vector<double> enlargeThenAverage(const std::vector<double>& in, int outputSize) {
+  const int n = static_cast<int>(in.size());
+  const int multiple = (outputSize + n - 1) / n;
+  const double enlarged = static_cast<double>(n) * multiple;
+  std::vector<double> out(outputSize);
+  for (int o = 0; o < outputSize; ++o) {
+    double from = o * enlarged / outputSize, to = (o + 1) * enlarged / outputSize, sum = 0;
+    for (int e = static_cast<int>(from); e < to; ++e) {
+      double overlap = std::min<double>(e + 1, to) - std::max<double>(e, from);
+      sum += overlap * in[std::min(e / multiple, n - 1)];
+    }
+    out[o] = sum / (to - from);
+  }
+  return out;
+}
+
+TEST(SharpScale, TapsMatchEnlargingThenAveraging) {
+  struct Case {
+    int source, output;
+  };
+  for (Case c : {Case{320, 960}, {200, 720}, {320, 1000}, {200, 699}, {320, 1440}, {200, 1080},
+                 {200, 240}}) {
+    std::vector<double> ramp(c.source);
+    for (int i = 0; i < c.source; ++i) ramp[i] = (i * 37) % 101;
+    std::vector<ScaleTap> taps = sharpScaleTaps(c.source, c.output);
+    std::vector<double> expected = enlargeThenAverage(ramp, c.output);
+    ASSERT_EQ(taps.size(), std::size_t(c.output));
+    for (int o = 0; o < c.output; ++o) {
+      const ScaleTap& t = taps[o];
+      double next = t.source + 1 < c.source ? ramp[t.source + 1] : ramp[t.source];
+      double got = ramp[t.source] + (next - ramp[t.source]) * t.nextWeight / 256.0;
+      EXPECT_NEAR(got, expected[o], 0.6) << c.source << "->" << c.output << " at " << o;
+    }
+  }
+  // A whole multiple needs no blending at all: pixels stay sharp.
+  for (const ScaleTap& t : sharpScaleTaps(320, 960)) EXPECT_EQ(t.nextWeight, 0);
+}
+
+TEST(SharpScale, ScalesEveryRowAndColumnFromItsTaps) {
+  const int w = 5, h = 4, ow = 12, oh = 9;
+  std::vector<std::uint32_t> in(w * h);
+  for (int i = 0; i < w * h; ++i) in[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A0B0C);
+  std::vector<ScaleTap> cols = sharpScaleTaps(w, ow), rows = sharpScaleTaps(h, oh);
+  std::vector<std::uint32_t> out(ow * oh + 3, 0xDEADBEEF), scratch;
+  scaleSharp(in.data(), w, h, cols, rows, out.data(), ow, scratch);
+  auto channel = [](std::uint32_t v, int shift) { return static_cast<int>((v >> shift) & 0xFF); };
+  for (int y = 0; y < oh; ++y)
+    for (int x = 0; x < ow; ++x) {
+      for (int shift : {0, 8, 16}) {
+        auto at = [&](int sx, int sy) { return channel(in[sy * w + sx], shift); };
+        const ScaleTap& c = cols[x];
+        const ScaleTap& r = rows[y];
+        int c1 = std::min(c.source + 1, w - 1), r1 = std::min(r.source + 1, h - 1);
+        double top = at(c.source, r.source) + (at(c1, r.source) - at(c.source, r.source)) * c.nextWeight / 256.0;
+        double bottom = at(c.source, r1) + (at(c1, r1) - at(c.source, r1)) * c.nextWeight / 256.0;
+        double want = top + (bottom - top) * r.nextWeight / 256.0;
+        EXPECT_NEAR(channel(out[y * ow + x], shift), want, 2.0) << x << "," << y;
+      }
+      EXPECT_EQ(out[y * ow + x] >> 24, 0xFFu);
+    }
+  EXPECT_EQ(out[ow * oh], 0xDEADBEEF) << "nothing written past the picture";
+}
+
+}  // namespace

@@ -149,6 +149,22 @@ bool showsOnAScreen() {
   return asked != nullptr && name == asked;
 }
 
+// Whether the renderer just made draws with GL that runs on the processor
+// (a machine without a graphics card, or a virtual display).
+bool rendersOnTheProcessor() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (SDL_GL_GetCurrentContext() == nullptr || getString == nullptr) return false;
+  constexpr unsigned int glRenderer = 0x1F01;
+  const unsigned char* name = getString(glRenderer);
+  if (name == nullptr) return false;
+  std::string text = reinterpret_cast<const char*>(name);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (text.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -194,6 +210,61 @@ IntegerScale integerScaleFor(int destinationWidth, int destinationHeight, int ma
 
 // ---------------------------------------------------------------------------
 // Keys
+
+std::vector<ScaleTap> sharpScaleTaps(int sourceSize, int outputSize) {
+  std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(outputSize, 0)));
+  if (sourceSize <= 0 || outputSize <= 0) return taps;
+  const int multiple = std::max(1, (outputSize + sourceSize - 1) / sourceSize);
+  const double enlarged = static_cast<double>(sourceSize) * multiple;
+  for (int o = 0; o < outputSize; ++o) {
+    double from = o * enlarged / outputSize, to = (o + 1) * enlarged / outputSize;
+    int source = std::min(static_cast<int>(from) / multiple, sourceSize - 1);
+    double boundary = static_cast<double>(source + 1) * multiple;
+    int weight = 0;
+    if (to > boundary && source + 1 < sourceSize) {
+      weight = static_cast<int>((to - boundary) / (to - from) * 256 + 0.5);
+    }
+    taps[o] = {source, std::clamp(weight, 0, 256)};
+  }
+  return taps;
+}
+
+namespace {
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w) {
+  const std::uint32_t v = static_cast<std::uint32_t>(256 - w), u = static_cast<std::uint32_t>(w);
+  std::uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * u) >> 8) & 0xFF00FFu;
+  std::uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * u) >> 8) & 0x00FF00u;
+  return 0xFF000000u | rb | g;
+}
+}  // namespace
+
+void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,
+                const std::vector<ScaleTap>& columns, const std::vector<ScaleTap>& rows,
+                std::uint32_t* out, int outPitch, std::vector<std::uint32_t>& hrows) {
+  const std::size_t width = columns.size();
+  hrows.resize(width * static_cast<std::size_t>(inHeight));
+  // Every source row once, scaled across.
+  for (int y = 0; y < inHeight; ++y) {
+    const std::uint32_t* src = in + static_cast<std::size_t>(y) * inWidth;
+    std::uint32_t* dst = &hrows[static_cast<std::size_t>(y) * width];
+    for (std::size_t x = 0; x < width; ++x) {
+      const ScaleTap& t = columns[x];
+      dst[x] = t.nextWeight == 0 ? src[t.source] : blend(src[t.source], src[t.source + 1], t.nextWeight);
+    }
+  }
+  // Then each output row from one scaled row, or two blended.
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    const ScaleTap& t = rows[y];
+    const std::uint32_t* a = &hrows[static_cast<std::size_t>(t.source) * width];
+    std::uint32_t* dst = out + y * static_cast<std::size_t>(outPitch);
+    if (t.nextWeight == 0) {
+      std::memcpy(dst, a, width * sizeof(std::uint32_t));
+    } else {
+      const std::uint32_t* b = a + width;
+      for (std::size_t x = 0; x < width; ++x) dst[x] = blend(a[x], b[x], t.nextWeight);
+    }
+  }
+}
 
 KeyMeaning meaningOfKey(SDL_Keycode key, std::uint16_t modifiers) {
   const bool alt = (modifiers & KMOD_ALT) != 0;
@@ -395,7 +466,18 @@ bool SdlPlatform::openWindow() {
 
   renderer_ =
       SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ != nullptr && rendersOnTheProcessor()) {
+    // GL emulated on the processor costs tens of milliseconds a present;
+    // SDL's own blitter into the window's shared memory costs a few.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  scaleOnProcessor_ = false;
+  if (renderer_ == nullptr) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    scaleOnProcessor_ = renderer_ != nullptr;
+  }
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -414,6 +496,8 @@ bool SdlPlatform::openWindow() {
 }
 
 void SdlPlatform::closeWindow() {
+  if (direct_ != nullptr) SDL_DestroyTexture(direct_);
+  direct_ = nullptr;
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -456,6 +540,14 @@ void SdlPlatform::updateLayout() {
   mustRedraw_ = true;
   forcePump_ = true;
 
+  if (scaleOnProcessor_) {
+    if (direct_ != nullptr) SDL_DestroyTexture(direct_);
+    direct_ = makeTexture(renderer_, SDL_TEXTUREACCESS_STREAMING, outputView_.width,
+                          outputView_.height, false);
+    columnTaps_ = sharpScaleTaps(screenWidth, outputView_.width);
+    rowTaps_ = sharpScaleTaps(screenHeight, outputView_.height);
+    return;
+  }
   if (!canUseTarget_) return;
   SDL_RendererInfo info;
   int maxSide = 0;
@@ -551,6 +643,22 @@ void SdlPlatform::present() {
   const bool visible = pointerVisible();
   const int pointerX = halfX / 2;
 
+  if (scaleOnProcessor_ && direct_ != nullptr) {
+    presentOnProcessor(visible, pointerX, y);
+  } else {
+    presentWithTextures(visible, pointerX, y);
+  }
+  std::memcpy(presented_.data(), surface_, screenBytes);
+  forcePump_ = true;  // the present may have read events off the connection
+
+  coloursChanged_ = false;
+  mustRedraw_ = false;
+  presentedPointerVisible_ = visible;
+  presentedPointerX_ = pointerX;
+  presentedPointerY_ = y;
+}
+
+void SdlPlatform::presentWithTextures(bool visible, int pointerX, int y) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
@@ -573,7 +681,6 @@ void SdlPlatform::present() {
     }
   }
   SDL_UnlockTexture(picture_);
-  std::memcpy(presented_.data(), surface_, screenBytes);
 
   SDL_Texture* last = picture_;
   if (enlarged_ != nullptr && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
@@ -586,13 +693,39 @@ void SdlPlatform::present() {
   SDL_Rect destination = {outputView_.left, outputView_.top, outputView_.width, outputView_.height};
   SDL_RenderCopy(renderer_, last, nullptr, &destination);
   SDL_RenderPresent(renderer_);
-  forcePump_ = true;  // the present may have read events off the connection
 
-  coloursChanged_ = false;
-  mustRedraw_ = false;
-  presentedPointerVisible_ = visible;
-  presentedPointerX_ = pointerX;
-  presentedPointerY_ = y;
+}
+
+void SdlPlatform::presentOnProcessor(bool visible, int pointerX, int y) {
+  composed_.resize(screenBytes);
+  for (int i = 0; i < screenBytes; ++i) composed_[i] = argb_[surface_[i]];
+  if (visible) {
+    for (int ay = 0; ay < arrowHeight; ++ay) {
+      int sy = y + ay;
+      if (sy < 0 || sy >= screenHeight) continue;
+      for (int ax = 0; ax < arrowWidth; ++ax) {
+        int sx = pointerX + ax;
+        char c = arrowRows[ay][ax];
+        if (sx < 0 || sx >= screenWidth || c == '.') continue;
+        composed_[sy * screenWidth + sx] = c == 'X' ? opaqueBlack : opaqueWhite;
+      }
+    }
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(direct_, nullptr, &pixels, &pitch) != 0) return;
+  scaleSharp(composed_.data(), screenWidth, screenHeight, columnTaps_, rowTaps_,
+             static_cast<std::uint32_t*>(pixels), pitch / 4, scaledRows_);
+  SDL_UnlockTexture(direct_);
+  // The window keeps what was drawn; the bars need painting only after a
+  // change of size or an exposure.
+  if (mustRedraw_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_Rect destination = {outputView_.left, outputView_.top, outputView_.width, outputView_.height};
+  SDL_RenderCopy(renderer_, direct_, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlPlatform::saveScreenshot() {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/png_writer.h"
@@ -76,6 +77,21 @@ struct IntegerScale {
   int y = 1;
 };
 IntegerScale integerScaleFor(int destinationWidth, int destinationHeight, int maxTextureSide);
+
+// The same sharp scaling done on the processor, one axis at a time: output
+// position o shows source position `source`, blended with the next one by
+// nextWeight / 256, exactly as enlarging by the smallest whole multiple that
+// covers the output and then averaging down to the output size would.
+struct ScaleTap {
+  int source = 0;
+  int nextWeight = 0;
+};
+std::vector<ScaleTap> sharpScaleTaps(int sourceSize, int outputSize);
+// Scales a picture of 0xAARRGGBB pixels with the taps of each axis; rows of
+// out are outPitch pixels apart. hrows is scratch space, reused between calls.
+void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,
+                const std::vector<ScaleTap>& columns, const std::vector<ScaleTap>& rows,
+                std::uint32_t* out, int outPitch, std::vector<std::uint32_t>& hrows);
 
 // What a key going down means, before any text it also types.
 enum class KeyAction {
@@ -231,6 +247,9 @@ class SdlPlatform final : public Platform {
   // while the pointer has not moved away from it), clamped to the range.
   void driverPosition(int* halfX, int* y) const;
   bool pointerVisible() const { return cursorLevel_ == 0; }
+  // The two ways of showing the picture with the pointer at (pointerX, y).
+  void presentWithTextures(bool visible, int pointerX, int y);
+  void presentOnProcessor(bool visible, int pointerX, int y);
   // The real pointer is at this window point (from a motion or button event).
   void pointerAt(int windowX, int windowY);
   // SDL clamps the pointer to the window and reports nothing once it has
@@ -255,6 +274,13 @@ class SdlPlatform final : public Platform {
   SDL_Texture* picture_ = nullptr;   // 320 x 200, colours of the surface plus the pointer
   SDL_Texture* enlarged_ = nullptr;  // whole-number multiple, render target
   bool canUseTarget_ = false;
+  // Without a graphics card the picture is scaled on the processor straight
+  // into a texture of the destination's size, copied 1:1 to the window.
+  bool scaleOnProcessor_ = false;
+  SDL_Texture* direct_ = nullptr;
+  std::vector<std::uint32_t> composed_;  // 320 x 200 with the pointer
+  std::vector<ScaleTap> columnTaps_, rowTaps_;
+  std::vector<std::uint32_t> scaledRows_;
   IntegerScale enlargedScale_;
   int windowWidth_ = 0;
   int windowHeight_ = 0;
