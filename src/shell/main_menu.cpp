@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
 #include "dialogs/prompts.h"
+#include "editor/builtin_pictures.h"
 
 namespace shell {
 
@@ -33,6 +34,11 @@ bool askQuit(Program& p) {
 
 void runMainMenuCommand(Program& p, int choice) {
   switch (choice) {
+    case itemSave:
+      hidePointer(p);
+      editor::playSaveAnimation(p, p.editor.pictures);
+      showPointer(p);
+      break;
     case itemQuit:
       askQuit(p);
       break;

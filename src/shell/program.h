@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dialogs/ui.h"
+#include "editor/pixel_editor.h"
 #include "shell/workbench.h"
 
 namespace shell {
@@ -22,6 +23,7 @@ struct Program : Workbench {
   LoopState loop;
   dialogs::ItemList mainMenu;
   dialogs::ItemList editMenu;
+  editor::EditorState editor;
 };
 
 }  // namespace shell

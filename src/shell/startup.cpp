@@ -4,6 +4,7 @@
 
 #include "dialogs/info_boxes.h"
 #include "dialogs/popup_menu.h"
+#include "editor/builtin_pictures.h"
 #include "shell/edit_menu.h"
 #include "shell/main_menu.h"
 
@@ -40,9 +41,12 @@ int run(Program& program, platform::Platform& io) {
   io.enterGraphics(p.surface.pixels.data());
   clearClip(p.surface);
   clearScreen(p.surface);
+  editor::loadRestoreButton(p.editor.pictures);
+  editor::loadToolIcons(p.editor.pictures);
 
   p.sheet.frameWidth = p.settings.defaultWidth;
   p.sheet.frameHeight = p.settings.defaultHeight;
+  p.editor.drawColour = 15;
   fillDefaultPalette(p);
   sendPalette(p);
 
