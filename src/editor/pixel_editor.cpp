@@ -209,9 +209,9 @@ bool editorPoll(Workbench& w, EditorState& e) {
 
 void leaveEditor(Workbench& w, EditorState& e) {
   Sheet& g = w.sheet;
-  do {
-    mouseService(w, mouseRead);
-  } while (w.mouse.mouseButtons == 2);
+  // The right button is waited for, so that its release is not seen by the
+  // main loop; the state is fresh from this poll.
+  while (w.mouse.mouseButtons == 2) mouseService(w, mouseRead);
   hidePointer(w);
   // The small image, not undoBlock: a pencil stroke is only there.
   takeSmallImage(w);
