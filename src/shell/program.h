@@ -7,6 +7,7 @@
 #include "dialogs/ui.h"
 #include "editor/pixel_editor.h"
 #include "shell/workbench.h"
+#include "transforms/animation.h"
 
 namespace shell {
 
@@ -23,6 +24,7 @@ struct Program : Workbench {
   LoopState loop;
   dialogs::ItemList mainMenu;
   dialogs::ItemList editMenu;
+  transforms::AnimationState animation;  // the preview's delay, kept for the run
   editor::EditorState editor;
 };
 

@@ -65,7 +65,9 @@ TEST(RestoreButton, IsAGreyButtonOfFortyFiveByEleven) {
   for (int x = 0; x < 45; ++x) {
     EXPECT_EQ(px[x], 7);
     EXPECT_EQ(px[10 * 45 + x], 7);
-    if (x > 0 && x < 44) EXPECT_EQ(px[9 * 45 + x], 8) << "the field under the letters";
+    if (x > 0 && x < 44) {
+      EXPECT_EQ(px[9 * 45 + x], 8) << "the field under the letters";
+    }
   }
   EXPECT_EQ(coloursOf(p.restoreButton, 0), (std::set<int>{7, 8}));
   // The R's stem in column 2, rows 3..8.
