@@ -241,4 +241,51 @@ TEST(Editor, AHeldArrowShiftsOnceThenEveryTwelveHundredthsOfASecond) {
   }
 }
 
+TEST(Editor, UndoInTheEditMenuRightAfterAVisitLeavesTheCellAsEdited) {
+  for (int item : {2, 17}) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 3, makeFrame(z, [](int x, int y) { return x < y ? 4 : 0; }));
+    openOnCell(z, 3, item);
+    if (item == 2) {
+      z.run(moveToPixel(z, 15, 2) + "press\nrelease\nkey Esc");
+    } else {
+      z.run(clickAt(swatchX(200, 9), swatchY(92, 9)) + "click 100 100 right");
+    }
+    Frame edited = z.cellPixels(3);
+    ASSERT_NE(edited, makeFrame(z, [](int x, int y) { return x < y ? 4 : 0; })) << "item " << item;
+    z.run(clickAt(cellLeft(z, 3) + 10, cellTop(z, 3) + 10) + clickAt(40, 18));  // "Undo "
+    EXPECT_EQ(z.cellPixels(3), edited) << "item " << item;
+  }
+}
+
+TEST(Editor, NeverDrawsIntoTheSmallImageAtSizesThatNeedASmallerScale) {
+  struct Case {
+    int width, height;
+  };
+  const Case cases[] = {{28, 28}, {33, 33}, {34, 34}, {39, 39}, {40, 40}, {41, 41},
+                        {49, 49}, {50, 50}, {51, 51}, {52, 52}, {53, 53}, {34, 20},
+                        {41, 10}, {51, 30}, {10, 40}, {20, 53}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    useFrameSize(z, c.width, c.height);
+    openEditor(z);
+    const editor::EditorState& e = z.program().editor;
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", scale " << e.zoomScale);
+    EXPECT_LE(e.zoomWidth, 198);
+    EXPECT_LE(e.zoomHeight, 192);
+    // A filled box over the whole frame, dragged past the view's corner.
+    z.run(clickAt(262, 76) + "move 1 1\npress\nmove 319 199\n");
+    EXPECT_TRUE(showsText(z, "X:" + std::to_string(c.width - 1) + " Y:" + std::to_string(c.height - 1),
+                          0, e.zoomHeight + 1, 7));
+    z.run("release\n");
+    for (int y = 0; y < 200; ++y) ASSERT_EQ(z.pixel(199, y), 8) << "divider at y " << y;
+    for (int y = 0; y <= c.height + 1; ++y) ASSERT_EQ(z.pixel(201, y), 8) << "frame box at y " << y;
+    z.run("key Esc");
+    Frame cell = z.cellPixels(0);
+    EXPECT_EQ(std::count(cell.begin(), cell.end(), 15), c.width * c.height);
+  }
+}
+
 }  // namespace
