@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "dialogs/info_boxes.h"
 #include "dialogs/text.h"
 #include "screen/rounding.h"
+
+// The largest frames redraw through a byte shuffle where the processor has
+// one (chosen at run time); everywhere else through plain stores.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#define ZORBIT_SCALE3_SHUFFLE 1
+#else
+#define ZORBIT_SCALE3_SHUFFLE 0
+#endif
 
 namespace editor {
 
@@ -224,6 +234,75 @@ void leaveEditor(Workbench& w, EditorState& e) {
   mouseService(w, mouseSetPosition);
 }
 
+// The insides of every zoomed pixel for insides `inside` pixels wide: each
+// row of an inside is one store of that size; grid lines are never written.
+template <int inside>
+void paintInsides(std::uint8_t* pixels, const std::uint8_t* frame, int fw, int fh) {
+  constexpr int z = inside + 1;
+  for (int r = 0; r < fh; ++r) {
+    for (int y = r * z + 1; y < (r + 1) * z; ++y) {
+      std::uint8_t* row = pixels + y * screenWidth + 1;
+      for (int c = 0; c < fw; ++c) {
+        std::uint64_t splat = 0x0101010101010101ull * frame[r * fw + c];
+        std::memcpy(row + c * z, &splat, inside);
+      }
+    }
+  }
+}
+
+#if ZORBIT_SCALE3_SHUFFLE
+// Sixteen bytes of a scale-3 row from byte 16 n on: the colours from byte
+// 16 n / 3 shuffled into place, the kept columns put back.
+__attribute__((target("ssse3"))) inline void scale3Chunk(std::uint8_t* row,
+                                                         const std::uint8_t* colours, int n,
+                                                         __m128i control, __m128i keep) {
+  __m128i source = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(colours + 16 * n / 3));
+  __m128i paint = _mm_shuffle_epi8(source, control);
+  __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * n));
+  __m128i blended = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, paint));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 16 * n), blended);
+}
+
+// Scale 3, the largest frames, sixteen pixels at a time: from x 1, screen
+// byte j of a row shows frame column j / 3, except every third byte (j % 3 ==
+// 2), a grid column, which is kept. The pattern repeats every 48 bytes, so
+// three shuffle controls and three masks serve every row.
+__attribute__((target("ssse3"))) void paintScale3(std::uint8_t* pixels,
+                                                  const std::uint8_t* frame, int fw, int fh) {
+  __m128i control[3], keep[3];
+  for (int p = 0; p < 3; ++p) {
+    alignas(16) std::uint8_t c[16], k[16];
+    for (int i = 0; i < 16; ++i) {
+      int j = 16 * p + i;
+      c[i] = static_cast<std::uint8_t>(j / 3 - 16 * p / 3);
+      k[i] = j % 3 == 2 ? 0xFF : 0;
+    }
+    control[p] = _mm_load_si128(reinterpret_cast<const __m128i*>(c));
+    keep[p] = _mm_load_si128(reinterpret_cast<const __m128i*>(k));
+  }
+  // Bytes from x 1 to the right border, whose column is a kept one too.
+  const int span = 3 * fw, chunks = span / 16;
+  for (int r = 0; r < fh; ++r) {
+    // The frame row with room behind it for the last chunk's eight bytes.
+    std::array<std::uint8_t, 64 + 16> colours{};
+    std::memcpy(colours.data(), frame + r * fw, fw);
+    for (int y = 3 * r + 1; y <= 3 * r + 2; ++y) {
+      std::uint8_t* row = pixels + y * screenWidth + 1;
+      int n = 0;
+      for (; n + 3 <= chunks; n += 3) {
+        scale3Chunk(row, colours.data(), n, control[0], keep[0]);
+        scale3Chunk(row, colours.data(), n + 1, control[1], keep[1]);
+        scale3Chunk(row, colours.data(), n + 2, control[2], keep[2]);
+      }
+      for (; n < chunks; ++n) scale3Chunk(row, colours.data(), n, control[n % 3], keep[n % 3]);
+      for (int j = 16 * chunks; j < span; ++j) {
+        if (j % 3 != 2) row[j] = colours[j / 3];
+      }
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 int fitZoomScale(int frameWidth, int frameHeight, int span) {
@@ -255,28 +334,34 @@ void drawZoomedImage(Workbench& w, const EditorState& e) {
   const int z = e.zoomScale, fw = g.frameWidth, fh = g.frameHeight;
   const std::uint8_t* frame = blockPixels(ConstWords(g.undoBlock));
   bool clipCoversView = s.clipX1 <= 1 && s.clipY1 <= 1 && s.clipX2 >= e.zoomWidth - 1 &&
-                        s.clipY2 >= e.zoomHeight - 1 && e.zoomWidth < screenWidth;
+                        s.clipY2 >= e.zoomHeight - 1;
   if (!clipCoversView || z < 2) {
     for (int r = 0; r < fh; ++r) {
       for (int c = 0; c < fw; ++c) fillCell(w, e, c * z, r * z, frame[r * fw + c]);
     }
     return;
   }
-  // Row by row of the screen: one row of a frame row's colours, with a mask
-  // that keeps the grid columns, blended into each of its z - 1 screen rows.
-  std::array<std::uint8_t, screenWidth> colours{}, keep{};
-  for (int x = 0; x <= e.zoomWidth; x += z) keep[x] = 0xFF;
-  for (int r = 0; r < fh; ++r) {
-    for (int c = 0; c < fw; ++c) {
-      std::uint8_t colour = frame[r * fw + c];
-      for (int k = 1; k < z; ++k) colours[c * z + k] = colour;
-    }
-    for (int y = r * z + 1; y < (r + 1) * z; ++y) {
-      std::uint8_t* row = &s.pixels[y * screenWidth];
-      for (int x = 1; x < e.zoomWidth; ++x) {
-        row[x] = static_cast<std::uint8_t>((row[x] & keep[x]) | colours[x]);
+  std::uint8_t* pixels = s.pixels.data();
+  switch (z) {
+    case 3:
+#if ZORBIT_SCALE3_SHUFFLE
+      if (__builtin_cpu_supports("ssse3")) return paintScale3(pixels, frame, fw, fh);
+#endif
+      return paintInsides<2>(pixels, frame, fw, fh);
+    case 4: return paintInsides<3>(pixels, frame, fw, fh);
+    case 5: return paintInsides<4>(pixels, frame, fw, fh);
+    case 6: return paintInsides<5>(pixels, frame, fw, fh);
+    case 7: return paintInsides<6>(pixels, frame, fw, fh);
+    case 8: return paintInsides<7>(pixels, frame, fw, fh);
+    case 9: return paintInsides<8>(pixels, frame, fw, fh);
+    default:
+      // Few insides per row, each long enough for memset to pay.
+      for (int r = 0; r < fh; ++r) {
+        for (int y = r * z + 1; y < (r + 1) * z; ++y) {
+          std::uint8_t* row = &pixels[y * screenWidth + 1];
+          for (int c = 0; c < fw; ++c) std::memset(row + c * z, frame[r * fw + c], z - 1);
+        }
       }
-    }
   }
 }
 

@@ -58,6 +58,37 @@ TEST(ZoomScale, SidesThatNeedASmallerScaleThanTheRoundedOne) {
   }
 }
 
+TEST(DrawZoomedImage, FillsEveryInsideAndLeavesEveryOtherPixel) {
+  // Insides 2 pixels wide (scale 3, the largest frames, with widths that
+  // do and do not fill whole groups of sixteen screen pixels), then 4, 7, 8,
+  // 9, 22 and 61.
+  const std::pair<int, int> sizes[] = {{64, 64}, {3, 64},  {53, 7},  {51, 51}, {60, 40},
+                                       {64, 3},  {34, 20}, {22, 22}, {20, 20}, {19, 19},
+                                       {8, 8},   {3, 3}};
+  for (auto [w, h] : sizes) {
+    shell::Workbench bench;
+    bench.sheet.frameWidth = w;
+    bench.sheet.frameHeight = h;
+    shell::layoutSheet(bench.sheet);
+    std::uint8_t* frame = screen::blockPixels(screen::Words(bench.sheet.undoBlock));
+    for (int i = 0; i < w * h; ++i) frame[i] = static_cast<std::uint8_t>(i * 37 % 256);
+    for (int i = 0; i < 320 * 200; ++i) bench.surface.pixels[i] = static_cast<std::uint8_t>(i * 11 % 253);
+    editor::EditorState e;
+    editor::setZoomLayout(e, bench.sheet, editor::editorSpan);
+    // The same boxes one by one, as a reference.
+    screen::Surface expected = bench.surface;
+    int z = e.zoomScale;
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        screen::fillBox(expected, c * z + 1, r * z + 1, (c + 1) * z - 1, (r + 1) * z - 1,
+                        frame[r * w + c]);
+      }
+    }
+    editor::drawZoomedImage(bench, e);
+    EXPECT_TRUE(bench.surface.pixels == expected.pixels) << w << " x " << h << ", scale " << z;
+  }
+}
+
 TEST(Editor, OpensWithTheLayoutForTheFrameSize) {
   struct Case {
     int width, height, scale, pointerX, pointerY;
