@@ -56,6 +56,7 @@ void paintDrawing(std::vector<std::uint16_t>& words, std::size_t start, int bloc
 
 // The button exactly as the colour view shows it: a colour-7 border and
 // letters on a colour-8 field.
+// clang-format off
 constexpr std::array<std::string_view, restoreHeight> restoreDrawing = {
     ".............................................",
     ".###########################################.",
@@ -305,6 +306,8 @@ constexpr std::array<Figure, 4> figureDrawings = {{
      "                          ",
      "                          "},
 }};
+
+// clang-format on
 
 // Where each drawing goes: picture 2k + 1 is the mask of picture 2k.
 constexpr std::array<int, 4> figurePicture = {0, 4, 2, 6};

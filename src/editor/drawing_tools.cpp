@@ -261,7 +261,8 @@ void shiftImage(Workbench& w, EditorState& e, int direction) {
   Surface& s = w.surface;
   takeSmallImage(w);
   Block strip(g.undoBlock.size()), rest(g.undoBlock.size());
-  const int x1 = smallX, x2 = g.frameWidth + smallX - 1, y1 = smallY, y2 = g.frameHeight + smallY - 1;
+  const int x1 = smallX, x2 = g.frameWidth + smallX - 1, y1 = smallY,
+            y2 = g.frameHeight + smallY - 1;
   // The row or column pushed out at one edge and the rest, both taken before
   // either is put back.
   struct Pieces {

@@ -34,9 +34,9 @@ enum Tool : int {
 // What a stroke of the line, the boxes or the circles carries between polls.
 struct StrokeRecord {
   bool strokeActive = false;
-  int strokeStartX = 0, strokeStartY = 0;  // the cursor when the stroke began
-  int anchorX = 0, anchorY = 0;            // its point in the small image
-  int anchorColour = 0;                    // the small image's colour there
+  int strokeStartX = 0, strokeStartY = 0;   // the cursor when the stroke began
+  int anchorX = 0, anchorY = 0;             // its point in the small image
+  int anchorColour = 0;                     // the small image's colour there
   std::vector<std::uint16_t> strokeBackup;  // the small image at the start
 };
 

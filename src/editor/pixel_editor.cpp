@@ -267,8 +267,8 @@ __attribute__((target("ssse3"))) inline void scale3Chunk(std::uint8_t* row,
 // byte j of a row shows frame column j / 3, except every third byte (j % 3 ==
 // 2), a grid column, which is kept. The pattern repeats every 48 bytes, so
 // three shuffle controls and three masks serve every row.
-__attribute__((target("ssse3"))) void paintScale3(std::uint8_t* pixels,
-                                                  const std::uint8_t* frame, int fw, int fh) {
+__attribute__((target("ssse3"))) void paintScale3(std::uint8_t* pixels, const std::uint8_t* frame,
+                                                  int fw, int fh) {
   __m128i control[3], keep[3];
   for (int p = 0; p < 3; ++p) {
     alignas(16) std::uint8_t c[16], k[16];
@@ -333,8 +333,8 @@ void drawZoomedImage(Workbench& w, const EditorState& e) {
   Surface& s = w.surface;
   const int z = e.zoomScale, fw = g.frameWidth, fh = g.frameHeight;
   const std::uint8_t* frame = blockPixels(ConstWords(g.undoBlock));
-  bool clipCoversView = s.clipX1 <= 1 && s.clipY1 <= 1 && s.clipX2 >= e.zoomWidth - 1 &&
-                        s.clipY2 >= e.zoomHeight - 1;
+  bool clipCoversView =
+      s.clipX1 <= 1 && s.clipY1 <= 1 && s.clipX2 >= e.zoomWidth - 1 && s.clipY2 >= e.zoomHeight - 1;
   if (!clipCoversView || z < 2) {
     for (int r = 0; r < fh; ++r) {
       for (int c = 0; c < fw; ++c) fillCell(w, e, c * z, r * z, frame[r * fw + c]);
@@ -348,12 +348,18 @@ void drawZoomedImage(Workbench& w, const EditorState& e) {
       if (__builtin_cpu_supports("ssse3")) return paintScale3(pixels, frame, fw, fh);
 #endif
       return paintInsides<2>(pixels, frame, fw, fh);
-    case 4: return paintInsides<3>(pixels, frame, fw, fh);
-    case 5: return paintInsides<4>(pixels, frame, fw, fh);
-    case 6: return paintInsides<5>(pixels, frame, fw, fh);
-    case 7: return paintInsides<6>(pixels, frame, fw, fh);
-    case 8: return paintInsides<7>(pixels, frame, fw, fh);
-    case 9: return paintInsides<8>(pixels, frame, fw, fh);
+    case 4:
+      return paintInsides<3>(pixels, frame, fw, fh);
+    case 5:
+      return paintInsides<4>(pixels, frame, fw, fh);
+    case 6:
+      return paintInsides<5>(pixels, frame, fw, fh);
+    case 7:
+      return paintInsides<6>(pixels, frame, fw, fh);
+    case 8:
+      return paintInsides<7>(pixels, frame, fw, fh);
+    case 9:
+      return paintInsides<8>(pixels, frame, fw, fh);
     default:
       // Few insides per row, each long enough for memset to pay.
       for (int r = 0; r < fh; ++r) {

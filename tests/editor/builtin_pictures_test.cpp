@@ -93,7 +93,8 @@ TEST(AnimationPictures, HaveTheirColoursAndMasksMadeAsTheMaskCommandMakesThem) {
     const std::uint8_t* msk = screen::blockPixels(ConstWords(p.animationPictures), mask);
     for (int i = 0; i < 26 * 19; ++i) ASSERT_EQ(msk[i], pic[i] == 0 ? 255 : 0) << "pixel " << i;
     if (pictures[k] < 4) {
-      for (int y = 0; y < 19; ++y) EXPECT_EQ(pic[y * 26], 0) << "the head's first column, row " << y;
+      for (int y = 0; y < 19; ++y)
+        EXPECT_EQ(pic[y * 26], 0) << "the head's first column, row " << y;
     }
   }
 }

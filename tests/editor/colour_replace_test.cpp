@@ -27,15 +27,18 @@ TEST(ColourView, ReplacesTheSelectedColourThenTheNewOneAtTheNextPick) {
   // Pixel (0, 0), red, is selected from the start.
   EXPECT_EQ(z.pixel(0, 5), 15) << "the selection mark";
   z.run(pickColour(blue));
-  EXPECT_EQ(smallImage(z), makeFrame(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }));
+  EXPECT_EQ(smallImage(z),
+            makeFrame(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }));
   EXPECT_TRUE(showsText(z, "Color 1", 90, e.zoomHeight + 1, 7));
   z.run(pickColour(green));
-  EXPECT_EQ(smallImage(z), makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? grey : green; }))
+  EXPECT_EQ(smallImage(z),
+            makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? grey : green; }))
       << "every pixel blue now, red or blue before, is green";
   EXPECT_EQ(z.pixel(5 * 9 + 1, 15 * 9 + 1), green) << "the view is redrawn";
   EXPECT_EQ(e.drawColour, green);
   z.run("click 100 100 right");
-  EXPECT_EQ(z.cellPixels(0), makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? grey : green; }));
+  EXPECT_EQ(z.cellPixels(0),
+            makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? grey : green; }));
 }
 
 TEST(ColourView, SelectsAPixelByAClickAndMovesTheMark) {
@@ -52,7 +55,8 @@ TEST(ColourView, SelectsAPixelByAClickAndMovesTheMark) {
   EXPECT_EQ(z.pixel(0, 5), 8) << "the old mark is a grid line again";
   EXPECT_TRUE(showsText(z, "Color 7", 90, e.zoomHeight + 1, 7));
   z.run(pickColour(red));
-  EXPECT_EQ(smallImage(z), makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? red : mixed(x, y); }));
+  EXPECT_EQ(smallImage(z),
+            makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? red : mixed(x, y); }));
 }
 
 TEST(ColourView, PickingTheSelectedColourChangesNothing) {
@@ -78,7 +82,8 @@ TEST(ColourView, RestoreBringsBackTheFrameAsItWasAtEntry) {
   EXPECT_EQ(smallImage(z), makeFrame(z, mixed));
   EXPECT_EQ(z.program().editor.underCursorColour, grey) << "the selected pixel's colour at entry";
   z.run(pickColour(green));
-  EXPECT_EQ(smallImage(z), makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? green : mixed(x, y); }));
+  EXPECT_EQ(smallImage(z),
+            makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? green : mixed(x, y); }));
 }
 
 TEST(ColourView, LeavesByTheRightButtonOrAClickOnTheSmallImageOnly) {
@@ -105,7 +110,8 @@ TEST(ColourView, LeavesByTheRightButtonOrAClickOnTheSmallImageOnly) {
     bool left = z.pixel(225, 70) != 7;  // the RESTORE button is gone
     EXPECT_EQ(left, c.leaves) << c.name;
     if (!c.leaves) continue;
-    EXPECT_EQ(z.cellPixels(17), makeFrame(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }))
+    EXPECT_EQ(z.cellPixels(17),
+              makeFrame(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }))
         << c.name;
     EXPECT_EQ(z.machine().pointerHalfX(), 2 * (cellLeft(z, 17) + 10)) << c.name;
     EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
@@ -127,7 +133,8 @@ TEST(ColourView, TheSwatchTextShowsUpAndLeftWhileThePickUsesThePointAfterTheRele
   z.run(moveTo(swatchX(200, green), swatchY(92, green)) + "press\n" +
         moveTo(swatchX(200, blue), swatchY(92, blue)) + "release\n");
   EXPECT_EQ(z.program().editor.drawColour, blue);
-  EXPECT_EQ(smallImage(z), makeFrame(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }));
+  EXPECT_EQ(smallImage(z),
+            makeFrame(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }));
 }
 
 TEST(ColourView, AReleaseOffTheScreensEdgePicksNothing) {

@@ -171,12 +171,9 @@ TEST(Circle, DrawsAboutTheStartPixelClippedToTheFrame) {
     int tool, cx, cy, toX, toY, r;
   };
   const Case cases[] = {
-      {"3 right", 4, 10, 10, 13, 10, 2},
-      {"2 down", 4, 10, 10, 10, 12, 2},
-      {"4 down", 4, 10, 10, 10, 14, 4},
-      {"cut at the edge", 4, 17, 9, 17, 16, 7},
-      {"filled", 6, 9, 9, 15, 9, 5},
-      {"filled, cut at the edge", 6, 2, 2, 9, 2, 6},
+      {"3 right", 4, 10, 10, 13, 10, 2}, {"2 down", 4, 10, 10, 10, 12, 2},
+      {"4 down", 4, 10, 10, 10, 14, 4},  {"cut at the edge", 4, 17, 9, 17, 16, 7},
+      {"filled", 6, 9, 9, 15, 9, 5},     {"filled, cut at the edge", 6, 2, 2, 9, 2, 6},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -302,7 +299,8 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    Frame frame = makeFrame(z, [](int x, int y) { return x == 0 && y == 0 ? 4 : (x + 2 * y) % 3 + 5; });
+    Frame frame =
+        makeFrame(z, [](int x, int y) { return x == 0 && y == 0 ? 4 : (x + 2 * y) % 3 + 5; });
     paintCell(z, 0, frame);
     openEditor(z);
     z.run(arrow(c.direction));

@@ -68,7 +68,8 @@ inline Frame smallImage(ZorbitSession& z) {
   const shell::Sheet& g = z.program().sheet;
   Frame out;
   for (int y = 0; y < g.frameHeight; ++y) {
-    for (int x = 0; x < g.frameWidth; ++x) out.push_back(static_cast<std::uint8_t>(z.pixel(202 + x, 1 + y)));
+    for (int x = 0; x < g.frameWidth; ++x)
+      out.push_back(static_cast<std::uint8_t>(z.pixel(202 + x, 1 + y)));
   }
   return out;
 }
@@ -85,8 +86,8 @@ inline std::string moveTo(int x, int y) {
 // editor (item 2) or the colour view (item 17) shows on its first visit.
 inline void openOnCell(ZorbitSession& z, int cell, int item) {
   const shell::Sheet& g = z.program().sheet;
-  bool firstVisit = (item == 2 && !z.program().info.shown[3]) ||
-                    (item == 17 && !z.program().info.shown[4]);
+  bool firstVisit =
+      (item == 2 && !z.program().info.shown[3]) || (item == 17 && !z.program().info.shown[4]);
   z.run(clickAt(cellLeft(z, cell) + g.frameWidth / 2, cellTop(z, cell) + g.frameHeight / 2));
   z.run(clickAt(40, 10 + 8 * item));
   if (firstVisit) z.run("key Enter");

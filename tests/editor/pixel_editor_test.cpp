@@ -15,7 +15,8 @@ TEST(ZoomScale, EverySizeFitsTheViewLeftOfTheDividerAndAboveTheStatusLine) {
   for (int span : {editor::editorSpan, editor::colourViewSpan}) {
     for (int w = 3; w <= 64; ++w) {
       for (int h = 3; h <= 64; ++h) {
-        int rounded = std::min(screen::roundEven(double(span) / w), screen::roundEven(double(span) / h));
+        int rounded =
+            std::min(screen::roundEven(double(span) / w), screen::roundEven(double(span) / h));
         int scale = editor::fitZoomScale(w, h, span);
         SCOPED_TRACE(testing::Message() << w << " x " << h << " fitted to " << span);
         ASSERT_GE(scale, 3);
@@ -38,19 +39,57 @@ TEST(ZoomScale, SidesThatNeedASmallerScaleThanTheRoundedOne) {
   };
   const Case cases[] = {
       // The rounded scale as it stands.
-      {3, 3, 187, 62}, {64, 64, 187, 3}, {22, 22, 187, 8}, {64, 3, 187, 3}, {8, 8, 187, 23},
-      {8, 8, 188, 24}, {16, 16, 187, 12}, {3, 3, 188, 63},
+      {3, 3, 187, 62},
+      {64, 64, 187, 3},
+      {22, 22, 187, 8},
+      {64, 3, 187, 3},
+      {8, 8, 187, 23},
+      {8, 8, 188, 24},
+      {16, 16, 187, 12},
+      {3, 3, 188, 63},
       // Widths that would reach the small image: 34 x 6 = 204 and so on.
-      {34, 3, 187, 5}, {41, 3, 187, 4}, {51, 3, 187, 3}, {52, 3, 187, 3}, {53, 3, 187, 3},
-      {34, 3, 188, 5}, {41, 3, 188, 4}, {51, 3, 188, 3}, {52, 3, 188, 3}, {53, 3, 188, 3},
+      {34, 3, 187, 5},
+      {41, 3, 187, 4},
+      {51, 3, 187, 3},
+      {52, 3, 187, 3},
+      {53, 3, 187, 3},
+      {34, 3, 188, 5},
+      {41, 3, 188, 4},
+      {51, 3, 188, 3},
+      {52, 3, 188, 3},
+      {53, 3, 188, 3},
       // Widths that reach 196 or 198 still fit left of the divider.
-      {28, 3, 187, 7}, {33, 3, 187, 6}, {39, 3, 187, 5}, {49, 3, 187, 4}, {22, 3, 188, 9},
+      {28, 3, 187, 7},
+      {33, 3, 187, 6},
+      {39, 3, 187, 5},
+      {49, 3, 187, 4},
+      {22, 3, 188, 9},
       // Heights whose status line would fall off the screen.
-      {3, 28, 187, 6}, {3, 33, 187, 5}, {3, 34, 187, 5}, {3, 39, 187, 4}, {3, 40, 187, 4},
-      {3, 41, 187, 4}, {3, 49, 187, 3}, {3, 50, 187, 3}, {3, 51, 187, 3}, {3, 52, 187, 3},
-      {3, 53, 187, 3}, {3, 15, 188, 12}, {3, 22, 188, 8}, {3, 25, 188, 7}, {3, 28, 188, 6},
-      {3, 33, 188, 5}, {3, 34, 188, 5}, {3, 39, 188, 4}, {3, 40, 188, 4}, {3, 41, 188, 4},
-      {3, 49, 188, 3}, {3, 50, 188, 3}, {3, 51, 188, 3}, {3, 52, 188, 3}, {3, 53, 188, 3},
+      {3, 28, 187, 6},
+      {3, 33, 187, 5},
+      {3, 34, 187, 5},
+      {3, 39, 187, 4},
+      {3, 40, 187, 4},
+      {3, 41, 187, 4},
+      {3, 49, 187, 3},
+      {3, 50, 187, 3},
+      {3, 51, 187, 3},
+      {3, 52, 187, 3},
+      {3, 53, 187, 3},
+      {3, 15, 188, 12},
+      {3, 22, 188, 8},
+      {3, 25, 188, 7},
+      {3, 28, 188, 6},
+      {3, 33, 188, 5},
+      {3, 34, 188, 5},
+      {3, 39, 188, 4},
+      {3, 40, 188, 4},
+      {3, 41, 188, 4},
+      {3, 49, 188, 3},
+      {3, 50, 188, 3},
+      {3, 51, 188, 3},
+      {3, 52, 188, 3},
+      {3, 53, 188, 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(editor::fitZoomScale(c.width, c.height, c.span), c.scale)
@@ -62,9 +101,8 @@ TEST(DrawZoomedImage, FillsEveryInsideAndLeavesEveryOtherPixel) {
   // Insides 2 pixels wide (scale 3, the largest frames, with widths that
   // do and do not fill whole groups of sixteen screen pixels), then 4, 7, 8,
   // 9, 22 and 61.
-  const std::pair<int, int> sizes[] = {{64, 64}, {3, 64},  {53, 7},  {51, 51}, {60, 40},
-                                       {64, 3},  {34, 20}, {22, 22}, {20, 20}, {19, 19},
-                                       {8, 8},   {3, 3}};
+  const std::pair<int, int> sizes[] = {{64, 64}, {3, 64},  {53, 7},  {51, 51}, {60, 40}, {64, 3},
+                                       {34, 20}, {22, 22}, {20, 20}, {19, 19}, {8, 8},   {3, 3}};
   for (auto [w, h] : sizes) {
     shell::Workbench bench;
     bench.sheet.frameWidth = w;
@@ -72,7 +110,8 @@ TEST(DrawZoomedImage, FillsEveryInsideAndLeavesEveryOtherPixel) {
     shell::layoutSheet(bench.sheet);
     std::uint8_t* frame = screen::blockPixels(screen::Words(bench.sheet.undoBlock));
     for (int i = 0; i < w * h; ++i) frame[i] = static_cast<std::uint8_t>(i * 37 % 256);
-    for (int i = 0; i < 320 * 200; ++i) bench.surface.pixels[i] = static_cast<std::uint8_t>(i * 11 % 253);
+    for (int i = 0; i < 320 * 200; ++i)
+      bench.surface.pixels[i] = static_cast<std::uint8_t>(i * 11 % 253);
     editor::EditorState e;
     editor::setZoomLayout(e, bench.sheet, editor::editorSpan);
     // The same boxes one by one, as a reference.
@@ -94,9 +133,10 @@ TEST(Editor, OpensWithTheLayoutForTheFrameSize) {
     int width, height, scale, pointerX, pointerY;
   };
   const Case cases[] = {
-      {3, 3, 62, 93, 93}, {64, 64, 3, 96, 96}, {22, 22, 8, 88, 88},
-      {64, 3, 3, 96, 4},  // 4.5 rounds to 4
-      {8, 8, 23, 92, 92}, {34, 34, 5, 85, 85}, {53, 20, 3, 80, 30}, {3, 28, 6, 9, 84},
+      {3, 3, 62, 93, 93},  {64, 64, 3, 96, 96},
+      {22, 22, 8, 88, 88}, {64, 3, 3, 96, 4},  // 4.5 rounds to 4
+      {8, 8, 23, 92, 92},  {34, 34, 5, 85, 85},
+      {53, 20, 3, 80, 30}, {3, 28, 6, 9, 84},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -308,7 +348,8 @@ TEST(Editor, NeverDrawsIntoTheSmallImageAtSizesThatNeedASmallerScale) {
     EXPECT_LE(e.zoomHeight, 192);
     // A filled box over the whole frame, dragged past the view's corner.
     z.run(clickAt(262, 76) + "move 1 1\npress\nmove 319 199\n");
-    EXPECT_TRUE(showsText(z, "X:" + std::to_string(c.width - 1) + " Y:" + std::to_string(c.height - 1),
+    EXPECT_TRUE(showsText(z,
+                          "X:" + std::to_string(c.width - 1) + " Y:" + std::to_string(c.height - 1),
                           0, e.zoomHeight + 1, 7));
     z.run("release\n");
     for (int y = 0; y < 200; ++y) ASSERT_EQ(z.pixel(199, y), 8) << "divider at y " << y;
