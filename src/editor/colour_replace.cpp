@@ -34,10 +34,7 @@ void enterView(Workbench& w, EditorState& e) {
   clearScreen(s);
   putBlock(s, restoreX, restoreY, e.pictures.restoreButton, opCopy);
   setZoomLayout(e, g, colourViewSpan);
-  int z = e.zoomScale;
-  for (int x = 0; x <= e.zoomWidth - z; x += z) {
-    for (int y = 0; y <= e.zoomHeight - z; y += z) drawBox(s, x, y, x + z, y + z, 8);
-  }
+  drawZoomGrid(w, e);
   drawZoomedImage(w, e);
   e.cursorX = e.cursorY = 0;
   showSmallImage(w);
@@ -51,8 +48,8 @@ void enterView(Workbench& w, EditorState& e) {
   hidePointer(w);
   e.entryMouseX = w.mouse.mouseX;
   e.entryMouseY = w.mouse.mouseY;
-  w.mouse.mouseX = z;
-  w.mouse.mouseY = z;
+  w.mouse.mouseX = e.zoomScale;
+  w.mouse.mouseY = e.zoomScale;
   mouseService(w, mouseSetPosition);
   showPointer(w);
 }
@@ -139,17 +136,9 @@ bool viewPoll(Workbench& w, EditorState& e) {
 }
 
 void leaveView(Workbench& w, EditorState& e) {
-  Sheet& g = w.sheet;
   waitRelease(w);
   hidePointer(w);
-  takeSmallImage(w);
-  clearScreen(w.surface);
-  shell::drawGrid(w.surface, g);
-  shell::showSheet(w.surface, g);
-  putBlock(w.surface, g.cellX1, g.cellY1, ConstWords(g.undoBlock), 0, opCopy);
-  w.mouse.mouseX = e.entryMouseX;
-  w.mouse.mouseY = e.entryMouseY;
-  mouseService(w, mouseSetPosition);
+  putBackSheet(w, e);
   showPointer(w);
   e.colourView.entryFrame.clear();
 }

@@ -56,6 +56,21 @@ void putBackup(Workbench& w, const StrokeRecord& stroke) {
   putBlock(w.surface, smallX, smallY, ConstWords(stroke.strokeBackup), 0, opCopy);
 }
 
+// A box or circle stroke's step: the small image from the backup, the shape
+// drawn to the cursor's point cut to the small image, the view redrawn.
+template <typename Shape>
+void redrawClipped(Workbench& w, EditorState& e, const StrokeRecord& stroke, Shape shape) {
+  putBackup(w, stroke);
+  hidePointer(w);
+  clipToSmallImage(w);
+  shape(cursorPoint(e));
+  clearClip(w.surface);
+  takeSmallImage(w);
+  drawZoomedImage(w, e);
+  readUnderCursor(w, e);
+  showPointer(w);
+}
+
 void pencil(Workbench& w, EditorState& e) {
   if (w.mouse.mouseButtons != 1) return;
   e.underCursorColour = e.drawColour;
@@ -98,20 +113,13 @@ void box(Workbench& w, EditorState& e, bool filled) {
   MouseState& m = w.mouse;
   if (m.mouseButtons == 1 && !stroke.strokeActive) startStroke(w, e, stroke);
   if (m.mouseButtons == 1 && cursorMoved(e)) {
-    putBackup(w, stroke);
-    hidePointer(w);
-    clipToSmallImage(w);
-    Point to = cursorPoint(e);
-    if (filled) {
-      fillBox(w.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
-    } else {
-      drawBox(w.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
-    }
-    clearClip(w.surface);
-    takeSmallImage(w);
-    drawZoomedImage(w, e);
-    readUnderCursor(w, e);
-    showPointer(w);
+    redrawClipped(w, e, stroke, [&](Point to) {
+      if (filled) {
+        fillBox(w.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
+      } else {
+        drawBox(w.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
+      }
+    });
   }
   mouseService(w, mouseRead);
   if (m.mouseButtons == 0) {
@@ -132,20 +140,13 @@ void circle(Workbench& w, EditorState& e, bool filled) {
   MouseState& m = w.mouse;
   if (m.mouseButtons == 1 && !stroke.strokeActive) startStroke(w, e, stroke);
   if (m.mouseButtons == 1 && cursorMoved(e)) {
-    putBackup(w, stroke);
-    hidePointer(w);
-    clipToSmallImage(w);
-    Point to = cursorPoint(e);
-    int r = circleRadius(to.x - stroke.anchorX, to.y - stroke.anchorY);
-    drawCircle(w.surface, stroke.anchorX, stroke.anchorY, r, e.drawColour);
-    // The fill stops at the outline and at the clip: a circle cut by the
-    // frame's edge fills up to the edge.
-    if (filled) floodFill(w.surface, stroke.anchorX, stroke.anchorY, e.drawColour);
-    clearClip(w.surface);
-    takeSmallImage(w);
-    drawZoomedImage(w, e);
-    readUnderCursor(w, e);
-    showPointer(w);
+    redrawClipped(w, e, stroke, [&](Point to) {
+      int r = circleRadius(to.x - stroke.anchorX, to.y - stroke.anchorY);
+      drawCircle(w.surface, stroke.anchorX, stroke.anchorY, r, e.drawColour);
+      // The fill stops at the outline and at the clip: a circle cut by the
+      // frame's edge fills up to the edge.
+      if (filled) floodFill(w.surface, stroke.anchorX, stroke.anchorY, e.drawColour);
+    });
   }
   mouseService(w, mouseRead);
   if (m.mouseButtons == 0) {

@@ -49,14 +49,6 @@ void fillCell(Workbench& w, const EditorState& e, int x, int y, int colour) {
   fillBox(w.surface, x + 1, y + 1, x + e.zoomScale - 1, y + e.zoomScale - 1, colour);
 }
 
-// The grid of the zoomed view, in colour 8.
-void drawZoomGrid(Workbench& w, const EditorState& e) {
-  int z = e.zoomScale;
-  for (int x = 0; x <= e.zoomWidth - z; x += z) {
-    for (int y = 0; y <= e.zoomHeight - z; y += z) drawBox(w.surface, x, y, x + z, y + z, 8);
-  }
-}
-
 // The arrow under the pointer in the strip's second row, or -1.
 int arrowAt(int x) {
   if (within(x, 257, 270)) return shiftLeft;
@@ -218,20 +210,11 @@ bool editorPoll(Workbench& w, EditorState& e) {
 }
 
 void leaveEditor(Workbench& w, EditorState& e) {
-  Sheet& g = w.sheet;
   // The right button is waited for, so that its release is not seen by the
   // main loop; the state is fresh from this poll.
   while (w.mouse.mouseButtons == 2) mouseService(w, mouseRead);
   hidePointer(w);
-  // The small image, not undoBlock: a pencil stroke is only there.
-  takeSmallImage(w);
-  clearScreen(w.surface);
-  shell::drawGrid(w.surface, g);
-  shell::showSheet(w.surface, g);
-  putBlock(w.surface, g.cellX1, g.cellY1, ConstWords(g.undoBlock), 0, opCopy);
-  w.mouse.mouseX = e.entryMouseX;
-  w.mouse.mouseY = e.entryMouseY;
-  mouseService(w, mouseSetPosition);
+  putBackSheet(w, e);
 }
 
 // The insides of every zoomed pixel for insides `inside` pixels wide: each
@@ -425,6 +408,13 @@ void showColour(Workbench& w, EditorState& e, int x, int y) {
   dialogs::drawText(w.surface, "Color" + e.colourText, 90, textY, 7);
 }
 
+void drawZoomGrid(Workbench& w, const EditorState& e) {
+  int z = e.zoomScale;
+  for (int x = 0; x <= e.zoomWidth - z; x += z) {
+    for (int y = 0; y <= e.zoomHeight - z; y += z) drawBox(w.surface, x, y, x + z, y + z, 8);
+  }
+}
+
 void drawSwatch(Surface& s, int x0, int y0) {
   for (int r = 0; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) {
@@ -437,6 +427,19 @@ void drawSwatch(Surface& s, int x0, int y0) {
 void drawColourBox(Workbench& w, const EditorState& e) {
   fillBox(w.surface, colourBoxX1, colourBoxY1, colourBoxX2, colourBoxY2, e.drawColour);
   dialogs::drawText(w.surface, std::to_string(e.drawColour), 216, 89, 0);
+}
+
+void putBackSheet(Workbench& w, const EditorState& e) {
+  Sheet& g = w.sheet;
+  // The small image, not undoBlock: a pencil stroke is only there.
+  takeSmallImage(w);
+  clearScreen(w.surface);
+  shell::drawGrid(w.surface, g);
+  shell::showSheet(w.surface, g);
+  putBlock(w.surface, g.cellX1, g.cellY1, ConstWords(g.undoBlock), 0, opCopy);
+  w.mouse.mouseX = e.entryMouseX;
+  w.mouse.mouseY = e.entryMouseY;
+  mouseService(w, mouseSetPosition);
 }
 
 void takeRestorePoint(Workbench& w, EditorState& e) {

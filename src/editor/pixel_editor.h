@@ -102,10 +102,16 @@ void showCoordinates(shell::Workbench& w, EditorState& e);
 // Replaces the status line's "Color n" by the colour of the screen pixel
 // (x, y) (-1 off the screen).
 void showColour(shell::Workbench& w, EditorState& e, int x, int y);
+// The outline of every zoomed pixel, in colour 8.
+void drawZoomGrid(shell::Workbench& w, const EditorState& e);
 // The 256 colours in 16 rows of 16 fields, 6 pixels apart, from (x0, y0).
 void drawSwatch(screen::Surface& s, int x0, int y0);
 // The box of the drawing colour with its number.
 void drawColourBox(shell::Workbench& w, const EditorState& e);
+// Leaving: the sheet back on the screen with the small image (also copied
+// into `undoBlock`) in the current cell, the pointer moved back to where it
+// was at entry. The pointer must be hidden.
+void putBackSheet(shell::Workbench& w, const EditorState& e);
 // Makes the small image the restore point.
 void takeRestorePoint(shell::Workbench& w, EditorState& e);
 
