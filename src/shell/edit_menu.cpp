@@ -1,7 +1,9 @@
 #include "shell/edit_menu.h"
 
 #include "dialogs/prompts.h"
+#include "editor/colour_replace.h"
 #include "editor/mask.h"
+#include "editor/pixel_editor.h"
 #include "files/sprite_file.h"
 #include "screen/input.h"
 #include "transforms/animation.h"
@@ -134,6 +136,10 @@ void runEditCommand(Program& p, int choice) {
       if (g.undoX != 0) putBlock(s, g.undoX, g.undoY, g.undoBlock, opCopy);
       break;
     case itemEdit:
+      // The editor works on undoBlock and leaves the edited frame there.
+      storeSheet(s, g);
+      saveUndo(s, g);
+      editor::pixelEditor(p, p.editor);
       break;
     case itemCopy:
       takeCell(s, g, g.clipboard);
@@ -192,6 +198,9 @@ void runEditCommand(Program& p, int choice) {
           p, choice == itemTurn90 ? transforms::turnQuarter : transforms::turnByDegrees);
       break;
     case itemColor:
+      storeSheet(s, g);
+      saveUndo(s, g);
+      editor::replaceColour(p, p.editor);
       break;
     case itemAnimate:
       storeSheet(s, g);

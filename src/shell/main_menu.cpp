@@ -4,6 +4,7 @@
 #include "dialogs/info_boxes.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/prompts.h"
+#include "editor/builtin_pictures.h"
 #include "files/config_file.h"
 #include "files/palette_file.h"
 #include "files/pcx_import.h"
@@ -162,6 +163,7 @@ void runMainMenuCommand(Program& p, int choice) {
     case itemSave:
       files::saveSpriteFile(p);
       hidePointer(p);
+      editor::playSaveAnimation(p, p.editor.pictures);
       showPointer(p);
       break;
     case itemSetSpriteSize:
