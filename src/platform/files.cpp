@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <limits>
 #include <map>
+#include <set>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -48,8 +50,12 @@ std::string elevenCharacters(const std::string& text) {
 }
 
 bool validPlainName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos && name != "." && name != "..";
+  return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos &&
+         name != "." && name != "..";
+}
+
+bool hasWildcard(const std::string& pattern) {
+  return pattern.find_first_of("*?") != std::string::npos;
 }
 
 struct Listed {
@@ -57,9 +63,28 @@ struct Listed {
   DirEntry entry;
 };
 
-// Every plain file of the directory with the name it is listed under,
-// sorted by the name on disk so that aliases are numbered the same way each
-// time.
+// A short alias for a name that does not fit the 8.3 form: up to six of its
+// letters and digits, "~n", its extension; the base is cut further when n
+// needs more digits, so the alias always fits eight characters.
+std::string aliasFor(const std::string& real, int n) {
+  std::size_t dot = real.rfind('.');
+  std::string ext, base;
+  if (dot != std::string::npos) {
+    for (char c : real.substr(dot + 1)) {
+      if (shortNameCharacter(c)) ext += c;
+    }
+  }
+  for (char c : real.substr(0, dot)) {
+    if (shortNameCharacter(c) && c != '~') base += c;
+  }
+  if (base.empty()) base = "FILE";
+  std::string number = "~" + std::to_string(n);
+  base = upper(base.substr(0, 8 - std::min<std::size_t>(number.size(), 7)));
+  return base + number + (ext.empty() ? "" : "." + upper(ext));
+}
+
+// Every plain file of the directory with the name it is listed under, sorted
+// by the name on disk so that aliases are numbered the same way each time.
 std::vector<Listed> listDirectory(const std::string& directory) {
   std::vector<std::pair<std::string, std::int64_t>> files;
   if (DIR* dir = opendir(directory.c_str())) {
@@ -74,31 +99,49 @@ std::vector<Listed> listDirectory(const std::string& directory) {
   }
   std::sort(files.begin(), files.end());
 
+  // Names that fit the short form keep them, the first of several that
+  // differ only in case included; everything else gets an alias that no
+  // listed name uses.
+  std::vector<std::string> listedNames(files.size());
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& real = files[i].first;
+    if (fitsShortForm(real) && taken.insert(upper(real)).second) listedNames[i] = upper(real);
+  }
+  std::map<std::string, int> lastNumber;
   std::vector<Listed> out;
-  std::map<std::string, int> aliasCount;
-  for (const auto& [real, size] : files) {
-    std::string listed;
-    if (fitsShortForm(real)) {
-      listed = upper(real);
-    } else {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& [real, size] = files[i];
+    std::string& listed = listedNames[i];
+    if (listed.empty()) {
       std::size_t dot = real.rfind('.');
-      std::string ext = dot == std::string::npos ? "" : real.substr(dot + 1);
-      if (ext.size() > 3) continue;
-      std::string base;
-      for (char c : real.substr(0, dot)) {
-        if (shortNameCharacter(c)) base += c;
-      }
-      base = upper(base.substr(0, 6));
-      if (base.empty()) base = "FILE";
-      std::string suffix = ext.empty() ? "" : "." + upper(ext);
-      int n = ++aliasCount[base + suffix];
-      listed = base + "~" + std::to_string(n) + suffix;
+      if (dot != std::string::npos && real.size() - dot - 1 > 3) continue;
+      std::string key = aliasFor(real, 1);
+      int& n = lastNumber[key];
+      do {
+        listed = aliasFor(real, ++n);
+      } while (!taken.insert(listed).second);
     }
     auto listedSize = static_cast<std::int32_t>(
         std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
     out.push_back({real, {listed, listedSize}});
   }
   return out;
+}
+
+// The listed file a plain name stands for: its listed name first, then its
+// name on disk, in either case letters compared without regard to case.
+std::optional<Listed> lookUp(const std::string& directory, const std::string& name) {
+  if (!validPlainName(name)) return std::nullopt;
+  std::string wanted = upper(name);
+  std::vector<Listed> all = listDirectory(directory);
+  for (const Listed& l : all) {
+    if (l.entry.name == wanted) return l;
+  }
+  for (const Listed& l : all) {
+    if (upper(l.real) == wanted) return l;
+  }
+  return std::nullopt;
 }
 
 bool writeAll(int fd, std::span<const std::uint8_t> data) {
@@ -139,6 +182,10 @@ Files::Files(std::string directory) : directory_(std::move(directory)) {}
 
 std::vector<DirEntry> Files::find(const std::string& pattern) const {
   std::vector<DirEntry> out;
+  if (!hasWildcard(pattern)) {
+    if (std::optional<Listed> l = lookUp(directory_, pattern)) out.push_back(l->entry);
+    return out;
+  }
   for (const Listed& l : listDirectory(directory_)) {
     if (wildcardMatch(pattern, l.entry.name)) out.push_back(l.entry);
   }
@@ -148,23 +195,21 @@ std::vector<DirEntry> Files::find(const std::string& pattern) const {
 bool Files::exists(const std::string& pattern) const { return !find(pattern).empty(); }
 
 std::optional<std::string> Files::resolve(const std::string& name) const {
-  if (!validPlainName(name)) return std::nullopt;
-  std::string wanted = upper(name);
-  for (const Listed& l : listDirectory(directory_)) {
-    if (l.entry.name == wanted || upper(l.real) == wanted) return l.real;
-  }
+  if (hasWildcard(name)) return std::nullopt;
+  if (std::optional<Listed> l = lookUp(directory_, name)) return l->real;
   return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> Files::read(const std::string& name) const {
+std::optional<std::vector<std::uint8_t>> Files::read(const std::string& name,
+                                                     std::size_t maxBytes) const {
   std::optional<std::string> real = resolve(name);
   if (!real) return std::nullopt;
   int fd = ::open((directory_ + "/" + *real).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::vector<std::uint8_t> data;
   std::uint8_t chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
+  while (data.size() < maxBytes) {
+    ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, maxBytes - data.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
@@ -183,9 +228,13 @@ bool Files::stepFails(FileStep step) {
 }
 
 bool Files::write(const std::string& name, std::span<const std::uint8_t> data) {
-  if (!validPlainName(name)) return false;
-  // An existing file keeps its own spelling on disk.
-  std::string target = directory_ + "/" + resolve(name).value_or(name);
+  if (!validPlainName(name) || hasWildcard(name)) return false;
+  // An existing file keeps its own spelling on disk, and its permissions.
+  std::optional<std::string> existing = resolve(name);
+  std::string target = directory_ + "/" + existing.value_or(name);
+  mode_t mode = 0644;
+  struct stat old {};
+  if (existing && ::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
   std::string temp = directory_ + "/.zorbit-save-XXXXXX";
 
   if (stepFails(FileStep::create)) return false;
@@ -196,7 +245,7 @@ bool Files::write(const std::string& name, std::span<const std::uint8_t> data) {
     ::unlink(temp.c_str());
     return false;
   };
-  ::fchmod(fd, 0644);
+  ::fchmod(fd, mode);
   if (stepFails(FileStep::write) || !writeAll(fd, data)) return abandon();
   if (stepFails(FileStep::fsync) || ::fsync(fd) != 0) return abandon();
   if (stepFails(FileStep::close)) return abandon();

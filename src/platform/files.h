@@ -4,10 +4,16 @@
 // Every name is a plain name in one directory: nothing here builds a path,
 // and a name holding a path separator is refused. Names are matched without
 // regard to case (a file made as hero.spr is found as HERO.SPR) and listed in
-// upper case in the 8.3 form. A file whose own name does not fit that form is
-// listed under a short alias (first six letters, "~" and a number, the first
-// three letters of its extension), which finds it again; a file whose
-// extension is longer than three letters is not listed at all.
+// upper case in the 8.3 form. A file whose own name does not fit that form (too
+// long, blanks or other characters a DOS name cannot hold, or a second file
+// whose name differs from another only in case) is listed under a short alias:
+// up to six of its name's letters and digits, "~" and a number, and its
+// extension, as MY_HER~1.SPR for "my hero sheet.spr". Aliases are numbered
+// in the order of the names on disk and never collide with another listed
+// name, so the same directory always gives the same aliases; either the alias
+// or the real name finds the file again. A file whose extension is longer
+// than three letters is not listed at all: none of the program's files has
+// one, and cutting it would show, say, "hero.sprite" among the sprite files.
 //
 // Saving never loses the old file: the data go to a temporary file in the same
 // directory, which is flushed to disk and then renamed over the old one. A
@@ -29,7 +35,7 @@ struct DirEntry {
 };
 
 // The low-level steps of a save, in the order one save takes them.
-enum class FileStep { create, write, fsync, rename, close };
+enum class FileStep { create, write, fsync, close, rename };
 
 struct FaultPlan {
   // When set, the step of this kind whose running count (from 1) equals
@@ -55,12 +61,17 @@ class Files {
   const std::string& directory() const { return directory_; }
 
   // Plain files matching the pattern, in the order the directory gives them.
+  // A pattern without "*" or "?" is a name: it finds the one file that read
+  // would open (by its listed name or its name on disk, in any case).
   std::vector<DirEntry> find(const std::string& pattern) const;
   bool exists(const std::string& pattern) const;
-  // The whole content of a file, or nothing when it cannot be read.
-  std::optional<std::vector<std::uint8_t>> read(const std::string& name) const;
-  // Writes the whole file safely (see above). False when any step failed; the
-  // old file is then untouched and no temporary file is left behind.
+  // The content of a file, at most maxBytes of it, or nothing when it cannot
+  // be read.
+  std::optional<std::vector<std::uint8_t>> read(
+      const std::string& name, std::size_t maxBytes = static_cast<std::size_t>(-1)) const;
+  // Writes the whole file safely (see above). An existing file keeps its name
+  // on disk and its permissions. False when any step failed; the old file is
+  // then untouched and no temporary file is left behind.
   bool write(const std::string& name, std::span<const std::uint8_t> data);
 
   FaultPlan faults;

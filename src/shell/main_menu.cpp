@@ -1,6 +1,12 @@
 #include "shell/main_menu.h"
 
+#include "dialogs/file_chooser.h"
+#include "dialogs/info_boxes.h"
+#include "dialogs/popup_menu.h"
 #include "dialogs/prompts.h"
+#include "files/config_file.h"
+#include "files/palette_file.h"
+#include "files/sprite_file.h"
 
 namespace shell {
 
@@ -31,8 +37,137 @@ bool askQuit(Program& p) {
   return true;
 }
 
+namespace {
+
+enum LoadChoice : int { loadSprite = 1, loadPcx, loadPaletteFile };
+
+// Puts the cell box back on the first cell; the main loop draws it at the
+// pointer's cell on its next pass.
+void resetBox(Program& p) {
+  p.sheet.boxX = p.loop.prevBoxX = p.sheet.gridX;
+  p.sheet.boxY = p.loop.prevBoxY = p.sheet.gridY;
+}
+
+void newSheet(Program& p) {
+  Sheet& g = p.sheet;
+  g.frameWidth = p.settings.defaultWidth;
+  g.frameHeight = p.settings.defaultHeight;
+  layoutSheet(g);
+  hidePointer(p);
+  clearScreen(p.surface);
+  drawGrid(p.surface, g);
+  p.currentFileName = ".spr";
+  files::loadPalette(p);
+  showPointer(p);
+  resetBox(p);
+}
+
+void load(Program& p) {
+  int kind = dialogs::askQuestion(p, p.prompts.promptList, {"Sprite", "PCX", "Palette"}, 1);
+  if (kind == loadSprite) {
+    if (int entry = dialogs::chooseFile(p, "*.spr")) {
+      hidePointer(p);
+      files::loadSpriteFile(p, entry);
+      files::loadPalette(p);
+      resetBox(p);
+      showPointer(p);
+    }
+  } else if (kind == loadPcx) {
+    dialogs::chooseFile(p, "*.pcx");
+  } else if (kind == loadPaletteFile) {
+    if (int entry = dialogs::chooseFile(p, "*.pal")) {
+      p.settings.paletteFileName = p.chooser.fileList[entry - 1];
+      int answer = dialogs::askQuestion(
+          p, p.prompts.promptList,
+          {" Make this the ", " default palette ?", "      Yes ", "      No "}, 3);
+      if (answer == 3) files::writeConfig(p);
+      hidePointer(p);
+      files::loadPalette(p);
+      showPointer(p);
+    }
+  }
+  flushKeyboard(p);
+}
+
+void copyFrom(Program& p) {
+  hidePointer(p);
+  storeSheet(p.surface, p.sheet);
+  showPointer(p);
+  if (int entry = dialogs::chooseFile(p, "*.spr")) {
+    hidePointer(p);
+    files::copyFromFile(p, entry);
+    showPointer(p);
+    resetBox(p);
+  }
+  hidePointer(p);
+  clearScreen(p.surface);
+  drawGrid(p.surface, p.sheet);
+  showSheet(p.surface, p.sheet);
+  showPointer(p);
+}
+
+void setSpriteSize(Program& p) {
+  hidePointer(p);
+  int width = dialogs::askNumber(p, "Enter Sprite Width  3 - 64", 3, 64);
+  int height = width == 0 ? 0 : dialogs::askNumber(p, "Enter Sprite Height 3 - 64", 3, 64);
+  if (height != 0) {
+    p.settings.defaultWidth = width;
+    p.settings.defaultHeight = height;
+    int answer = dialogs::askQuestion(
+        p, p.prompts.promptList,
+        {" Make this the default ", "    sprite size ?", "         Yes ", "         No "}, 3);
+    if (answer == 3) files::writeConfig(p);
+    showPointer(p);
+    dialogs::infoBox(p, 1);
+    hidePointer(p);
+  }
+  showPointer(p);
+}
+
+void showCurrentSize(Program& p) {
+  const Sheet& g = p.sheet;
+  dialogs::askQuestion(p, p.prompts.choiceList,
+                       {" " + std::to_string(g.frameWidth) + "x" + std::to_string(g.frameHeight) +
+                        " "},
+                       0);
+}
+
+void setCursorColour(Program& p) {
+  hidePointer(p);
+  if (int colour = dialogs::askNumber(p, "Enter attribute for cursor", 1, 255)) {
+    p.settings.cursorColour = colour;
+  }
+  showPointer(p);
+  files::writeConfig(p);
+}
+
+}  // namespace
+
 void runMainMenuCommand(Program& p, int choice) {
   switch (choice) {
+    case itemNew:
+      newSheet(p);
+      break;
+    case itemLoad:
+      load(p);
+      break;
+    case itemCopyFrom:
+      copyFrom(p);
+      break;
+    case itemSave:
+      files::saveSpriteFile(p);
+      hidePointer(p);
+      showPointer(p);
+      break;
+    case itemSetSpriteSize:
+      setSpriteSize(p);
+      break;
+    case itemShowCurrentSize:
+      showCurrentSize(p);
+      break;
+    case itemSetCursorColour:
+      setCursorColour(p);
+      break;
     case itemQuit:
       askQuit(p);
       break;

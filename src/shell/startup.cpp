@@ -1,9 +1,15 @@
 #include "shell/startup.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "dialogs/file_chooser.h"
 #include "dialogs/info_boxes.h"
 #include "dialogs/popup_menu.h"
+#include "files/config_file.h"
+#include "files/palette_file.h"
+#include "files/sprite_file.h"
 #include "shell/edit_menu.h"
 #include "shell/main_menu.h"
 
@@ -13,13 +19,33 @@ using namespace screen;
 
 namespace {
 
-void startUp(Program& p) {
-  layoutSheet(p.sheet);
-  clearScreen(p.surface);
-  drawGrid(p.surface, p.sheet);
+// Opens the sprite file the command line names, if there is one; a name
+// that matches no file (or holds a wildcard) leaves the sheet empty.
+void openCommandLineFile(Program& p) {
+  std::string name = commandLineFileName(p.io->commandTail());
+  if (name.empty()) return;
+  p.currentFileName = name;
+  if (name.find_first_of("*?") == std::string::npos && dialogs::fileExists(p, name)) {
+    p.chooser.fileList = {name};
+    p.chooser.fileSizes = {p.io->files().find(name).front().size};
+    files::loadSpriteFile(p, 1);
+  } else {
+    p.currentFileName = ".spr";
+  }
 }
 
 }  // namespace
+
+std::string commandLineFileName(std::string tail) {
+  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  tail.erase(0, std::min(tail.find_first_not_of(' '), tail.size()));
+  tail.erase(tail.find_last_not_of(' ') + 1);
+  if (tail.empty()) return "";
+  std::size_t directory = tail.find_last_of("\\/:");
+  if (directory != std::string::npos) tail.erase(0, directory + 1);
+  tail = tail.substr(0, tail.find('.'));
+  return tail + ".spr";
+}
 
 int run(Program& program, platform::Platform& io) {
   program = Program{};
@@ -28,6 +54,9 @@ int run(Program& program, platform::Platform& io) {
   p.loop.boxStyle = 0xF0F0;
   p.mainMenu = mainMenuItems();
   p.editMenu = editMenuItems();
+  // The colour table starts as the built-in palette, so that it is a usable
+  // one even if no palette file can be loaded.
+  fillDefaultPalette(p);
 
   if (!mouseService(p, mouseReset)) {
     io.printLine(banner);
@@ -41,13 +70,14 @@ int run(Program& program, platform::Platform& io) {
   clearClip(p.surface);
   clearScreen(p.surface);
 
-  p.sheet.frameWidth = p.settings.defaultWidth;
-  p.sheet.frameHeight = p.settings.defaultHeight;
-  fillDefaultPalette(p);
-  sendPalette(p);
-
+  files::readConfig(p);
+  files::loadPalette(p);
+  openCommandLineFile(p);
   intervalElapsed(p, 5, -1.0f);
-  startUp(p);
+  // A sprite file opened above is on the screen already; the grid is drawn
+  // over it.
+  layoutSheet(p.sheet);
+  drawGrid(p.surface, p.sheet);
   showPointer(p);
   dialogs::infoBox(p, 0);
   dialogs::infoBox(p, 6);

@@ -7,6 +7,8 @@
 // or the edit menu (left button, Enter) until the user quits.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 #include "shell/program.h"
 
@@ -14,6 +16,12 @@ namespace shell {
 
 inline constexpr float blinkSeconds = 0.4f;
 inline constexpr const char* banner = "Zorbit 2.0 - sprite sheet editor for 320 x 200, 256 colours";
+
+// The sprite file a command-line tail names: what follows the last "\",
+// "/" or ":" (the directory and drive are dropped), up to its first "." (the
+// extension is dropped), in upper case, with ".spr" appended; empty when the
+// tail is blank.
+std::string commandLineFileName(std::string tail);
 
 // Runs the program on a platform from a fresh state; returns the exit status
 // (0 after Quit, 1 when there is no mouse).

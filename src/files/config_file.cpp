@@ -1,0 +1,108 @@
+#include "files/config_file.h"
+
+#include <charconv>
+
+#include "files/palette_file.h"
+
+namespace files {
+namespace {
+
+constexpr const char* defaultPaletteFile = "DEFAULT.PAL";
+constexpr std::size_t longestConfigBytes = 4096;
+
+// A decimal integer field within minimum..maximum, or nothing.
+std::optional<int> numberField(const std::vector<std::string>& fields, std::size_t i, int minimum,
+                               int maximum) {
+  if (i >= fields.size()) return std::nullopt;
+  std::string_view f = fields[i];
+  while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+  int value = 0;
+  auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), value);
+  if (f.empty() || ec != std::errc() || end != f.data() + f.size()) return std::nullopt;
+  if (value < minimum || value > maximum) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::vector<std::string> configFields(std::string_view text) {
+  text = text.substr(0, text.find_first_of("\r\n"));
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::string field;
+    if (i < text.size() && text[i] == '"') {
+      std::size_t close = text.find('"', i + 1);
+      if (close == std::string_view::npos) close = text.size();
+      field = text.substr(i + 1, close - i - 1);
+      i = std::min(close + 1, text.size());
+      i = std::min(text.find(',', i), text.size());
+    } else {
+      std::size_t comma = std::min(text.find(',', i), text.size());
+      field = text.substr(i, comma - i);
+      i = comma;
+    }
+    fields.push_back(field);
+    if (i >= text.size()) break;
+    ++i;  // the comma
+  }
+  return fields;
+}
+
+bool plainFileName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || std::string_view("/\\:*?\"").find(c) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<shell::Settings> parseConfig(std::string_view text) {
+  std::vector<std::string> f = configFields(text);
+  if (f.empty() || f[0] != configSignature) return std::nullopt;
+  shell::Settings s;
+  if (f.size() > 1 && plainFileName(f[1])) s.paletteFileName = f[1];
+  s.defaultWidth = numberField(f, 2, 3, 64).value_or(s.defaultWidth);
+  s.defaultHeight = numberField(f, 3, 3, 64).value_or(s.defaultHeight);
+  s.cursorColour = numberField(f, 4, 1, 255).value_or(s.cursorColour);
+  return s;
+}
+
+std::string configLine(const shell::Settings& s) {
+  return std::string("\"") + configSignature + "\",\"" + s.paletteFileName + "\"," +
+         std::to_string(s.defaultWidth) + "," + std::to_string(s.defaultHeight) + "," +
+         std::to_string(s.cursorColour) + "\r\n";
+}
+
+void readConfig(shell::Workbench& wb) {
+  platform::Files& disk = wb.io->files();
+  std::vector<std::uint8_t> bytes =
+      disk.read(configFileName, longestConfigBytes).value_or(std::vector<std::uint8_t>{});
+  std::optional<shell::Settings> settings =
+      parseConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (settings) {
+    wb.settings = *settings;
+  } else {
+    wb.settings = shell::Settings{};
+    wb.settings.paletteFileName = defaultPaletteFile;
+    screen::fillDefaultPalette(wb);
+    std::optional<std::vector<std::uint8_t>> existing =
+        disk.read(defaultPaletteFile, paletteFileBytes + 1);
+    if (!existing || !wellFormedPaletteFile(*existing)) savePalette(wb, defaultPaletteFile);
+    writeConfig(wb);
+  }
+  wb.sheet.frameWidth = wb.settings.defaultWidth;
+  wb.sheet.frameHeight = wb.settings.defaultHeight;
+}
+
+bool writeConfig(shell::Workbench& wb) {
+  const std::string line = configLine(wb.settings);
+  return saveOrReport(wb, configFileName,
+                      std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+}
+
+}  // namespace files

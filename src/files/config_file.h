@@ -1,0 +1,54 @@
+// The configuration file ZORBIT.INI: one line holding the settings kept
+// between runs.
+//
+//   "zorbit 2.0","DEFAULT.PAL",20,20,14<CR><LF>
+//
+// The signature, paletteFileName, defaultWidth, defaultHeight, cursorColour.
+// A file whose first field is not the signature exactly (case included) is
+// not recognised and is replaced by the defaults. In a recognised file each
+// field that is missing or out of range gives its own setting the default:
+// a width or height outside 3..64, a cursor colour outside 1..255 (the range
+// Set Cursor Color accepts), a palette name that is not a plain file name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_messages.h"
+#include "shell/workbench.h"
+
+namespace files {
+
+inline constexpr const char* configFileName = "ZORBIT.INI";
+inline constexpr const char* configSignature = "zorbit 2.0";
+
+// The fields of the first line, by the reading rules: separated by commas,
+// blanks before a field skipped, a field opened by a double quote running to
+// the next one (quotes dropped).
+std::vector<std::string> configFields(std::string_view text);
+
+// The settings a recognised file's fields give (defaults where a field is
+// missing or out of range), or nothing when the file is not recognised.
+std::optional<shell::Settings> parseConfig(std::string_view text);
+
+// The line for the settings.
+std::string configLine(const shell::Settings& settings);
+
+// Whether a name can be a palette file of the current directory.
+bool plainFileName(std::string_view name);
+
+// Reads the settings from the file; when it is missing or not recognised,
+// writes it with the defaults, and writes DEFAULT.PAL from the built-in
+// palette unless a well-formed one is there already (a palette the user made
+// is kept). Afterwards the sheet's frame size is the default frame size; the
+// sheet is laid out and the palette loaded by the caller. `palette` holds the
+// built-in palette after a replacement.
+void readConfig(shell::Workbench& wb);
+
+// Replaces the file by the line of the current settings; a failed write is
+// reported and gives false.
+bool writeConfig(shell::Workbench& wb);
+
+}  // namespace files

@@ -1,0 +1,27 @@
+// Saving a file and saying so when it could not be saved.
+//
+// Every save of the program (sprite files, palettes, the configuration) goes
+// through saveOrReport: the platform writes a temporary file and renames it
+// over the old one, so a failure leaves the old file as it was, and the user
+// is told in a pop-up box at (10, 10). A failed save is never reported as
+// done.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "dialogs/ui.h"
+
+namespace files {
+
+// The box that says name could not be written; returns when the user closes
+// it. The pointer is left as the caller had it (a hidden pointer stays
+// hidden; Enter, Esc or a click close the box all the same).
+void reportWriteFailure(dialogs::Ui& ui, const std::string& name);
+
+// Writes the whole file; on failure shows reportWriteFailure and returns
+// false.
+bool saveOrReport(dialogs::Ui& ui, const std::string& name, std::span<const std::uint8_t> bytes);
+
+}  // namespace files

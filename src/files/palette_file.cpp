@@ -1,0 +1,69 @@
+#include "files/palette_file.h"
+
+#include <algorithm>
+
+#include "dialogs/file_chooser.h"
+#include "dialogs/popup_menu.h"
+#include "files/memory_image.h"
+
+namespace files {
+
+using screen::PaletteEntry;
+
+std::vector<std::uint8_t> buildPaletteFile(const std::array<PaletteEntry, 256>& palette) {
+  std::vector<std::uint8_t> data;
+  data.reserve(screen::paletteBytes);
+  for (const PaletteEntry& e : palette) {
+    for (std::int16_t v : {e.red, e.green, e.blue}) {
+      data.push_back(static_cast<std::uint8_t>(v & 0xFF));
+      data.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    }
+  }
+  return buildMemoryImage(data);
+}
+
+std::array<PaletteEntry, 256> parsePaletteFile(std::span<const std::uint8_t> file) {
+  MemoryImage m = parseMemoryImage(file);
+  m.data.resize(screen::paletteBytes, 0);
+  std::array<PaletteEntry, 256> palette{};
+  auto word = [&](std::size_t at) {
+    return static_cast<std::int16_t>(m.data[at] | m.data[at + 1] << 8);
+  };
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = {word(6 * i), word(6 * i + 2), word(6 * i + 4)};
+  }
+  return palette;
+}
+
+bool wellFormedPaletteFile(std::span<const std::uint8_t> file) {
+  if (file.size() != paletteFileBytes) return false;
+  const MemoryImage m = parseMemoryImage(file);
+  return m.signature == memoryImageSignature && m.length == screen::paletteBytes;
+}
+
+void loadPalette(shell::Workbench& wb) {
+  std::string& name = wb.settings.paletteFileName;
+  if (!dialogs::fileExists(wb, name)) {
+    showPointer(wb);
+    dialogs::popupMenu(wb, {"", " Can't find palette :", " " + name, " Load another palette. ", ""},
+                       10, 10, 3);
+    const int entry = dialogs::chooseFile(wb, "*.pal");
+    hidePointer(wb);
+    if (entry == 0) {
+      // Nothing chosen: the palette in use stays, and is shown.
+      screen::sendPalette(wb);
+      return;
+    }
+    name = wb.chooser.fileList[entry - 1];
+  }
+  std::vector<std::uint8_t> bytes =
+      wb.io->files().read(name, paletteFileBytes).value_or(std::vector<std::uint8_t>{});
+  wb.palette.palette = parsePaletteFile(bytes);
+  screen::sendPalette(wb);
+}
+
+bool savePalette(shell::Workbench& wb, const std::string& name) {
+  return saveOrReport(wb, name, buildPaletteFile(wb.palette.palette));
+}
+
+}  // namespace files

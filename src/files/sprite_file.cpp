@@ -1,0 +1,298 @@
+#include "files/sprite_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dialogs/file_chooser.h"
+#include "dialogs/info_boxes.h"
+#include "dialogs/popup_menu.h"
+#include "files/memory_image.h"
+#include "screen/rounding.h"
+
+namespace files {
+
+using namespace screen;
+
+namespace {
+
+constexpr int minimumSide = 3, maximumSide = 64;
+constexpr float blinkSeconds = 0.4f;
+constexpr std::uint16_t firstDashes = 0xF0F0;
+
+bool validSide(int v) { return v >= minimumSide && v <= maximumSide; }
+
+// The chosen entry's name, or nothing for an entry the list does not hold.
+const std::string* entryName(const shell::Workbench& wb, int entry) {
+  const std::vector<std::string>& list = wb.chooser.fileList;
+  if (entry < 1 || entry > static_cast<int>(list.size())) return nullptr;
+  return &list[entry - 1];
+}
+
+std::optional<SpriteImage> readSpriteFile(shell::Workbench& wb, const std::string& name) {
+  std::optional<std::vector<std::uint8_t>> bytes = wb.io->files().read(name, memoryImageMaxBytes);
+  if (!bytes) return std::nullopt;
+  return parseSpriteFile(*bytes);
+}
+
+// The invalid-file message, with the pointer shown while it is open; called
+// with the pointer hidden.
+void reportInvalidSprite(shell::Workbench& wb) {
+  showPointer(wb);
+  dialogs::popupMenu(wb, {invalidSpriteMessage}, 10, 10, 0);
+  hidePointer(wb);
+}
+
+// Whether the blink interval has run out; restarts it when it has.
+bool blinkDue(shell::Workbench& wb, float& blinkClock) {
+  const float now = wb.io->clock();
+  if (std::fabs(now - blinkClock) < blinkSeconds) return false;
+  blinkClock = now;
+  return true;
+}
+
+void movePointer(shell::Workbench& wb) { mouseService(wb, mouseSetPosition); }
+
+}  // namespace
+
+std::optional<SpriteImage> parseSpriteFile(std::span<const std::uint8_t> file) {
+  const MemoryImage m = parseMemoryImage(file);
+  if (m.presentBytes < 4) return std::nullopt;
+  const int widthWord = m.data[0] | m.data[1] << 8;
+  const int height = m.data[2] | m.data[3] << 8;
+  const int width = widthWord / 8;
+  if (widthWord % 8 != 0 || !validSide(width) || !validSide(height)) return std::nullopt;
+  if (m.presentBytes < static_cast<std::size_t>(4 + width * height)) return std::nullopt;
+
+  SpriteImage image;
+  image.frameWidth = width;
+  image.frameHeight = height;
+  image.blockWords = static_cast<int>(blockWordsFor(width, height));
+  // A slot is shown while at least its header lies within the data, as the
+  // program always has; what the slot lacks reads as 0.
+  const int dataWords = static_cast<int>(m.data.size() / 2);
+  image.slotCount = dataWords < 2 ? 0 : (dataWords - 2) / image.blockWords + 1;
+  image.words.assign(static_cast<std::size_t>(image.slotCount) * image.blockWords, 0);
+  std::memcpy(image.words.data(), m.data.data(), std::min(m.data.size(), image.words.size() * 2));
+  for (int k = 0; k < image.slotCount; ++k) {
+    image.words[static_cast<std::size_t>(k) * image.blockWords] = static_cast<std::uint16_t>(widthWord);
+    image.words[static_cast<std::size_t>(k) * image.blockWords + 1] = static_cast<std::uint16_t>(height);
+  }
+  return image;
+}
+
+std::vector<std::uint8_t> buildSpriteFile(std::span<const std::uint16_t> store, int blockWords,
+                                          int count) {
+  const std::size_t words =
+      std::min(store.size(), static_cast<std::size_t>(std::max(count, 0)) * std::max(blockWords, 0));
+  return buildMemoryImage(
+      std::span(reinterpret_cast<const std::uint8_t*>(store.data()), words * 2));
+}
+
+void putFrames(Surface& s, const SpriteImage& image, const shell::Sheet& grid) {
+  const int shown = std::min(image.slotCount, grid.frameCount);
+  for (int k = 0; k < shown; ++k) {
+    const int x = grid.gridX + 1 + (k % grid.columns) * grid.pitchX;
+    const int y = grid.gridY + 1 + (k / grid.columns) * grid.pitchY;
+    putBlock(s, x, y, image.words, static_cast<std::size_t>(k) * image.blockWords, opCopy);
+  }
+}
+
+void loadSpriteFile(shell::Workbench& wb, int entry) {
+  const std::string* name = entryName(wb, entry);
+  if (!name) return;
+  wb.currentFileName = *name;
+  std::optional<SpriteImage> image = readSpriteFile(wb, *name);
+  if (!image) {
+    reportInvalidSprite(wb);
+    return;
+  }
+  shell::Sheet& g = wb.sheet;
+  g.frameWidth = image->frameWidth;
+  g.frameHeight = image->frameHeight;
+  shell::layoutSheet(g);
+  clearScreen(wb.surface);
+  shell::drawGrid(wb.surface, g);
+  putFrames(wb.surface, *image, g);
+}
+
+void copyFromFile(shell::Workbench& wb, int entry) {
+  const std::string* name = entryName(wb, entry);
+  if (!name) return;
+  std::optional<SpriteImage> image = readSpriteFile(wb, *name);
+  if (!image) {
+    reportInvalidSprite(wb);
+    return;
+  }
+  Surface& s = wb.surface;
+  MouseState& mouse = wb.mouse;
+  shell::Sheet& g = wb.sheet;
+
+  // The other file's grid, with its origin at (0, 0).
+  shell::Sheet other;
+  other.frameWidth = image->frameWidth;
+  other.frameHeight = image->frameHeight;
+  shell::layoutSheet(other);
+  clearScreen(s);
+  shell::drawGrid(s, other);
+  putFrames(s, *image, other);
+
+  // The pick box outlines one frame of the sheet's size; under it the clean
+  // picture is kept, so the box can move without leaving a trace.
+  const int boxW = g.frameWidth + 1, boxH = g.frameHeight + 1;
+  const int rightLine = other.lastCellX + other.pitchX, bottomLine = other.lastCellY + other.pitchY;
+  mouse.mouseX = mouse.mouseY = 0;
+  Block under = makeBlock(g.pitchX + 1, g.pitchY + 1);
+  int underX = 0, underY = 0;
+  getBlock(s, 0, 0, g.pitchX, g.pitchY, under);
+  movePointer(wb);
+  showPointer(wb);
+  std::uint16_t dashes = firstDashes;
+  float blinkClock = 0;
+  int snapX = 0, snapY = 0;
+
+  for (;;) {
+    const int prevX = mouse.mouseX, prevY = mouse.mouseY;
+    const int code = readKey(wb);
+    if (code == 27) break;
+    if (code == -75 || code == -77 || code == -72 || code == -80) {
+      if (code == -75) mouse.mouseX -= g.pitchX;
+      if (code == -77) mouse.mouseX += g.pitchX;
+      if (code == -72) mouse.mouseY -= g.pitchY;
+      if (code == -80) mouse.mouseY += g.pitchY;
+      movePointer(wb);
+    }
+    // The box stays on the other grid: never past its right and bottom
+    // lines, nor left of or above the screen.
+    const int clampedX = std::max(0, std::min(mouse.mouseX, rightLine - boxW));
+    const int clampedY = std::max(0, std::min(mouse.mouseY, bottomLine - boxH));
+    if (clampedX != mouse.mouseX || clampedY != mouse.mouseY) {
+      mouse.mouseX = clampedX;
+      mouse.mouseY = clampedY;
+      movePointer(wb);
+    }
+    const int prevSnapX = snapX, prevSnapY = snapY;
+    snapX = std::min(mouse.mouseX / other.pitchX * other.pitchX, other.lastCellX);
+    snapY = std::min(mouse.mouseY / other.pitchY * other.pitchY, other.lastCellY);
+    bool redraw = false;
+    if (blinkDue(wb, blinkClock)) {
+      dashes = static_cast<std::uint16_t>(~dashes);
+      redraw = true;
+    }
+    if (mouse.mouseX != prevX || mouse.mouseY != prevY || redraw) {
+      hidePointer(wb);
+      drawBox(s, prevSnapX, prevSnapY, prevSnapX + other.pitchX, prevSnapY + other.pitchY, 8);
+      putBlock(s, underX, underY, under, opCopy);
+      underX = mouse.mouseX;
+      underY = mouse.mouseY;
+      getBlock(s, underX, underY, underX + g.pitchX, underY + g.pitchY, under);
+      drawBox(s, underX, underY, underX + boxW, underY + boxH, 14, dashes);
+      drawBox(s, snapX, snapY, snapX + other.pitchX, snapY + other.pitchY, 0, dashes);
+      showPointer(wb);
+    }
+    if (mouse.mouseButtons == 1 || code == 13) {
+      waitRelease(wb);
+      // Take the picture inside the box from the clean screen.
+      hidePointer(wb);
+      drawBox(s, snapX, snapY, snapX + other.pitchX, snapY + other.pitchY, 8);
+      putBlock(s, underX, underY, under, opCopy);
+      getBlock(s, underX + 1, underY + 1, underX + g.frameWidth, underY + g.frameHeight,
+               g.clipboard);
+      showPointer(wb);
+      break;
+    }
+    if (mouse.mouseButtons == 2) break;
+  }
+  waitRelease(wb);
+  flushKeyboard(wb);
+  hidePointer(wb);
+}
+
+void saveSpriteFile(shell::Workbench& wb) {
+  Surface& s = wb.surface;
+  MouseState& mouse = wb.mouse;
+  shell::Sheet& g = wb.sheet;
+
+  dialogs::infoBox(wb, 2);
+  hidePointer(wb);
+  shell::storeSheet(s, g);
+  showPointer(wb);
+
+  const int maxX = g.lastCellX + g.pitchX, maxY = g.lastCellY + g.pitchY;
+  mouse.mouseX = roundEven(g.frameWidth + g.gridX + g.frameWidth / 2.0);
+  mouse.mouseY = roundEven(g.gridY + g.frameHeight / 2.0);
+  movePointer(wb);
+  std::uint16_t dashes = firstDashes;
+  float blinkClock = 0;
+  bool redraw = true;
+  int drawnX = -1, drawnY = -1, col = 0, row = 0;
+
+  for (;;) {
+    if (blinkDue(wb, blinkClock)) {
+      dashes = static_cast<std::uint16_t>(~dashes);
+      redraw = true;
+    }
+    const int code = readKey(wb);
+    if (code == -77) mouse.mouseX += g.pitchX;
+    if (code == -75) mouse.mouseX -= g.pitchX;
+    if (code == -80) mouse.mouseY += g.pitchY;
+    if (code == -72) mouse.mouseY -= g.pitchY;
+    if (code == 13) mouse.mouseButtons = 1;
+    if (code == 27) {
+      hidePointer(wb);
+      shell::drawGrid(s, g);
+      showPointer(wb);
+      flushKeyboard(wb);
+      return;
+    }
+    mouse.mouseY = std::min(mouse.mouseY, maxY);
+    mouse.mouseX = std::min(mouse.mouseX, maxX);
+    movePointer(wb);
+
+    col = roundEven(mouse.mouseX - g.frameWidth / 2.0 - g.gridX) / g.pitchX;
+    row = roundEven(mouse.mouseY - g.frameHeight / 2.0 - g.gridY) / g.pitchY;
+    const int ex = std::min((col + 1) * g.pitchX + g.gridX, maxX);
+    const int ey = std::min((row + 1) * g.pitchY + g.gridY, maxY);
+    if (ex != drawnX || ey != drawnY || redraw) {
+      hidePointer(wb);
+      redraw = false;
+      shell::drawGrid(s, g);
+      drawLine(s, g.gridX, g.gridY, g.gridX, ey, 14, dashes);
+      drawLine(s, g.gridX, ey, ex, ey, 14, dashes);
+      if (row != 0) {
+        drawLine(s, g.gridX, g.gridY, maxX, g.gridY, 14, dashes);
+        drawLine(s, ex, ey - g.pitchY, maxX, ey - g.pitchY, 14, dashes);
+        drawLine(s, ex, ey - g.pitchY, ex, ey, 14, dashes);
+        drawLine(s, maxX, g.gridY, maxX, ey - g.pitchY, 14, dashes);
+      } else {
+        drawLine(s, g.gridX, g.gridY, ex, g.gridY, 14, dashes);
+        drawLine(s, ex, g.gridY, ex, ey, 14, dashes);
+      }
+      drawnX = ex;
+      drawnY = ey;
+      showPointer(wb);
+    }
+    if (mouse.mouseButtons == 1) break;
+  }
+
+  waitRelease(wb);
+  hidePointer(wb);
+  shell::drawGrid(s, g);
+  const int count = std::clamp(g.columns * row + col + 1, 1, g.frameCount);
+  flushKeyboard(wb);
+  const std::string name = dialogs::enterFileName(wb, wb.currentFileName, 80, 70);
+  showPointer(wb);
+  if (!name.empty()) {
+    const std::string target = name + ".spr";
+    std::vector<platform::DirEntry> existing = wb.io->files().find(target);
+    bool write = true;
+    if (!existing.empty() && existing.front().size > 0) {
+      write = dialogs::popupMenu(wb, {" Overwrite existing file ?   ", "        Cancel ? "}, 24, 60,
+                                 2) == 1;
+    }
+    if (write) saveOrReport(wb, target, buildSpriteFile(g.sheetStore, g.blockWords, count));
+  }
+  flushKeyboard(wb);
+}
+
+}  // namespace files

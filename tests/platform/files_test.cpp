@@ -1,0 +1,246 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/refusing_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FaultPlan;
+using platform::Files;
+using platform::FileStep;
+using Bytes = std::vector<std::uint8_t>;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string base = (fs::temp_directory_path() / "zorbit-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(base.data()), nullptr);
+    dir_ = base;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void make(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(dir_ + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes content(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Every entry of the directory as it is on disk, hidden ones included.
+  std::vector<std::string> onDisk() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<std::string> listed(const std::string& pattern) const {
+    std::vector<std::string> out;
+    for (const platform::DirEntry& e : Files(dir_).find(pattern)) out.push_back(e.name);
+    return out;
+  }
+
+  std::string dir_;
+};
+
+TEST(Wildcards, MatchTheWayADosDirectorySearchDoes) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.SPR", "HERO.SPR", true},    {"*.spr", "HERO.SPR", true},
+      {"*.SPR", "hero.spr", true},    {"*.SPR", "HERO.PCX", false},
+      {"*.SPR", "HERO", false},       {"*.SPR", "HERO.SP", false},
+      {"H?RO.SPR", "HERO.SPR", true}, {"HERO?.SPR", "HERO.SPR", true},
+      {"HER?.SPR", "HERO1.SPR", false}, {"A*.SPR", "AB.SPR", true},
+      {"A*.SPR", "B.SPR", false},     {"A*B.SPR", "AXYZ.SPR", true},
+      {"*.S*", "A.SPR", true},        {"*.*", "README", true},
+      {"*", "README", true},          {"*", "HERO.SPR", false},
+      {"HERO.SPR", "HERO.SPR", true}, {"HERO.SPR", "HEROS.SPR", false},
+      {"????????.???", "ABCDEFGH.IJK", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::wildcardMatch(c.pattern, c.name), c.matches)
+        << c.pattern << " against " << c.name;
+  }
+}
+
+TEST(Wildcards, ShortFormIsEightDotThree) {
+  struct Case {
+    const char* name;
+    bool fits;
+  };
+  const Case cases[] = {{"HERO.SPR", true},      {"hero.spr", true},       {"ABCDEFGH.IJK", true},
+                        {"README", true},        {"HERO~1.SPR", true},     {"ABCDEFGHI.SPR", false},
+                        {"HERO.SPRX", false},    {"MY HERO.SPR", false},   {"A.B.C", false},
+                        {"HERO.", false},        {".SPR", false},          {"H*RO.SPR", false}};
+  for (const Case& c : cases) EXPECT_EQ(platform::fitsShortForm(c.name), c.fits) << c.name;
+}
+
+TEST_F(FilesTest, NamesThatDoNotFitShowUnderAliasesThatFindThemAgain) {
+  make("HERO.SPR", {1});
+  make("hero.spr", {2});  // differs from the first only in case
+  make("MYHERO~1.SPR", {3});
+  make("my hero sheet.spr", {4});
+  make("my hero twin.spr", {5});
+  make("a.b.c", {6});
+  make("photo.jpeg", {7});
+  make("readme", {8});
+  fs::create_directory(dir_ + "/SUB.SPR");
+
+  EXPECT_EQ(listed("*.*"), (std::vector<std::string>{"HERO.SPR", "MYHERO~1.SPR", "AB~1.C",
+                                                     "HERO~1.SPR", "MYHERO~2.SPR", "MYHERO~3.SPR",
+                                                     "README"}))
+      << "sorted by the names on disk; no directory, no long extension";
+  EXPECT_EQ(listed("*.SPR"), (std::vector<std::string>{"HERO.SPR", "MYHERO~1.SPR", "HERO~1.SPR",
+                                                       "MYHERO~2.SPR", "MYHERO~3.SPR"}));
+
+  Files files(dir_);
+  struct Case {
+    const char* name;
+    std::uint8_t content;
+  };
+  const Case lookups[] = {{"HERO.SPR", 1},          {"hero.SPR", 1},   {"HERO~1.SPR", 2},
+                          {"MYHERO~1.SPR", 3},      {"MYHERO~2.SPR", 4}, {"myhero~3.spr", 5},
+                          {"My Hero Sheet.SPR", 4}, {"AB~1.C", 6}};
+  for (const Case& c : lookups) {
+    EXPECT_TRUE(files.exists(c.name)) << c.name;
+    std::optional<Bytes> got = files.read(c.name);
+    ASSERT_TRUE(got) << c.name;
+    EXPECT_EQ(*got, Bytes{c.content}) << c.name;
+  }
+  EXPECT_FALSE(files.exists("photo.jpeg")) << "an unlisted file is not found by name either";
+  EXPECT_FALSE(files.exists("SUB.SPR")) << "directories are not plain files";
+  EXPECT_FALSE(files.read("SUB.SPR"));
+}
+
+TEST_F(FilesTest, AliasesStayWithinEightCharactersPastNine) {
+  for (int i = 1; i <= 11; ++i) make("longname" + std::to_string(100 + i) + ".spr", {});
+  std::vector<std::string> names = listed("*.SPR");
+  ASSERT_EQ(names.size(), 11u);
+  EXPECT_EQ(names[0], "LONGNA~1.SPR");
+  EXPECT_EQ(names[8], "LONGNA~9.SPR");
+  EXPECT_EQ(names[9], "LONGN~10.SPR");
+  EXPECT_EQ(names[10], "LONGN~11.SPR");
+  for (const std::string& n : names) EXPECT_TRUE(platform::fitsShortForm(n)) << n;
+}
+
+TEST_F(FilesTest, AFileIsFoundWhateverTheCaseOfItsName) {
+  make("Hero.Spr", {1, 2, 3});
+  Files files(dir_);
+  for (const char* name : {"HERO.SPR", "hero.spr", "HeRo.sPr", "Hero.Spr"}) {
+    EXPECT_TRUE(files.exists(name)) << name;
+    EXPECT_EQ(files.read(name).value_or(Bytes{}), (Bytes{1, 2, 3})) << name;
+    ASSERT_EQ(files.find(name).size(), 1u) << name;
+    EXPECT_EQ(files.find(name)[0].name, "HERO.SPR") << name;
+    EXPECT_EQ(files.find(name)[0].size, 3) << name;
+  }
+  EXPECT_EQ(listed("*.spr"), std::vector<std::string>{"HERO.SPR"});
+  EXPECT_FALSE(files.exists("HERO.PCX"));
+  EXPECT_FALSE(files.read("HERO.PCX"));
+
+  ASSERT_TRUE(files.write("HERO.SPR", Bytes{9}));
+  EXPECT_EQ(onDisk(), std::vector<std::string>{"Hero.Spr"}) << "the file keeps its own spelling";
+  EXPECT_EQ(content("Hero.Spr"), Bytes{9});
+}
+
+TEST_F(FilesTest, ReadStopsAtTheLimitGiven) {
+  make("BIG.SPR", Bytes(100000, 7));
+  Files files(dir_);
+  EXPECT_EQ(files.read("BIG.SPR", 70000).value_or(Bytes{}).size(), 70000u);
+  EXPECT_EQ(files.read("BIG.SPR").value_or(Bytes{}).size(), 100000u);
+  EXPECT_EQ(files.read("BIG.SPR", 0).value_or(Bytes{1}).size(), 0u);
+}
+
+TEST_F(FilesTest, NamesWithAPathOrAWildcardAreRefused) {
+  fs::create_directory(dir_ + "/inner");
+  Files files(dir_ + "/inner");
+  for (const char* name : {"../ESCAPE.SPR", "a/b.spr", "a\\b.spr", "", ".", "..", "*.SPR", "A?.SPR"}) {
+    EXPECT_FALSE(files.write(name, Bytes{1})) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/ESCAPE.SPR"));
+  EXPECT_TRUE(fs::is_empty(dir_ + "/inner"));
+  make("inner/REAL.SPR", {1});
+  EXPECT_FALSE(files.read("../inner/REAL.SPR"));
+  EXPECT_FALSE(files.read("*.SPR")) << "a pattern is not a name to open";
+}
+
+TEST_F(FilesTest, WriteReplacesAtomicallyAndLeavesNoTemporaryFile) {
+  Files files(dir_);
+  ASSERT_TRUE(files.write("NEW.SPR", Bytes{1, 2}));
+  EXPECT_EQ(content("NEW.SPR"), (Bytes{1, 2}));
+  ::chmod((dir_ + "/NEW.SPR").c_str(), 0600);
+
+  Bytes big(60127, 0);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
+  ASSERT_TRUE(files.write("new.spr", big));
+  EXPECT_EQ(content("NEW.SPR"), big);
+  EXPECT_EQ(onDisk(), std::vector<std::string>{"NEW.SPR"});
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ + "/NEW.SPR").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the replaced file keeps its permissions";
+
+  ASSERT_TRUE(files.write("EMPTY.PAL", Bytes{}));
+  EXPECT_EQ(content("EMPTY.PAL"), Bytes{});
+}
+
+TEST_F(FilesTest, AFailureAtAnyStepLeavesTheOldFileAsItWas) {
+  const Bytes old = {0xFD, 0, 0, 0, 0, 3, 0, 10, 20, 30};
+  const FileStep steps[] = {FileStep::create, FileStep::write, FileStep::fsync, FileStep::close,
+                            FileStep::rename};
+  for (FileStep step : steps) {
+    SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)));
+    make("HERO.SPR", old);
+    Files files(dir_);
+    files.faults = FaultPlan{step, 1};
+    EXPECT_FALSE(files.write("HERO.SPR", Bytes(500, 0xAA)));
+    EXPECT_EQ(content("HERO.SPR"), old);
+    EXPECT_EQ(onDisk(), std::vector<std::string>{"HERO.SPR"}) << "no temporary file is left";
+    EXPECT_TRUE(files.write("HERO.SPR", Bytes{5})) << "the plan fails its step once";
+    EXPECT_EQ(content("HERO.SPR"), Bytes{5});
+  }
+}
+
+TEST_F(FilesTest, APlannedFaultHitsOnlyTheCountedStep) {
+  Files files(dir_);
+  files.faults = FaultPlan{FileStep::rename, 2};
+  EXPECT_TRUE(files.write("ONE.SPR", Bytes{1}));
+  EXPECT_FALSE(files.write("TWO.SPR", Bytes{2}));
+  EXPECT_TRUE(files.write("THREE.SPR", Bytes{3}));
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"ONE.SPR", "THREE.SPR"}));
+}
+
+TEST_F(FilesTest, AWriteIntoADirectoryThatRefusesWritesFailsAndKeepsTheOldFile) {
+  const Bytes old = {1, 2, 3, 4};
+  make("HERO.SPR", old);
+  testing_support::RefusingDirectory refusing(dir_);
+  if (!refusing.refuses()) GTEST_SKIP() << "cannot make a directory refuse writes: " << refusing.how();
+  Files files(dir_);
+  EXPECT_FALSE(files.write("HERO.SPR", Bytes{9, 9})) << "refused by " << refusing.how();
+  EXPECT_FALSE(files.write("NEW.SPR", Bytes{9, 9}));
+  EXPECT_EQ(content("HERO.SPR"), old);
+  EXPECT_EQ(onDisk(), std::vector<std::string>{"HERO.SPR"});
+}
+
+TEST_F(FilesTest, AWriteOverADirectoryFails) {
+  fs::create_directory(dir_ + "/HERO.SPR");
+  Files files(dir_);
+  EXPECT_FALSE(files.write("HERO.SPR", Bytes{1}));
+  EXPECT_TRUE(fs::is_directory(dir_ + "/HERO.SPR"));
+  EXPECT_EQ(onDisk(), std::vector<std::string>{"HERO.SPR"});
+}
+
+}  // namespace
