@@ -1,0 +1,186 @@
+#include "files/pcx_import.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "dialogs/prompts.h"
+#include "screen/input.h"
+#include "screen/rounding.h"
+#include "screen/screen.h"
+
+namespace files {
+
+using namespace screen;
+
+namespace {
+
+constexpr std::size_t manufacturerByte = 0, encodingByte = 2, planesByte = 65, lineLengthByte = 66;
+constexpr int highestManufacturer = 10, runLengthEncoding = 1;
+constexpr std::uint8_t runMark = 192;  // bytes from here on are run counts
+constexpr int programColours = 16;     // entries the program's own screens rely on
+
+// The colour treatments of the question, by answer.
+enum Treatment : int { usePcxPalette = 1, bestMatch = 2, dontMatch = 3 };
+
+int askAt(shell::Workbench& wb, std::vector<std::string> rows, int start) {
+  showPointer(wb);
+  int answer = dialogs::askQuestion(wb, wb.prompts.choiceList, std::move(rows), start);
+  hidePointer(wb);
+  return answer;
+}
+
+// Paints the picture over the cells, value v as translate[v], down to the
+// last cell row; grid lines and what lies right of the last cell column keep
+// their pixels.
+void paintPicture(shell::Workbench& wb, Bytes file, const ColourMap& translate) {
+  const shell::Sheet& g = wb.sheet;
+  const std::size_t length = static_cast<std::size_t>(pcxBytesPerLine(file));
+  const int lastColumn = g.lastCellX + g.frameWidth;  // the last pixel column of the grid
+  const int bottomLine = g.lastCellY + g.pitchY;      // the bottom grid line
+  std::vector<std::uint8_t> line(std::min<std::size_t>(length, lastColumn));
+  RunLengthStream stream(file);
+  std::uint8_t* pixels = wb.surface.pixels.data();
+  for (int y = 1; y < bottomLine; ++y) {
+    stream.decodeLine(length, line);
+    if (y % g.pitchY == 0) continue;
+    std::uint8_t* row = pixels + static_cast<std::size_t>(y) * screenWidth;
+    for (std::size_t j = 0; j < line.size(); ++j) {
+      const std::size_t x = j + 1;
+      if (x % g.pitchX != 0) row[x] = translate[line[j]];
+    }
+  }
+}
+
+}  // namespace
+
+int pcxBytesPerLine(Bytes file) {
+  if (file.size() < pcxHeaderBytes) return 0;
+  return file[lineLengthByte] | (file[lineLengthByte + 1] << 8);
+}
+
+PcxVerdict checkPcx(Bytes file) {
+  if (file.size() < pcxHeaderBytes + pcxPaletteBytes) return PcxVerdict::notValid;
+  if (file[manufacturerByte] > highestManufacturer || file[encodingByte] != runLengthEncoding) {
+    return PcxVerdict::notValid;
+  }
+  if (pcxBytesPerLine(file) == 0) return PcxVerdict::notValid;
+  return file[planesByte] > 1 ? PcxVerdict::manyPlanes : PcxVerdict::valid;
+}
+
+int sixBitComponent(int c) { return std::min(roundEven(c / 4.0), 63); }
+
+ColourTable pcxPalette(Bytes file) {
+  ColourTable table{};
+  if (file.size() < pcxPaletteBytes) return table;
+  const std::uint8_t* p = file.data() + file.size() - pcxPaletteBytes;
+  for (PaletteEntry& e : table) {
+    e.red = static_cast<std::int16_t>(sixBitComponent(*p++));
+    e.green = static_cast<std::int16_t>(sixBitComponent(*p++));
+    e.blue = static_cast<std::int16_t>(sixBitComponent(*p++));
+  }
+  return table;
+}
+
+ColourMap nearestColourMap(const ColourTable& picture, const ColourTable& current) {
+  ColourMap map{};
+  for (std::size_t k = 0; k < picture.size(); ++k) {
+    int best = 0;
+    long bestDistance = -1;
+    for (std::size_t o = 0; o < current.size(); ++o) {
+      const long dr = picture[k].red - current[o].red;
+      const long dg = picture[k].green - current[o].green;
+      const long db = picture[k].blue - current[o].blue;
+      const long distance = dr * dr + dg * dg + db * db;
+      if (bestDistance < 0 || distance < bestDistance) {
+        bestDistance = distance;
+        best = static_cast<int>(o);
+      }
+    }
+    map[k] = static_cast<std::uint8_t>(best);
+  }
+  return map;
+}
+
+void RunLengthStream::decodeLine(std::size_t length, std::span<std::uint8_t> keep) {
+  const std::size_t kept = std::min(length, keep.size());
+  std::size_t j = 0;
+  while (j < length) {
+    if (runLeft_ == 0) {
+      const std::uint8_t b = next();
+      if (b < runMark) {
+        if (j < kept) keep[j] = b;
+        ++j;
+        continue;
+      }
+      runLeft_ = b - runMark;
+      runValue_ = next();
+      continue;
+    }
+    const std::size_t n = std::min(runLeft_, length - j);
+    if (j < kept) std::memset(keep.data() + j, runValue_, std::min(n, kept - j));
+    j += n;
+    runLeft_ -= n;
+  }
+}
+
+std::vector<std::uint8_t> decodePcx(Bytes file, std::size_t bytesPerLine, std::size_t lines) {
+  std::vector<std::uint8_t> pixels(bytesPerLine * lines);
+  RunLengthStream stream(file);
+  for (std::size_t i = 0; i < lines; ++i) {
+    stream.decodeLine(bytesPerLine, std::span(pixels).subspan(i * bytesPerLine, bytesPerLine));
+  }
+  return pixels;
+}
+
+void importPcx(shell::Workbench& wb, int entry) {
+  const std::vector<std::string>& list = wb.chooser.fileList;
+  if (entry < 1 || entry > static_cast<int>(list.size())) return;
+  const std::string pcxName = list[entry - 1];
+  const std::vector<std::uint8_t> file =
+      wb.io->files().read(pcxName).value_or(std::vector<std::uint8_t>{});
+
+  const PcxVerdict verdict = checkPcx(file);
+  if (verdict == PcxVerdict::notValid) {
+    askAt(wb, {"  Not a valid PCX.", "       ok"}, 1);
+    return;
+  }
+  if (verdict == PcxVerdict::manyPlanes) {
+    int answer;
+    showPointer(wb);
+    do {
+      answer = dialogs::askQuestion(
+          wb, wb.prompts.choiceList,
+          {"Not a 256 color PCX.", "   Load anyway ?", "      Yes", "      No"}, 1);
+    } while (answer != 3 && answer != 4);
+    hidePointer(wb);
+    if (answer != 3) return;
+  }
+
+  const int treatment = askAt(wb, {"Use PCX Palette ", "Best Match ", "Don't Match "}, 2);
+  ColourMap translate;
+  for (std::size_t v = 0; v < translate.size(); ++v) translate[v] = static_cast<std::uint8_t>(v);
+  std::string newFileName = pcxName;
+
+  if (treatment == usePcxPalette) {
+    clearScreen(wb.surface);
+    shell::drawGrid(wb.surface, wb.sheet);
+    const ColourTable picture = pcxPalette(file);
+    for (int i = programColours; i < 256; ++i) {
+      wb.palette.palette[i] = picture[i];
+      setPaletteEntry(wb, i, picture[i].red, picture[i].green, picture[i].blue);
+    }
+    // The picture's first sixteen colours are shown with entries 16..31.
+    for (int v = 0; v < programColours; ++v) translate[v] = static_cast<std::uint8_t>(v + 16);
+    askAt(wb, {" Save PCX palette as ", " a Sprite palette ? ", "        Yes        ",
+               "        No  ", ""},
+          3);
+  } else if (treatment == bestMatch) {
+    translate = nearestColourMap(pcxPalette(file), wb.palette.palette);
+  }
+
+  wb.currentFileName = newFileName;
+  paintPicture(wb, file, translate);
+}
+
+}  // namespace files

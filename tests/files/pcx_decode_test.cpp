@@ -1,0 +1,181 @@
+// The PCX decoding core against Pillow's decoder, and on damaged input.
+// The fixtures and their .idx files come from tests/fixtures/make_pcx_fixtures.sh
+// (ImageMagick's convert and Pillow; see tests/fixtures/README.md).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/pcx_import.h"
+#include "support/pcx_fixtures.h"
+
+namespace {
+
+using namespace files;
+using testing_support::PillowDecoding;
+using testing_support::readFixture;
+
+TEST(PcxDecode, SixBitComponentsRoundHalvesToEvenAndStopAtSixtyThree) {
+  struct Case {
+    int c, expected;
+  };
+  const Case cases[] = {{0, 0},    {1, 0},    {2, 0},    {3, 1},    {6, 2},    {10, 2},
+                        {14, 4},   {18, 4},   {128, 32}, {250, 62}, {251, 63}, {252, 63},
+                        {253, 63}, {254, 63}, {255, 63}};
+  for (const Case& c : cases) EXPECT_EQ(sixBitComponent(c.c), c.expected) << "c = " << c.c;
+}
+
+TEST(PcxDecode, EveryFixtureDecodesToPillowsIndicesAndPalette) {
+  for (const char* name : {"im_40x30", "im_320x200", "pil_64x64", "pil_41x20"}) {
+    const std::vector<std::uint8_t> file = readFixture(std::string(name) + ".pcx");
+    const PillowDecoding pillow = testing_support::readPillowDecoding(name);
+    ASSERT_EQ(checkPcx(file), PcxVerdict::valid) << name;
+    const std::size_t bpl = static_cast<std::size_t>(pcxBytesPerLine(file));
+    ASSERT_GE(bpl, static_cast<std::size_t>(pillow.width)) << name;
+    const std::vector<std::uint8_t> ours = decodePcx(file, bpl, pillow.height);
+    for (int i = 0; i < pillow.height; ++i) {
+      for (int j = 0; j < pillow.width; ++j) {
+        ASSERT_EQ(ours[i * bpl + j], pillow.index(j, i)) << name << " line " << i << " column " << j;
+      }
+    }
+    const ColourTable palette = pcxPalette(file);
+    for (int k = 0; k < 256; ++k) {
+      EXPECT_EQ(palette[k].red, sixBitComponent(pillow.palette[3 * k])) << name << " entry " << k;
+      EXPECT_EQ(palette[k].green, sixBitComponent(pillow.palette[3 * k + 1])) << name << " " << k;
+      EXPECT_EQ(palette[k].blue, sixBitComponent(pillow.palette[3 * k + 2])) << name << " " << k;
+    }
+  }
+}
+
+// A header of 128 bytes (manufacturer 10, encoding 1, one plane, the given
+// line length) followed by the given bytes.
+std::vector<std::uint8_t> withHeader(const std::vector<std::uint8_t>& data, int bytesPerLine = 4) {
+  std::vector<std::uint8_t> file(pcxHeaderBytes + data.size(), 0);
+  std::copy(data.begin(), data.end(), file.begin() + pcxHeaderBytes);
+  file[0] = 10;
+  file[2] = 1;
+  file[3] = 8;
+  file[65] = 1;
+  file[66] = static_cast<std::uint8_t>(bytesPerLine);
+  file[67] = static_cast<std::uint8_t>(bytesPerLine >> 8);
+  return file;
+}
+
+TEST(PcxDecode, TheStreamRunsAcrossLinesAndReadsZerosPastTheEnd) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> expected;  // three lines of four pixels
+  };
+  const Case cases[] = {
+      {"no data at all", {}, std::vector<std::uint8_t>(12, 0)},
+      {"single values below 192", {1, 2, 191, 4, 5}, {1, 2, 191, 4, 5, 0, 0, 0, 0, 0, 0, 0}},
+      {"a run across two line ends", {0xC9, 7, 3}, {7, 7, 7, 7, 7, 7, 7, 7, 7, 3, 0, 0}},
+      {"a run of 0 paints nothing", {0xC0, 9, 5}, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a value of 192 or more as a run of one", {0xC1, 200, 0xC1, 255},
+       {200, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a count as the last byte: its value is 0", {6, 0xC3}, {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a run longer than the lines", {0xFF, 1}, std::vector<std::uint8_t>(12, 1)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decodePcx(withHeader(c.data), 4, 3), c.expected) << c.name;
+  }
+}
+
+TEST(PcxDecode, ALineKeepsOnlyWhatFitsButConsumesItsWholeLength) {
+  const std::vector<std::uint8_t> file = withHeader({1, 2, 3, 0xC4, 9, 5, 6});
+  RunLengthStream stream(file);
+  std::vector<std::uint8_t> buffer(6, 0xEE);
+  stream.decodeLine(5, std::span(buffer).subspan(1, 2));
+  EXPECT_EQ(buffer, (std::vector<std::uint8_t>{0xEE, 1, 2, 0xEE, 0xEE, 0xEE}));
+  stream.decodeLine(3, buffer);
+  EXPECT_EQ(buffer, (std::vector<std::uint8_t>{9, 9, 5, 0xEE, 0xEE, 0xEE}))
+      << "the run of four went on: two of its pixels were in the first line";
+}
+
+TEST(PcxDecode, DamagedFilesAreRefusedOrDecodedWithinTheirBuffers) {
+  const std::vector<std::uint8_t> good = readFixture("im_40x30.pcx");
+  struct Case {
+    const char* name;
+    std::size_t offset;  // byte changed (or size kept, for truncation)
+    int value;           // -1: truncate to `offset` bytes
+    PcxVerdict verdict;
+  };
+  const Case cases[] = {
+      {"as made", 0, 10, PcxVerdict::valid},
+      {"manufacturer 11", 0, 11, PcxVerdict::notValid},
+      {"manufacturer 0", 0, 0, PcxVerdict::valid},
+      {"encoding 0", 2, 0, PcxVerdict::notValid},
+      {"encoding 2", 2, 2, PcxVerdict::notValid},
+      {"three planes", 65, 3, PcxVerdict::manyPlanes},
+      {"no line length", 66, 0, PcxVerdict::notValid},
+      {"empty", 0, -1, PcxVerdict::notValid},
+      {"header only", 128, -1, PcxVerdict::notValid},
+      {"one byte short of header and palette", 895, -1, PcxVerdict::notValid},
+      {"header and palette exactly", 896, -1, PcxVerdict::valid},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> file = good;
+    if (c.value < 0) {
+      file.resize(c.offset);
+    } else {
+      file[c.offset] = static_cast<std::uint8_t>(c.value);
+      if (c.offset == 66) file[67] = 0;
+    }
+    EXPECT_EQ(checkPcx(file), c.verdict) << c.name;
+  }
+}
+
+TEST(PcxDecode, RandomBytesAlwaysDecodeWithinTheKeptLine) {
+  std::mt19937 random(20240501);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::uint8_t> file(random() % 1200);
+    for (std::uint8_t& b : file) b = static_cast<std::uint8_t>(random());
+    const std::size_t length = 1 + random() % 700, kept = random() % 330;
+    RunLengthStream stream(file);
+    std::vector<std::uint8_t> buffer(kept + 16, 0xA5);
+    for (int line = 0; line < 198; ++line) stream.decodeLine(length, std::span(buffer).first(kept));
+    EXPECT_TRUE(std::all_of(buffer.begin() + kept, buffer.end(), [](int b) { return b == 0xA5; }))
+        << "round " << round;
+    checkPcx(file);
+    pcxPalette(file);
+  }
+}
+
+TEST(PcxDecode, TheNearestColourHasTheLeastSquaredDistanceAndTheLowerIndexOnATie) {
+  ColourTable current;
+  current.fill({63, 63, 63});
+  current[0] = {0, 0, 0};
+  current[3] = {10, 10, 10};
+  current[7] = {10, 10, 10};
+  current[8] = {20, 0, 0};
+  current[9] = {22, 0, 0};
+  current[12] = {0, 30, 0};
+  struct Case {
+    const char* name;
+    screen::PaletteEntry colour;
+    int expected;
+  };
+  const Case cases[] = {
+      {"an exact colour twice: the first", {10, 10, 10}, 3},
+      {"halfway between 8 and 9", {21, 0, 0}, 8},
+      {"nearer 9", {23, 0, 0}, 9},
+      {"black", {0, 0, 0}, 0},
+      {"white: entry 1 is the first of the whites", {63, 63, 63}, 1},
+      {"green beats the sum of the others", {0, 25, 4}, 12},
+      {"near black rather than grey", {4, 4, 4}, 0},
+      {"near grey rather than black", {6, 6, 6}, 3},
+  };
+  ColourTable picture{};
+  for (std::size_t i = 0; i < std::size(cases); ++i) picture[i] = cases[i].colour;
+  const ColourMap map = nearestColourMap(picture, current);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(map[i], cases[i].expected) << cases[i].name;
+  }
+}
+
+}  // namespace
