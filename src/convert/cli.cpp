@@ -92,8 +92,10 @@ const std::vector<CommandSpec>& commandSpecs() {
        "Converts a palette. The format of IN is told from its bytes, not its name, so a\n"
        "JASC-PAL file named .pal is read as one. OUT's format is --to, or else follows\n"
        "its name: .gpl a GIMP palette, .pal Zorbit's own (1543 bytes). Zorbit's 6-bit\n"
-       "components v become (v x 255 + 31) div 63; 8-bit components c become c / 4\n"
-       "rounded, halves to even, at most 63. Colours a text palette lacks are black.\n"
+       "components v become (v x 255 + 31) div 63; 8-bit components c become the\n"
+       "nearest 6-bit value, c x 63 / 255 rounded, so a .pal taken to text and back is\n"
+       "the same file. Text to text keeps the 8-bit colours. Colours a text palette\n"
+       "lacks are black in a .pal.\n"
        "\n"
        "  --to FORMAT      zorbit, gpl or jasc\n",
        2, "IN and OUT", {{"to", true}}},

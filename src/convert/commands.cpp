@@ -410,6 +410,7 @@ int describeFile(const std::string& path, Console& c) {
       load(c, path, maxPictureBytes, "any file this converter reads");
   if (!loaded) return exitBadInput;
   const std::span<const std::uint8_t> bytes = *loaded;
+  if (bytes.empty()) return report(c, path, "is empty", exitBadInput);
   if (looksLikePng(bytes)) return describePng(bytes, path, c);
   const PaletteFormat format = detectPaletteFormat(bytes);
   if (format == PaletteFormat::zorbit) return describeMemoryImage(bytes, path, c);

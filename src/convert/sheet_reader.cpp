@@ -5,7 +5,6 @@
 #include "convert/sheet_layout.h"
 #include "files/memory_image.h"
 #include "files/palette_file.h"
-#include "files/pcx_import.h"
 
 namespace convert {
 namespace {
@@ -15,6 +14,12 @@ std::string size(int width, int height) {
 }
 
 bool validSide(int v) { return v >= minimumSide && v <= maximumSide; }
+
+// The 6-bit value whose widening (v x 255 + 31) div 63 lies nearest to c:
+// c x 63 / 255 rounded (it never falls on a half). Widening then narrowing
+// gives every 6-bit value back, so a palette converted to text and back is
+// the same file.
+std::int16_t narrowComponent(int c) { return static_cast<std::int16_t>((c * 63 + 127) / 255); }
 
 }  // namespace
 
@@ -144,9 +149,7 @@ PaletteRead readPalette(std::span<const std::uint8_t> file) {
       p.textColours = text.colours;
       for (std::size_t i = 0; i < text.colours.size(); ++i) {
         const platform::Rgb8& c = text.colours[i];
-        p.palette[i] = {static_cast<std::int16_t>(files::sixBitComponent(c.r)),
-                        static_cast<std::int16_t>(files::sixBitComponent(c.g)),
-                        static_cast<std::int16_t>(files::sixBitComponent(c.b))};
+        p.palette[i] = {narrowComponent(c.r), narrowComponent(c.g), narrowComponent(c.b)};
       }
       if (p.fault.empty() && p.colours < 256) {
         p.notes.push_back("holds " + std::to_string(p.colours) +

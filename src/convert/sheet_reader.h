@@ -54,8 +54,9 @@ struct PaletteRead {
 
 // A palette file in any of the formats detectPaletteFormat knows. The
 // program's own must be exactly 1543 bytes with the FD signature and a
-// length field of 1536 (bytes after them are a note); text palettes are
-// narrowed to 6 bits by the PCX import's rule.
+// length field of 1536 (bytes after them are a note); the 8-bit colours of
+// text palettes become the nearest 6-bit values, c x 63 / 255 rounded, the
+// inverse of widenPalette.
 PaletteRead readPalette(std::span<const std::uint8_t> file);
 
 // The palette widened to the 8 bits a PNG, GIF or text palette holds,
