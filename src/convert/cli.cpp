@@ -29,7 +29,8 @@ struct CommandSpec {
 
 const std::vector<CommandSpec>& commandSpecs() {
   static const std::vector<CommandSpec> specs = {
-      {"export", "a sprite file as an indexed PNG sheet",
+      {"export",
+       "a sprite file as an indexed PNG sheet",
        "usage: zorbit-convert export SHEET.spr --palette P.pal -o OUT.png [--columns N]\n"
        "                      [--spacing PX] [--scale K] [--transparent]\n"
        "\n"
@@ -44,10 +45,16 @@ const std::vector<CommandSpec>& commandSpecs() {
        "  --spacing PX     pixels of colour 0 between neighbouring frames (default 0)\n"
        "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
        "  --transparent    mark colour 0 fully transparent\n",
-       1, "one sprite file",
-       {{"palette", true}, {"output", true}, {"columns", true}, {"spacing", true},
-        {"scale", true}, {"transparent", false}}},
-      {"gif", "a run of frames as an animated GIF",
+       1,
+       "one sprite file",
+       {{"palette", true},
+        {"output", true},
+        {"columns", true},
+        {"spacing", true},
+        {"scale", true},
+        {"transparent", false}}},
+      {"gif",
+       "a run of frames as an animated GIF",
        "usage: zorbit-convert gif SHEET.spr --palette P.pal --from A --to B [--skip S]\n"
        "                   [--delay SECONDS] [--scale K] -o OUT.gif\n"
        "\n"
@@ -63,10 +70,17 @@ const std::vector<CommandSpec>& commandSpecs() {
        "                   (default 0.30, the preview's first delay)\n"
        "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
        "  -o, --output F   the GIF to write\n",
-       1, "one sprite file",
-       {{"palette", true}, {"from", true}, {"to", true}, {"skip", true}, {"delay", true},
-        {"scale", true}, {"output", true}}},
-      {"import", "a PNG sheet as a sprite file",
+       1,
+       "one sprite file",
+       {{"palette", true},
+        {"from", true},
+        {"to", true},
+        {"skip", true},
+        {"delay", true},
+        {"scale", true},
+        {"output", true}}},
+      {"import",
+       "a PNG sheet as a sprite file",
        "usage: zorbit-convert import SHEET.png --frame WxH [--spacing PX] [--palette P.pal]\n"
        "                      [--frames N] -o OUT.spr\n"
        "\n"
@@ -83,10 +97,11 @@ const std::vector<CommandSpec>& commandSpecs() {
        "  --frames N       take the first N frames (default: up to the last frame that\n"
        "                   has a pixel other than colour 0)\n"
        "  -o, --output F   the sprite file to write\n",
-       1, "one PNG",
-       {{"frame", true}, {"spacing", true}, {"palette", true}, {"frames", true},
-        {"output", true}}},
-      {"palette", "a palette between Zorbit's .pal, GIMP .gpl and JASC-PAL",
+       1,
+       "one PNG",
+       {{"frame", true}, {"spacing", true}, {"palette", true}, {"frames", true}, {"output", true}}},
+      {"palette",
+       "a palette between Zorbit's .pal, GIMP .gpl and JASC-PAL",
        "usage: zorbit-convert palette IN OUT [--to zorbit|gpl|jasc]\n"
        "\n"
        "Converts a palette. The format of IN is told from its bytes, not its name, so a\n"
@@ -98,14 +113,19 @@ const std::vector<CommandSpec>& commandSpecs() {
        "lacks are black in a .pal.\n"
        "\n"
        "  --to FORMAT      zorbit, gpl or jasc\n",
-       2, "IN and OUT", {{"to", true}}},
-      {"info", "what a file is, and what is wrong with it",
+       2,
+       "IN and OUT",
+       {{"to", true}}},
+      {"info",
+       "what a file is, and what is wrong with it",
        "usage: zorbit-convert info FILE\n"
        "\n"
        "Says what FILE is: a sprite file (frame size, frames, slack bytes after the last\n"
        "whole frame), a palette in any of the three formats, a PCX picture's header, a\n"
        "PNG or a GIF, and what is wrong with it. Exits 1 when the file cannot be used.\n",
-       1, "one file", {}},
+       1,
+       "one file",
+       {}},
   };
   return specs;
 }
@@ -204,8 +224,8 @@ class OptionReader {
     }
     int v = 0;
     if (!parseWhole(it->second, v) || v < low || v > high) {
-      fail("--" + std::string(name) + " wants a whole number from " + std::to_string(low) +
-           " to " + std::to_string(high) + ", not \"" + it->second + "\"");
+      fail("--" + std::string(name) + " wants a whole number from " + std::to_string(low) + " to " +
+           std::to_string(high) + ", not \"" + it->second + "\"");
       return std::nullopt;
     }
     return v;
@@ -219,8 +239,8 @@ class OptionReader {
     int w = 0, h = 0;
     if (x == std::string::npos || !parseWhole(value.substr(0, x), w) ||
         !parseWhole(value.substr(x + 1), h) || w < 3 || w > 64 || h < 3 || h > 64) {
-      fail("--" + std::string(name) + " wants WxH with both sides 3..64, as 20x20, not \"" +
-           value + "\"");
+      fail("--" + std::string(name) + " wants WxH with both sides 3..64, as 20x20, not \"" + value +
+           "\"");
       return;
     }
     width = w;
@@ -363,8 +383,8 @@ int runConvert(std::span<const std::string> args, std::ostream& out, std::ostrea
   Console console{out, err};
   const int status = fault.empty() ? runCommand(*spec, parsed, console, fault) : exitBadArguments;
   if (!fault.empty()) {
-    err << "zorbit-convert " << spec->name << ": " << fault << " (see zorbit-convert "
-        << spec->name << " --help)\n";
+    err << "zorbit-convert " << spec->name << ": " << fault << " (see zorbit-convert " << spec->name
+        << " --help)\n";
   }
   return status;
 }

@@ -30,7 +30,8 @@ int report(Console& c, const std::string& file, const std::string& fault, int st
 }
 
 void printNotes(Console& c, const std::string& file, const std::vector<std::string>& notes) {
-  for (const std::string& n : notes) c.err << programName << ": " << file << ": note: " << n << "\n";
+  for (const std::string& n : notes)
+    c.err << programName << ": " << file << ": note: " << n << "\n";
 }
 
 std::optional<std::vector<std::uint8_t>> load(Console& c, const std::string& path,
@@ -185,8 +186,7 @@ int describePalette(std::span<const std::uint8_t> bytes, const std::string& path
 
 // A memory image of 1536 data bytes may be a palette or a sprite file: a
 // palette when every component is a 6-bit value, else whatever reads.
-int describeMemoryImage(std::span<const std::uint8_t> bytes, const std::string& path,
-                        Console& c) {
+int describeMemoryImage(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
   const files::MemoryImage m = files::parseMemoryImage(bytes);
   if (bytes.size() >= files::memoryImageHeaderBytes && m.length == screen::paletteBytes) {
     const PaletteRead p = readPalette(bytes);
@@ -263,10 +263,9 @@ int exportSheet(const ExportOptions& o, Console& c) {
   if (!palette) return exitBadInput;
 
   const files::SpriteImage& image = sheet->image;
-  const int columns =
-      o.columns.value_or(editorGrid(image.frameWidth, image.frameHeight).columns);
-  const LayoutResult layout = exportLayout(sheet->frames, image.frameWidth, image.frameHeight,
-                                           columns, o.spacing, o.scale);
+  const int columns = o.columns.value_or(editorGrid(image.frameWidth, image.frameHeight).columns);
+  const LayoutResult layout =
+      exportLayout(sheet->frames, image.frameWidth, image.frameHeight, columns, o.spacing, o.scale);
   if (!layout.fault.empty()) return report(c, o.output, layout.fault, exitBadArguments);
   const SheetPicture& p = layout.picture;
   const std::vector<std::uint8_t> pixels =
@@ -303,9 +302,8 @@ int makeGif(const GifOptions& o, Console& c) {
                                    static_cast<std::size_t>(image.blockWords));
     frames.push_back(composeSheet(layout.picture, slot, image.blockWords, 1));
   }
-  const GifResult gif =
-      encodeAnimatedGif(layout.picture.width, layout.picture.height, frames,
-                        widenPalette(palette->palette), o.delayHundredths);
+  const GifResult gif = encodeAnimatedGif(layout.picture.width, layout.picture.height, frames,
+                                          widenPalette(palette->palette), o.delayHundredths);
   if (!gif.fault.empty()) return report(c, o.output, gif.fault, exitBadInput);
   return save(c, o.output, gif.bytes, {o.sheet, o.palette});
 }

@@ -53,8 +53,8 @@ GifResult encodeAnimatedGif(int width, int height,
     return failed == nullptr;
   };
   EGifSetGifVersion(gif, true);
-  step("write the screen descriptor", map ? EGifPutScreenDesc(gif, width, height, 8, 0, map)
-                                          : GIF_ERROR);
+  step("write the screen descriptor",
+       map ? EGifPutScreenDesc(gif, width, height, 8, 0, map) : GIF_ERROR);
   // Loop forever: NETSCAPE2.0, sub-block 1, loop count 0.
   static constexpr GifByteType loopApplication[] = "NETSCAPE2.0";
   static constexpr GifByteType loopForever[] = {1, 0, 0};
@@ -88,7 +88,8 @@ GifResult encodeAnimatedGif(int width, int height,
   const bool closed = EGifCloseFile(gif, &closeError) == GIF_OK;
   GifFreeMapObject(map);
   if (failed != nullptr || !closed) {
-    result.fault = giflibFault(failed ? failed : "finish the file", failed ? lastError : closeError);
+    result.fault =
+        giflibFault(failed ? failed : "finish the file", failed ? lastError : closeError);
     result.bytes.clear();
   }
   return result;

@@ -18,7 +18,7 @@ struct DecodedPng {
   int width = 0, height = 0;
   int bitDepth = 0, colourType = 0;  // as the header gives them
   bool interlaced = false;
-  bool indexed = false;  // palette picture: pixels are its indices
+  bool indexed = false;       // palette picture: pixels are its indices
   bool transparency = false;  // has a tRNS chunk or an alpha channel
   // indexed: one palette index per pixel; otherwise four bytes per pixel,
   // red, green, blue, alpha. Rows follow one another, top row first.

@@ -92,8 +92,7 @@ std::vector<std::uint8_t> composeSheet(const SheetPicture& p, std::span<const st
       for (int x = 0; x < cellWidth; ++x) row[x] = source[x / p.scale];
       // The scaled row goes scale times, one picture row after the other.
       for (int copy = 0; copy < p.scale; ++copy) {
-        const std::size_t at =
-            static_cast<std::size_t>(top + y * p.scale + copy) * p.width + left;
+        const std::size_t at = static_cast<std::size_t>(top + y * p.scale + copy) * p.width + left;
         std::memcpy(out.data() + at, row.data(), row.size());
       }
     }

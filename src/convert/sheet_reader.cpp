@@ -92,8 +92,7 @@ SpriteSheet readSpriteSheet(std::span<const std::uint8_t> file) {
   s.cells = editorGrid(width, height).frameCount;
   if (s.frames > s.cells) {
     s.fault = "holds " + std::to_string(s.frames) + " frames, more than the " +
-              std::to_string(s.cells) + " cells of a sheet of " + size(width, height) +
-              " frames";
+              std::to_string(s.cells) + " cells of a sheet of " + size(width, height) + " frames";
     return s;
   }
   if (s.slackBytes > 0) {
@@ -141,8 +140,8 @@ PaletteRead readPalette(std::span<const std::uint8_t> file) {
     }
     case PaletteFormat::gimp:
     case PaletteFormat::jasc: {
-      const TextPalette text = p.format == PaletteFormat::gimp ? parseGimpPalette(file)
-                                                               : parseJascPalette(file);
+      const TextPalette text =
+          p.format == PaletteFormat::gimp ? parseGimpPalette(file) : parseJascPalette(file);
       p.fault = text.fault;
       p.name = text.name;
       p.colours = static_cast<int>(text.colours.size());
@@ -152,9 +151,8 @@ PaletteRead readPalette(std::span<const std::uint8_t> file) {
         p.palette[i] = {narrowComponent(c.r), narrowComponent(c.g), narrowComponent(c.b)};
       }
       if (p.fault.empty() && p.colours < 256) {
-        p.notes.push_back("holds " + std::to_string(p.colours) +
-                          " colours; entries " + std::to_string(p.colours) +
-                          " to 255 are black");
+        p.notes.push_back("holds " + std::to_string(p.colours) + " colours; entries " +
+                          std::to_string(p.colours) + " to 255 are black");
       }
       return p;
     }

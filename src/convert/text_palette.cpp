@@ -151,8 +151,8 @@ TextPalette parseJascPalette(std::span<const std::uint8_t> bytes) {
   for (int k = 0; k < count; ++k) {
     const std::size_t i = 3 + static_cast<std::size_t>(k);
     if (i >= lines.size()) {
-      p.fault = "promises " + std::to_string(count) + " colours but holds only " +
-                std::to_string(k);
+      p.fault =
+          "promises " + std::to_string(count) + " colours but holds only " + std::to_string(k);
       return p;
     }
     platform::Rgb8 colour;

@@ -35,9 +35,9 @@ PaletteFormat detectPaletteFormat(std::span<const std::uint8_t> bytes);
 const char* formatName(PaletteFormat format);
 
 struct TextPalette {
-  std::string name;                       // GIMP's Name: line, if any
-  std::vector<platform::Rgb8> colours;    // in file order, at most 256
-  std::string fault;                      // empty when the file was read whole
+  std::string name;                     // GIMP's Name: line, if any
+  std::vector<platform::Rgb8> colours;  // in file order, at most 256
+  std::string fault;                    // empty when the file was read whole
 };
 
 // A GIMP or JASC-PAL palette; a fault names the line that is wrong. More than

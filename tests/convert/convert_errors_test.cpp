@@ -1,7 +1,6 @@
 // zorbit-convert on what it cannot use: damaged inputs, outputs that name an
 // input, bad arguments; and what info says about each kind of file.
 #include <gtest/gtest.h>
-
 #include <png.h>
 #include <unistd.h>
 
@@ -108,15 +107,24 @@ TEST_F(ConvertErrors, UnusablePicturesAreRefused) {
     std::string file, fault;
   };
   const Case cases[] = {
-      {"not a whole number of frames", {"import", "@odd.png", "--frame", "20x20"}, 1, "odd.png",
+      {"not a whole number of frames",
+       {"import", "@odd.png", "--frame", "20x20"},
+       1,
+       "odd.png",
        "its width of 41 pixels is not a whole number of 20-pixel frames"},
-      {"more frames than one sheet holds", {"import", "@wide.png", "--frame", "64x64"}, 1,
-       "wide.png", "holds 13 frames, more than the 12 cells of a sheet of 64 x 64 frames"},
+      {"more frames than one sheet holds",
+       {"import", "@wide.png", "--frame", "64x64"},
+       1,
+       "wide.png",
+       "holds 13 frames, more than the 12 cells of a sheet of 64 x 64 frames"},
       {"cut short", {"import", "@half.png", "--frame", "20x20"}, 1, "half.png", "damaged PNG"},
       {"not a PNG", {"import", "@text.png", "--frame", "20x20"}, 1, "text.png", "not a PNG"},
       {"missing", {"import", "@none.png", "--frame", "20x20"}, 1, "none.png", "no such file"},
-      {"--frames beyond the picture", {"import", "@odd.png", "--frame", "41x20", "--frames", "2"},
-       2, "odd.png", "it holds only 1 frames"},
+      {"--frames beyond the picture",
+       {"import", "@odd.png", "--frame", "41x20", "--frames", "2"},
+       2,
+       "odd.png",
+       "it holds only 1 frames"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -159,8 +167,7 @@ TEST_F(ConvertErrors, AnInputIsNeverOverwritten) {
   }
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"palette", "@COLOURS.PAL", "@COLOURS.PAL", "--to", "gpl"},
-        std::vector<std::string>{"import", "@sheet.png", "--frame", "20x20", "-o",
-                                 "@sheet.png"},
+        std::vector<std::string>{"import", "@sheet.png", "--frame", "20x20", "-o", "@sheet.png"},
         std::vector<std::string>{"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0",
                                  "--to", "1", "-o", "@colours.pal"}}) {
     const ConvertRun run = convert(args);
@@ -198,39 +205,57 @@ TEST_F(ConvertErrors, BadArgumentsExitWithStatusTwo) {
       {"unknown option", {"export", "@HERO.SPR", "--colour", "x"}, "unknown option --colour"},
       {"no palette", {"export", "@HERO.SPR", "-o", "@out.png"}, "--palette is needed"},
       {"no output", {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL"}, "--output is needed"},
-      {"two sheets", {"export", "@HERO.SPR", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o",
-                      "@out.png"}, "takes one sprite file, not 2"},
-      {"columns 0", {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o", "@out.png",
-                     "--columns", "0"}, "--columns wants a whole number from 1"},
-      {"scale not a number", {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o",
-                              "@out.png", "--scale", "2x"}, "not \"2x\""},
-      {"flag with a value", {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o",
-                             "@out.png", "--transparent=yes"}, "--transparent takes no value"},
-      {"option twice", {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o", "@out.png",
-                        "--scale", "2", "--scale", "3"}, "--scale is given twice"},
+      {"two sheets",
+       {"export", "@HERO.SPR", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o", "@out.png"},
+       "takes one sprite file, not 2"},
+      {"columns 0",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o", "@out.png", "--columns", "0"},
+       "--columns wants a whole number from 1"},
+      {"scale not a number",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o", "@out.png", "--scale", "2x"},
+       "not \"2x\""},
+      {"flag with a value",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o", "@out.png", "--transparent=yes"},
+       "--transparent takes no value"},
+      {"option twice",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o", "@out.png", "--scale", "2",
+        "--scale", "3"},
+       "--scale is given twice"},
       {"value missing", {"export", "@HERO.SPR", "--palette"}, "--palette needs a value"},
-      {"output directory missing", {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o",
-                                    "@none/out.png"}, "does not exist"},
-      {"picture too large", {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o",
-                             "@out.png", "--columns", "60000"}, "larger than"},
-      {"frame size out of range", {"import", "@x.png", "--frame", "2x20", "-o", "@O.SPR"},
+      {"output directory missing",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o", "@none/out.png"},
+       "does not exist"},
+      {"picture too large",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o", "@out.png", "--columns", "60000"},
+       "larger than"},
+      {"frame size out of range",
+       {"import", "@x.png", "--frame", "2x20", "-o", "@O.SPR"},
        "--frame wants WxH with both sides 3..64"},
       {"frame size not WxH", {"import", "@x.png", "--frame", "20", "-o", "@O.SPR"}, "not \"20\""},
-      {"run past the last frame", {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from",
-                                   "0", "--to", "3", "-o", "@a.gif"},
+      {"run past the last frame",
+       {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0", "--to", "3", "-o",
+        "@a.gif"},
        "--to 3 lies past its last frame, 2"},
-      {"no --from", {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--to", "1", "-o",
-                     "@a.gif"}, "--from is needed"},
-      {"delay 0", {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0", "--to", "1",
-                   "--delay", "0", "-o", "@a.gif"}, "--delay wants seconds from 0.01 to 655.35"},
-      {"negative skip", {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0", "--to",
-                         "1", "--skip", "-1", "-o", "@a.gif"}, "--skip wants"},
-      {"palette format unknown", {"palette", "@COLOURS.PAL", "@out.txt"},
+      {"no --from",
+       {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--to", "1", "-o", "@a.gif"},
+       "--from is needed"},
+      {"delay 0",
+       {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0", "--to", "1", "--delay", "0",
+        "-o", "@a.gif"},
+       "--delay wants seconds from 0.01 to 655.35"},
+      {"negative skip",
+       {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0", "--to", "1", "--skip", "-1",
+        "-o", "@a.gif"},
+       "--skip wants"},
+      {"palette format unknown",
+       {"palette", "@COLOURS.PAL", "@out.txt"},
        "cannot tell the format from its name"},
-      {"palette --to unknown", {"palette", "@COLOURS.PAL", "@out.gpl", "--to", "act"},
+      {"palette --to unknown",
+       {"palette", "@COLOURS.PAL", "@out.gpl", "--to", "act"},
        "--to wants zorbit, gpl or jasc"},
-      {"RGB picture without a palette", {"import", "@rgb.png", "--frame", "4x4", "-o",
-                                         "@O.SPR"}, "give --palette P.pal"},
+      {"RGB picture without a palette",
+       {"import", "@rgb.png", "--frame", "4x4", "-o", "@O.SPR"},
+       "give --palette P.pal"},
   };
   writeRgbPng(path("rgb.png"), 4, 4);
   for (const Case& c : cases) {
@@ -282,7 +307,8 @@ TEST_F(ConvertErrors, InfoSaysWhatAFileIs) {
     std::vector<std::string> lines;  // parts of the report
   };
   const Case cases[] = {
-      {"HERO.SPR", 0,
+      {"HERO.SPR",
+       0,
        {"Zorbit sprite file", "frame size: 20 x 20, slots of 406 bytes",
         "frames: 3 (a sheet of that frame size has 135 cells, 15 columns x 9 rows)",
         "slack bytes: 0"}},

@@ -1,7 +1,6 @@
 // zorbit-convert end to end: files made from their documented layouts, run
 // through the converter, and its outputs read back by Pillow.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,9 +118,23 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
   const Case cases[] = {
       {"20 x 20, the editor's 15 columns", 20, 20, 7, {}, 15, 0, 1, false},
       {"full 3 x 3 sheet", 3, 3, 3871, {}, 79, 0, 1, false},
-      {"columns, spacing and scale", 16, 16, 5,
-       {"--columns", "2", "--spacing", "3", "--scale", "2"}, 2, 3, 2, false},
-      {"non-square, colour 0 transparent", 8, 5, 3, {"--transparent", "--columns=3"}, 3, 0, 1,
+      {"columns, spacing and scale",
+       16,
+       16,
+       5,
+       {"--columns", "2", "--spacing", "3", "--scale", "2"},
+       2,
+       3,
+       2,
+       false},
+      {"non-square, colour 0 transparent",
+       8,
+       5,
+       3,
+       {"--transparent", "--columns=3"},
+       3,
+       0,
+       1,
        true},
   };
   const Palette6 palette = testPalette();
@@ -129,8 +142,8 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
   for (const Case& c : cases) {
     const std::vector<Frame> frames = randomFrames(c.width, c.height, c.count, 7);
     writeSheet("SHEET.SPR", frames);
-    std::vector<std::string> args = {"export", "@SHEET.SPR", "--palette", "@COLOURS.PAL", "-o",
-                                     "@out.png"};
+    std::vector<std::string> args = {"export",       "@SHEET.SPR", "--palette",
+                                     "@COLOURS.PAL", "-o",         "@out.png"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const ConvertRun run = convert(args);
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
@@ -145,8 +158,7 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
     EXPECT_EQ(png.height, height) << c.name;
     EXPECT_EQ(png.transparent, c.transparent ? 0 : -1) << c.name;
     EXPECT_EQ(png.palette, widenedPalette(palette)) << c.name;
-    EXPECT_TRUE(png.pixels ==
-                expectedSheet(frames, c.columns, c.spacing, c.scale, width, height))
+    EXPECT_TRUE(png.pixels == expectedSheet(frames, c.columns, c.spacing, c.scale, width, height))
         << c.name << ": the pixels differ";
   }
 }
@@ -170,10 +182,13 @@ TEST_F(Convert, GifPlaysTheRunAsThePreviewDoesAndLoops) {
   const std::vector<Frame> frames = randomFrames(6, 4, 6, 3);
   writeSheet("RUN.SPR", frames);
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"gif",  "@RUN.SPR", "--palette", "@COLOURS.PAL",
-                                     "--from", std::to_string(c.from),  "--to",
-                                     std::to_string(c.to), "--skip", std::to_string(c.skip),
-                                     "--scale", std::to_string(c.scale), "-o", "@run.gif"};
+    std::vector<std::string> args = {"gif",       "@RUN.SPR",
+                                     "--palette", "@COLOURS.PAL",
+                                     "--from",    std::to_string(c.from),
+                                     "--to",      std::to_string(c.to),
+                                     "--skip",    std::to_string(c.skip),
+                                     "--scale",   std::to_string(c.scale),
+                                     "-o",        "@run.gif"};
     if (!c.delay.empty()) args.insert(args.end(), {"--delay", c.delay});
     const ConvertRun run = convert(args);
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
@@ -213,7 +228,11 @@ TEST_F(Convert, ExportThenImportGivesTheSameFrames) {
       {"20 x 20, 7 frames", 20, 20, 7, {}, {}},
       {"full 3 x 3 sheet", 3, 3, 3871, {}, {}},
       {"full 52 x 32 sheet", 52, 32, 36, {}, {}},
-      {"spacing and 5 columns", 16, 16, 12, {"--columns", "5", "--spacing", "2"},
+      {"spacing and 5 columns",
+       16,
+       16,
+       12,
+       {"--columns", "5", "--spacing", "2"},
        {"--spacing", "2"}},
       {"transparent colour 0", 64, 3, 10, {"--transparent"}, {}},
   };
@@ -221,8 +240,8 @@ TEST_F(Convert, ExportThenImportGivesTheSameFrames) {
   for (const Case& c : cases) {
     const Bytes sheet = spriteFile(randomFrames(c.width, c.height, c.count, 11));
     writeFile("SHEET.SPR", sheet);
-    std::vector<std::string> out = {"export", "@SHEET.SPR", "--palette", "@COLOURS.PAL", "-o",
-                                    "@sheet.png"};
+    std::vector<std::string> out = {"export",       "@SHEET.SPR", "--palette",
+                                    "@COLOURS.PAL", "-o",         "@sheet.png"};
     out.insert(out.end(), c.exportOptions.begin(), c.exportOptions.end());
     ASSERT_EQ(convert(out).status, 0) << c.name;
     const std::string frame = std::to_string(c.width) + "x" + std::to_string(c.height);
@@ -305,14 +324,13 @@ TEST_F(Convert, ImportMatchesOtherPngsToTheNearestPaletteColour) {
     }
     writeFile("raw", raw);
     python(makePng, {c.mode, "8", "4", "@raw", "-", "@colours.png"});
-    const ConvertRun run = convert({"import", "@colours.png", "--frame", "4x4", "--palette",
-                                    "@COLOURS.PAL", "-o", "@M.SPR"});
+    const ConvertRun run = convert(
+        {"import", "@colours.png", "--frame", "4x4", "--palette", "@COLOURS.PAL", "-o", "@M.SPR"});
     ASSERT_EQ(run.status, 0) << c.mode << ": " << run.err;
     EXPECT_TRUE(readFile("M.SPR") == spriteFile(expected)) << c.mode;
   }
   // Pixel 5 does meet the tie between entries 10 and 200.
-  EXPECT_EQ(nearest(palette, widen(palette[10].r), widen(palette[10].g), widen(palette[10].b)),
-            10);
+  EXPECT_EQ(nearest(palette, widen(palette[10].r), widen(palette[10].g), widen(palette[10].b)), 10);
 }
 
 TEST_F(Convert, ImportStopsAtTheLastFrameInUseUnlessToldHowMany) {
@@ -325,9 +343,9 @@ TEST_F(Convert, ImportStopsAtTheLastFrameInUseUnlessToldHowMany) {
 
   ASSERT_EQ(convert({"import", "@sheet.png", "--frame", "4x4", "-o", "@A.SPR"}).status, 0);
   EXPECT_TRUE(readFile("A.SPR") == spriteFile(frames));
-  ASSERT_EQ(convert({"import", "@sheet.png", "--frame", "4x4", "--frames", "7", "-o", "@B.SPR"})
-                .status,
-            0);
+  ASSERT_EQ(
+      convert({"import", "@sheet.png", "--frame", "4x4", "--frames", "7", "-o", "@B.SPR"}).status,
+      0);
   frames.resize(7, Frame{4, 4, Bytes(16, 0)});
   EXPECT_TRUE(readFile("B.SPR") == spriteFile(frames));
 }
@@ -390,8 +408,8 @@ TEST_F(Convert, AJascFileNamedPalIsToldApartFromOurs) {
   ASSERT_EQ(convert({"palette", "@THEIRS.PAL", "@AGAIN.PAL"}).status, 0);
   EXPECT_TRUE(readFile("AGAIN.PAL") == original);
   // Text to text keeps 8-bit colours that no 6-bit value widens to.
-  writeFile("odd.gpl", Bytes{'G', 'I', 'M', 'P', ' ', 'P', 'a', 'l', 'e', 't', 't', 'e', '\n',
-                             '1', ' ', '2', ' ', '3', '\n'});
+  writeFile("odd.gpl", Bytes{'G', 'I', 'M', 'P', ' ', 'P', 'a', 'l', 'e', 't', 't', 'e', '\n', '1',
+                             ' ', '2', ' ', '3', '\n'});
   ASSERT_EQ(convert({"palette", "@odd.gpl", "@odd.jasc", "--to", "jasc"}).status, 0);
   const Bytes odd = readFile("odd.jasc");
   EXPECT_EQ(std::string(odd.begin(), odd.end()), "JASC-PAL\r\n0100\r\n1\r\n1 2 3\r\n");

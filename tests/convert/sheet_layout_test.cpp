@@ -87,12 +87,9 @@ TEST(SheetLayout, PlayOrderFollowsThePreview) {
     std::vector<int> order;
   };
   const Case cases[] = {
-      {"first preview", 0, 1, 0, {0, 1}},
-      {"skip 3", 0, 10, 3, {0, 4, 8}},
-      {"backwards", 5, 2, 0, {5, 4, 3, 2}},
-      {"backwards with skip", 9, 0, 2, {9, 6, 3, 0}},
-      {"start equals end", 7, 7, 0, {7}},
-      {"skip past the end", 3, 5, 10, {3}},
+      {"first preview", 0, 1, 0, {0, 1}},   {"skip 3", 0, 10, 3, {0, 4, 8}},
+      {"backwards", 5, 2, 0, {5, 4, 3, 2}}, {"backwards with skip", 9, 0, 2, {9, 6, 3, 0}},
+      {"start equals end", 7, 7, 0, {7}},   {"skip past the end", 3, 5, 10, {3}},
   };
   for (const Case& c : cases) EXPECT_EQ(playOrder(c.start, c.end, c.skip), c.order) << c.name;
 }

@@ -32,9 +32,9 @@ TEST(TextPalette, FormatIsToldByTheBytes) {
 }
 
 TEST(TextPalette, GimpRowsCommentsAndHeaders) {
-  const convert::TextPalette p = convert::parseGimpPalette(bytesOf(
-      "GIMP Palette\r\nName: Sunset sky\r\nColumns: 4\r\n# a comment\r\n\r\n"
-      "255   0  10\tRed glow\r\n  1 2 3\r\n\t0 128 255 deep blue sea\r\n"));
+  const convert::TextPalette p = convert::parseGimpPalette(
+      bytesOf("GIMP Palette\r\nName: Sunset sky\r\nColumns: 4\r\n# a comment\r\n\r\n"
+              "255   0  10\tRed glow\r\n  1 2 3\r\n\t0 128 255 deep blue sea\r\n"));
   EXPECT_EQ(p.fault, "");
   EXPECT_EQ(p.name, "Sunset sky");
   ASSERT_EQ(p.colours.size(), 3u);
@@ -69,8 +69,7 @@ TEST(TextPalette, FaultsNameWhatIsWrong) {
       {"GIMP too many colours", true, many, "more than 256"},
       {"JASC wrong version", false, "JASC-PAL\n0200\n1\n1 2 3\n", "version"},
       {"JASC count not a number", false, "JASC-PAL\n0100\nmany\n", "number of colours"},
-      {"JASC fewer rows than promised", false, "JASC-PAL\n0100\n3\n1 2 3\n4 5 6\n",
-       "holds only 2"},
+      {"JASC fewer rows than promised", false, "JASC-PAL\n0100\n3\n1 2 3\n4 5 6\n", "holds only 2"},
       {"JASC count over 256", false, "JASC-PAL\n0100\n300\n", "more than 256"},
       {"JASC bad row", false, "JASC-PAL\n0100\n1\n1 x 3\n", "line 4"},
   };

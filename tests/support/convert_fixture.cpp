@@ -46,7 +46,8 @@ ConvertTest::~ConvertTest() {
 
 void ConvertTest::writeFile(const std::string& name, const Bytes& bytes) const {
   std::ofstream out(path(name), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes ConvertTest::readFile(const std::string& name) const {
@@ -87,7 +88,7 @@ std::string ConvertTest::python(const std::string& script, std::vector<std::stri
   const std::string scriptPath = path("check.py");
   std::ofstream(scriptPath) << script;
   std::string command = std::string(pythonPath) + " " + shellQuote(scriptPath);
-  for (const std::string& a : args) command += " " + shellQuote(expand(a, directory_));
+  for (const std::string& a : args) command.append(" ").append(shellQuote(expand(a, directory_)));
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[65536];
