@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogs/entry_field.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/text.h"
 #include "screen/rounding.h"
@@ -54,10 +55,9 @@ int chooseFile(Ui& ui, const std::string& pattern) {
     popupMenu(ui, {"No " + pattern + " " + " to load"}, 10, 10, 0);
     return 0;
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const platform::DirEntry& a, const platform::DirEntry& b) {
-                     return a.name < b.name;
-                   });
+  std::stable_sort(
+      found.begin(), found.end(),
+      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
   ChooserState& c = ui.chooser;
   c.fileList.clear();
   c.fileSizes.clear();
@@ -198,18 +198,9 @@ std::string enterFileName(Ui& ui, std::string& currentFileName, int x, int y) {
   const int fx = x + 32, fy = y + 16;
   int p = filled + 1, previous = p;
   for (;;) {
-    drawText(s, "_", fx + 8 * (previous - 1), fy, 7);
-    drawText(s, "_", fx + 8 * (p - 1), fy, 1);
-    previous = p;
-    drawText(s, field, fx, fy, 4);
-    int code;
-    while ((code = readKey(ui)) == 0) {
-    }
-    drawText(s, field, fx, fy, 7);
+    const int code = readFieldKey(ui, field, fx, fy, p, previous);
     if (code == 8) {
-      --p;
-      if (p >= 1) field[p - 1] = ' ';
-      if (p < 1) p = 1;
+      eraseBack(field, p);
     } else if (code == 13 || code == 27) {
       break;
     } else if (fileNameCharacter(code) && p <= fieldLength) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "dialogs/entry_field.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/text.h"
 
@@ -43,19 +44,9 @@ int askNumber(Ui& ui, const std::string& prompt, int minimum, int maximum) {
   std::string field(fieldLength, ' ');
   int p = 1, previous = 1, result = 0;
   for (;;) {
-    drawText(surface, "_", fx + 8 * (previous - 1), textY, 7);
-    drawText(surface, "_", fx + 8 * (p - 1), textY, 1);
-    previous = p;
-    drawText(surface, field, fx, textY, 4);
-    int code;
-    while ((code = readKey(ui)) == 0) {
-    }
-    drawText(surface, field, fx, textY, 7);
-
+    const int code = readFieldKey(ui, field, fx, textY, p, previous);
     if (code == 8) {
-      --p;
-      if (p >= 1) field[p - 1] = ' ';
-      if (p < 1) p = 1;
+      eraseBack(field, p);
     } else if (code == 13) {
       int value = fieldValue(field);
       if (value >= minimum && value <= maximum) {

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/file_chooser.h"
 #include "dialogs/prompts.h"
+#include "files/palette_file.h"
 #include "screen/input.h"
 #include "screen/rounding.h"
 #include "screen/screen.h"
@@ -107,25 +109,48 @@ ColourMap nearestColourMap(const ColourTable& picture, const ColourTable& curren
 }
 
 void RunLengthStream::decodeLine(std::size_t length, std::span<std::uint8_t> keep) {
-  const std::size_t kept = std::min(length, keep.size());
-  std::size_t j = 0;
-  while (j < length) {
-    if (runLeft_ == 0) {
-      const std::uint8_t b = next();
-      if (b < runMark) {
-        if (j < kept) keep[j] = b;
-        ++j;
-        continue;
-      }
-      runLeft_ = b - runMark;
-      runValue_ = next();
-      continue;
-    }
-    const std::size_t n = std::min(runLeft_, length - j);
-    if (j < kept) std::memset(keep.data() + j, runValue_, std::min(n, kept - j));
-    j += n;
-    runLeft_ -= n;
+  // The line is decoded into line_, which has room for one whole run past its
+  // end: every code stores a fixed 64 bytes of its value and moves on by its
+  // count, and what lies past the count is overwritten by the codes that
+  // follow. What a run puts past the end of the line is carried into the next.
+  line_.resize(length + runRoom);
+  std::uint8_t* const out = line_.data();
+  const std::uint8_t* const data = data_.data();
+  const std::size_t size = data_.size();
+  std::size_t pos = pos_;
+  std::uint8_t value = runValue_;
+
+  std::size_t j = std::min(runLeft_, length);
+  std::memset(out, value, j);
+  runLeft_ -= j;
+  // While both bytes of a code are in the file. The value and the count are
+  // selected with masks: a branch on the code mispredicts on every other
+  // code of a picture without long runs.
+  while (j < length && pos + 2 <= size) {
+    const std::size_t b = data[pos];
+    const std::size_t run = b >= runMark;
+    const std::size_t mask = 0 - run;
+    value = static_cast<std::uint8_t>(b ^ ((b ^ data[pos + 1]) & mask));
+    std::memset(out + j, value, runRoom);
+    j += 1 + ((b - runMark - 1) & mask);
+    pos += 1 + run;
   }
+  // The last byte of the file, then the zeros past its end.
+  while (j < length) {
+    const std::uint8_t b = pos < size ? data[pos++] : 0;
+    if (b < runMark) {
+      value = b;
+      out[j++] = b;
+    } else {
+      value = pos < size ? data[pos++] : 0;
+      std::memset(out + j, value, runRoom);
+      j += b - runMark;
+    }
+  }
+  if (j > length) runLeft_ = j - length;
+  pos_ = pos;
+  runValue_ = value;
+  std::memcpy(keep.data(), out, std::min(length, keep.size()));
 }
 
 std::vector<std::uint8_t> decodePcx(Bytes file, std::size_t bytesPerLine, std::size_t lines) {
@@ -176,9 +201,16 @@ void importPcx(shell::Workbench& wb, int entry) {
     }
     // The picture's first sixteen colours are shown with entries 16..31.
     for (int v = 0; v < programColours; ++v) translate[v] = static_cast<std::uint8_t>(v + 16);
-    askAt(wb, {" Save PCX palette as ", " a Sprite palette ? ", "        Yes        ",
-               "        No  ", ""},
-          3);
+    const int save = askAt(wb,
+                           {" Save PCX palette as ", " a Sprite palette ? ", "        Yes        ",
+                            "        No  ", ""},
+                           3);
+    if (save == 3) {
+      // The name box offers the picture's name without its extension.
+      wb.currentFileName = pcxName;
+      newFileName = dialogs::enterFileName(wb, wb.currentFileName, 80, 70);
+      if (!newFileName.empty()) savePalette(wb, newFileName + ".pal");
+    }
   } else if (treatment == bestMatch) {
     translate = nearestColourMap(pcxPalette(file), wb.palette.palette);
   }

@@ -67,12 +67,13 @@ class RunLengthStream {
   void decodeLine(std::size_t length, std::span<std::uint8_t> keep);
 
  private:
-  std::uint8_t next() { return pos_ < data_.size() ? data_[pos_++] : 0; }
+  static constexpr std::size_t runRoom = 64;  // more than the longest run
 
   Bytes data_;
   std::size_t pos_;
-  std::size_t runLeft_ = 0;
+  std::size_t runLeft_ = 0;  // pixels of the last run still to come
   std::uint8_t runValue_ = 0;
+  std::vector<std::uint8_t> line_;
 };
 
 // The first `lines` lines of the picture, bytesPerLine pixels each, as the

@@ -75,16 +75,18 @@ std::optional<SpriteImage> parseSpriteFile(std::span<const std::uint8_t> file) {
   image.words.assign(static_cast<std::size_t>(image.slotCount) * image.blockWords, 0);
   std::memcpy(image.words.data(), m.data.data(), std::min(m.data.size(), image.words.size() * 2));
   for (int k = 0; k < image.slotCount; ++k) {
-    image.words[static_cast<std::size_t>(k) * image.blockWords] = static_cast<std::uint16_t>(widthWord);
-    image.words[static_cast<std::size_t>(k) * image.blockWords + 1] = static_cast<std::uint16_t>(height);
+    image.words[static_cast<std::size_t>(k) * image.blockWords] =
+        static_cast<std::uint16_t>(widthWord);
+    image.words[static_cast<std::size_t>(k) * image.blockWords + 1] =
+        static_cast<std::uint16_t>(height);
   }
   return image;
 }
 
 std::vector<std::uint8_t> buildSpriteFile(std::span<const std::uint16_t> store, int blockWords,
                                           int count) {
-  const std::size_t words =
-      std::min(store.size(), static_cast<std::size_t>(std::max(count, 0)) * std::max(blockWords, 0));
+  const std::size_t words = std::min(
+      store.size(), static_cast<std::size_t>(std::max(count, 0)) * std::max(blockWords, 0));
   return buildMemoryImage(
       std::span(reinterpret_cast<const std::uint8_t*>(store.data()), words * 2));
 }

@@ -8,7 +8,7 @@
 // long, blanks or other characters a DOS name cannot hold, or a second file
 // whose name differs from another only in case) is listed under a short alias:
 // up to six of its name's letters and digits, "~" and a number, and its
-// extension, as MY_HER~1.SPR for "my hero sheet.spr". Aliases are numbered
+// extension, as MYHERO~1.SPR for "my hero sheet.spr". Aliases are numbered
 // in the order of the names on disk and never collide with another listed
 // name, so the same directory always gives the same aliases; either the alias
 // or the real name finds the file again. A file whose extension is longer

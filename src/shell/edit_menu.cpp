@@ -1,23 +1,75 @@
 #include "shell/edit_menu.h"
 
 #include "dialogs/prompts.h"
+#include "editor/mask.h"
+#include "files/sprite_file.h"
+#include "screen/input.h"
+#include "transforms/animation.h"
+#include "transforms/resample.h"
 #include "transforms/sheet_resize.h"
+#include "transforms/turn.h"
 
 namespace shell {
 
 using namespace screen;
 
+enum EditMenuItem : int {
+  itemUndo = 1,
+  itemEdit,
+  itemCopy,
+  itemCut,
+  itemPaste,
+  itemSpecialPaste,
+  itemFlipX,
+  itemFlipY,
+  itemZoomIn,
+  itemZoomOut,
+  itemSquishX,
+  itemSquishY,
+  itemStretchX,
+  itemStretchY,
+  itemTurn90,
+  itemRotate,
+  itemColor,
+  itemAnimate,
+  itemResize,
+  itemMask,
+};
+
 namespace {
+
+void takeCell(const Surface& s, const Sheet& g, Block& into) {
+  getBlock(s, g.cellX1, g.cellY1, g.cellX2, g.cellY2, into);
+}
+
+void putOnCell(Surface& s, const Sheet& g, const Block& block, RasterOp op) {
+  putBlock(s, g.cellX1, g.cellY1, block, op);
+}
+
+// undoBlock mirrored, left to right or top to bottom, onto the current cell.
+void flip(Workbench& bench, bool leftToRight) {
+  const Sheet& g = bench.sheet;
+  const int w = g.frameWidth, h = g.frameHeight;
+  Block mirrored = makeBlock(w, h);
+  const std::uint8_t* from = blockPixels(ConstWords(g.undoBlock));
+  std::uint8_t* to = blockPixels(Words(mirrored));
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) {
+      to[r * w + c] = leftToRight ? from[r * w + (w - 1 - c)] : from[(h - 1 - r) * w + c];
+    }
+  }
+  putOnCell(bench.surface, g, mirrored, opCopy);
+}
 
 // Offers to save first, then cuts every frame of the sheet; only a cancelled
 // question (Esc, a click outside the box) keeps the sheet as it is. The cell
 // box starts again on the first cell.
 void resizeCommand(Program& p) {
   showPointer(p);
-  int answer = dialogs::askQuestion(p, p.prompts.choiceList,
-                                    {" Save images before resize ?", "            Yes ",
-                                     "             No ", ""},
-                                    2);
+  int answer = dialogs::askQuestion(
+      p, p.prompts.choiceList,
+      {" Save images before resize ?", "            Yes ", "             No ", ""}, 2);
+  if (answer == 2) files::saveSpriteFile(p);
   hidePointer(p);
   if (answer == 0) return;
   int cell = cellIndexAt(p.sheet, p.mouse.mouseX, p.mouse.mouseY);
@@ -33,15 +85,126 @@ void resizeCommand(Program& p) {
 }  // namespace
 
 dialogs::ItemList editMenuItems() {
-  return {"Undo ",    "Edit ",    "Copy ",    "Cut ",     "Paste ",   "SPaste ",  "Flip x",
-          "Flip y",   "Zoom in",  "Zoom out", "Squish x", "Squish y", "Strech x", "Strech y",
-          "Turn 90",  "Rotate",   "Color",    "Animate",  "Resize",   "Mask"};
+  return {"Undo ",   "Edit ",   "Copy ",    "Cut ",     "Paste ",   "SPaste ",  "Flip x",
+          "Flip y",  "Zoom in", "Zoom out", "Squish x", "Squish y", "Strech x", "Strech y",
+          "Turn 90", "Rotate",  "Color",    "Animate",  "Resize",   "Mask"};
 }
 
+void specialPaste(Workbench& bench, int mode) {
+  Surface& s = bench.surface;
+  const Sheet& g = bench.sheet;
+  switch (mode) {
+    case pasteFront:
+    case pasteBehind: {
+      Block cell = makeBlock(g.frameWidth, g.frameHeight);
+      takeCell(s, g, cell);
+      std::uint8_t* onCell = blockPixels(Words(cell));
+      const std::uint8_t* clip = blockPixels(ConstWords(g.clipboard));
+      for (int k = 0; k < g.frameWidth * g.frameHeight; ++k) {
+        bool shows = mode == pasteFront ? clip[k] != 0 : onCell[k] == 0;
+        if (shows) onCell[k] = clip[k];
+      }
+      putOnCell(s, g, cell, opCopy);
+      break;
+    }
+    case pasteAnd:
+      putOnCell(s, g, g.clipboard, opAnd);
+      break;
+    case pasteOr:
+      putOnCell(s, g, g.clipboard, opOr);
+      break;
+    case pasteXor:
+      putOnCell(s, g, g.clipboard, opXor);
+      break;
+    default:
+      break;
+  }
+}
+
+void flipX(Workbench& bench) { flip(bench, true); }
+
+void flipY(Workbench& bench) { flip(bench, false); }
+
 void runEditCommand(Program& p, int choice) {
+  Surface& s = p.surface;
+  Sheet& g = p.sheet;
   switch (choice) {
-    case 19:  // "Resize"
+    case itemUndo:
+      // undoX 0: nothing recorded in this grid (layoutSheet drops the record).
+      if (g.undoX != 0) putBlock(s, g.undoX, g.undoY, g.undoBlock, opCopy);
+      break;
+    case itemEdit:
+      break;
+    case itemCopy:
+      takeCell(s, g, g.clipboard);
+      break;
+    case itemCut:
+      // The cell put onto itself with XOR is all colour 0.
+      takeCell(s, g, g.clipboard);
+      saveUndo(s, g);
+      putOnCell(s, g, g.clipboard, opXor);
+      break;
+    case itemPaste:
+      saveUndo(s, g);
+      putOnCell(s, g, g.clipboard, opCopy);
+      break;
+    case itemSpecialPaste: {
+      saveUndo(s, g);
+      showPointer(p);
+      int mode =
+          dialogs::askQuestion(p, p.prompts.choiceList, {"Front", "Behind", "AND", "OR", "XOR"}, 0);
+      hidePointer(p);
+      specialPaste(p, mode);
+      break;
+    }
+    case itemFlipX:
+      saveUndo(s, g);
+      flipX(p);
+      break;
+    case itemFlipY:
+      saveUndo(s, g);
+      flipY(p);
+      break;
+    case itemZoomIn:
+      saveUndo(s, g);
+      transforms::zoomIn(p);
+      break;
+    case itemZoomOut:
+      saveUndo(s, g);
+      transforms::zoomOut(p);
+      break;
+    case itemSquishX:
+    case itemSquishY:
+      saveUndo(s, g);
+      transforms::squashFrame(
+          p, choice == itemSquishX ? transforms::Axis::horizontal : transforms::Axis::vertical);
+      break;
+    case itemStretchX:
+    case itemStretchY:
+      saveUndo(s, g);
+      transforms::stretchFrame(
+          p, choice == itemStretchX ? transforms::Axis::horizontal : transforms::Axis::vertical);
+      break;
+    case itemTurn90:
+    case itemRotate:
+      saveUndo(s, g);
+      transforms::turnFrame(
+          p, choice == itemTurn90 ? transforms::turnQuarter : transforms::turnByDegrees);
+      break;
+    case itemColor:
+      break;
+    case itemAnimate:
+      storeSheet(s, g);
+      transforms::animatePreview(p, p.animation, cellIndexAt(g, p.mouse.mouseX, p.mouse.mouseY));
+      showSheet(s, g);
+      drawGrid(s, g);
+      break;
+    case itemResize:
       resizeCommand(p);
+      break;
+    case itemMask:
+      saveUndo(s, g);
+      editor::makeMask(p);
       break;
     default:
       break;

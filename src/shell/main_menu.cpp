@@ -6,6 +6,7 @@
 #include "dialogs/prompts.h"
 #include "files/config_file.h"
 #include "files/palette_file.h"
+#include "files/pcx_import.h"
 #include "files/sprite_file.h"
 
 namespace shell {
@@ -73,7 +74,11 @@ void load(Program& p) {
       showPointer(p);
     }
   } else if (kind == loadPcx) {
-    dialogs::chooseFile(p, "*.pcx");
+    if (int entry = dialogs::chooseFile(p, "*.pcx")) {
+      hidePointer(p);
+      files::importPcx(p, entry);
+      showPointer(p);
+    }
   } else if (kind == loadPaletteFile) {
     if (int entry = dialogs::chooseFile(p, "*.pal")) {
       p.settings.paletteFileName = p.chooser.fileList[entry - 1];

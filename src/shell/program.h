@@ -6,6 +6,7 @@
 
 #include "dialogs/ui.h"
 #include "shell/workbench.h"
+#include "transforms/animation.h"
 
 namespace shell {
 
@@ -22,6 +23,7 @@ struct Program : Workbench {
   LoopState loop;
   dialogs::ItemList mainMenu;
   dialogs::ItemList editMenu;
+  transforms::AnimationState animation;  // the preview's delay, kept for the run
 };
 
 }  // namespace shell

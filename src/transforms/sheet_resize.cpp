@@ -47,11 +47,16 @@ constexpr int upButtonX(const ControlRow& r) { return r.x + buttonWidth + valueW
 
 int rowValue(const ResizeCut& cut, const ControlRow& r) {
   switch (r.down) {
-    case ResizeControl::x1Down: return cut.cropX1;
-    case ResizeControl::x2Down: return cut.cropX2;
-    case ResizeControl::y1Down: return cut.cropY1;
-    case ResizeControl::y2Down: return cut.cropY2;
-    default: return cut.previewFrame;
+    case ResizeControl::x1Down:
+      return cut.cropX1;
+    case ResizeControl::x2Down:
+      return cut.cropX2;
+    case ResizeControl::y1Down:
+      return cut.cropY1;
+    case ResizeControl::y2Down:
+      return cut.cropY2;
+    default:
+      return cut.previewFrame;
   }
 }
 
@@ -112,8 +117,7 @@ void applyCut(shell::Workbench& wb, const ResizeCut& cut) {
   std::size_t k = 0;
   for (int y = g.gridY + 1; y <= g.lastCellY + 1; y += g.pitchY) {
     for (int x = g.gridX + 1; x <= g.lastCellX + 1; x += g.pitchX, ++k) {
-      getBlock(s, x + cut.cropX1, y + cut.cropY1, x + cut.cropX2, y + cut.cropY2, cuts,
-               k * words);
+      getBlock(s, x + cut.cropX1, y + cut.cropY1, x + cut.cropX2, y + cut.cropY2, cuts, k * words);
     }
   }
 
@@ -164,19 +168,38 @@ ResizeControl resizeControlAt(int x, int y) {
 
 void changeCut(ResizeCut& cut, ResizeControl control, const shell::Sheet& g) {
   switch (control) {
-    case ResizeControl::x1Down: cut.cropX1 = std::max(cut.cropX1 - 1, 0); break;
-    case ResizeControl::x1Up: cut.cropX1 = std::min(cut.cropX1 + 1, cut.cropX2 - 2); break;
-    case ResizeControl::x2Down: cut.cropX2 = std::max(cut.cropX2 - 1, cut.cropX1 + 2); break;
-    case ResizeControl::x2Up: cut.cropX2 = std::min(cut.cropX2 + 1, g.frameWidth - 1); break;
-    case ResizeControl::y1Down: cut.cropY1 = std::max(cut.cropY1 - 1, 0); break;
-    case ResizeControl::y1Up: cut.cropY1 = std::min(cut.cropY1 + 1, cut.cropY2 - 2); break;
-    case ResizeControl::y2Down: cut.cropY2 = std::max(cut.cropY2 - 1, cut.cropY1 + 2); break;
-    case ResizeControl::y2Up: cut.cropY2 = std::min(cut.cropY2 + 1, g.frameHeight - 1); break;
-    case ResizeControl::frameDown: cut.previewFrame = std::max(cut.previewFrame - 1, 0); break;
+    case ResizeControl::x1Down:
+      cut.cropX1 = std::max(cut.cropX1 - 1, 0);
+      break;
+    case ResizeControl::x1Up:
+      cut.cropX1 = std::min(cut.cropX1 + 1, cut.cropX2 - 2);
+      break;
+    case ResizeControl::x2Down:
+      cut.cropX2 = std::max(cut.cropX2 - 1, cut.cropX1 + 2);
+      break;
+    case ResizeControl::x2Up:
+      cut.cropX2 = std::min(cut.cropX2 + 1, g.frameWidth - 1);
+      break;
+    case ResizeControl::y1Down:
+      cut.cropY1 = std::max(cut.cropY1 - 1, 0);
+      break;
+    case ResizeControl::y1Up:
+      cut.cropY1 = std::min(cut.cropY1 + 1, cut.cropY2 - 2);
+      break;
+    case ResizeControl::y2Down:
+      cut.cropY2 = std::max(cut.cropY2 - 1, cut.cropY1 + 2);
+      break;
+    case ResizeControl::y2Up:
+      cut.cropY2 = std::min(cut.cropY2 + 1, g.frameHeight - 1);
+      break;
+    case ResizeControl::frameDown:
+      cut.previewFrame = std::max(cut.previewFrame - 1, 0);
+      break;
     case ResizeControl::frameUp:
       cut.previewFrame = std::min(cut.previewFrame + 1, g.frameCount - 1);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -26,11 +26,16 @@ struct ResizeCut {
 
 enum class ResizeControl {
   none,
-  x1Down, x1Up,
-  x2Down, x2Up,
-  y1Down, y1Up,
-  y2Down, y2Up,
-  frameDown, frameUp,
+  x1Down,
+  x1Up,
+  x2Down,
+  x2Up,
+  y1Down,
+  y1Up,
+  y2Down,
+  y2Up,
+  frameDown,
+  frameUp,
   apply,
 };
 

@@ -23,9 +23,9 @@ TEST(PcxDecode, SixBitComponentsRoundHalvesToEvenAndStopAtSixtyThree) {
   struct Case {
     int c, expected;
   };
-  const Case cases[] = {{0, 0},    {1, 0},    {2, 0},    {3, 1},    {6, 2},    {10, 2},
-                        {14, 4},   {18, 4},   {128, 32}, {250, 62}, {251, 63}, {252, 63},
-                        {253, 63}, {254, 63}, {255, 63}};
+  const Case cases[] = {{0, 0},    {1, 0},    {2, 0},    {3, 1},    {6, 2},
+                        {10, 2},   {14, 4},   {18, 4},   {128, 32}, {250, 62},
+                        {251, 63}, {252, 63}, {253, 63}, {254, 63}, {255, 63}};
   for (const Case& c : cases) EXPECT_EQ(sixBitComponent(c.c), c.expected) << "c = " << c.c;
 }
 
@@ -39,7 +39,8 @@ TEST(PcxDecode, EveryFixtureDecodesToPillowsIndicesAndPalette) {
     const std::vector<std::uint8_t> ours = decodePcx(file, bpl, pillow.height);
     for (int i = 0; i < pillow.height; ++i) {
       for (int j = 0; j < pillow.width; ++j) {
-        ASSERT_EQ(ours[i * bpl + j], pillow.index(j, i)) << name << " line " << i << " column " << j;
+        ASSERT_EQ(ours[i * bpl + j], pillow.index(j, i))
+            << name << " line " << i << " column " << j;
       }
     }
     const ColourTable palette = pcxPalette(file);
@@ -76,7 +77,8 @@ TEST(PcxDecode, TheStreamRunsAcrossLinesAndReadsZerosPastTheEnd) {
       {"single values below 192", {1, 2, 191, 4, 5}, {1, 2, 191, 4, 5, 0, 0, 0, 0, 0, 0, 0}},
       {"a run across two line ends", {0xC9, 7, 3}, {7, 7, 7, 7, 7, 7, 7, 7, 7, 3, 0, 0}},
       {"a run of 0 paints nothing", {0xC0, 9, 5}, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"a value of 192 or more as a run of one", {0xC1, 200, 0xC1, 255},
+      {"a value of 192 or more as a run of one",
+       {0xC1, 200, 0xC1, 255},
        {200, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"a count as the last byte: its value is 0", {6, 0xC3}, {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"a run longer than the lines", {0xFF, 1}, std::vector<std::uint8_t>(12, 1)},
@@ -130,17 +132,51 @@ TEST(PcxDecode, DamagedFilesAreRefusedOrDecodedWithinTheirBuffers) {
   }
 }
 
-TEST(PcxDecode, RandomBytesAlwaysDecodeWithinTheKeptLine) {
+// The stream as the format describes it, one byte at a time: the oracle for
+// the decoder's faster way.
+std::vector<std::uint8_t> referenceDecoding(const std::vector<std::uint8_t>& file,
+                                            std::size_t pixels) {
+  std::vector<std::uint8_t> out;
+  std::size_t pos = pcxHeaderBytes;
+  auto next = [&]() -> std::uint8_t { return pos < file.size() ? file[pos++] : 0; };
+  while (out.size() < pixels) {
+    std::uint8_t b = next();
+    if (b < 192) {
+      out.push_back(b);
+    } else {
+      std::uint8_t v = next();
+      for (int n = 0; n < b - 192; ++n) out.push_back(v);
+    }
+  }
+  out.resize(pixels);
+  return out;
+}
+
+TEST(PcxDecode, RandomBytesDecodeAsTheByteByByteStreamAndStayInTheKeptLine) {
   std::mt19937 random(20240501);
-  for (int round = 0; round < 300; ++round) {
-    std::vector<std::uint8_t> file(random() % 1200);
-    for (std::uint8_t& b : file) b = static_cast<std::uint8_t>(random());
-    const std::size_t length = 1 + random() % 700, kept = random() % 330;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::uint8_t> file(random() % 1500);
+    // Mostly codes of 192 and more in some rounds, mostly single values in others.
+    const unsigned runShare = random() % 4;
+    for (std::uint8_t& b : file) {
+      b = static_cast<std::uint8_t>(random() % 4 < runShare ? 192 + random() % 64 : random() % 192);
+    }
+    const std::size_t length = 1 + random() % (round % 2 ? 8 : 400);
+    const std::size_t kept = random() % (length + 40), lines = 1 + random() % 30;
+    const std::vector<std::uint8_t> expected = referenceDecoding(file, length * lines);
     RunLengthStream stream(file);
-    std::vector<std::uint8_t> buffer(kept + 16, 0xA5);
-    for (int line = 0; line < 198; ++line) stream.decodeLine(length, std::span(buffer).first(kept));
-    EXPECT_TRUE(std::all_of(buffer.begin() + kept, buffer.end(), [](int b) { return b == 0xA5; }))
-        << "round " << round;
+    std::vector<std::uint8_t> buffer(kept + 16);
+    for (std::size_t line = 0; line < lines; ++line) {
+      std::fill(buffer.begin(), buffer.end(), 0xA5);
+      stream.decodeLine(length, std::span(buffer).first(kept));
+      const std::size_t shown = std::min(kept, length);
+      ASSERT_TRUE(
+          std::equal(buffer.begin(), buffer.begin() + shown, expected.begin() + line * length))
+          << "round " << round << " line " << line;
+      ASSERT_TRUE(
+          std::all_of(buffer.begin() + shown, buffer.end(), [](int b) { return b == 0xA5; }))
+          << "round " << round << " line " << line << ": written past the kept pixels";
+    }
     checkPcx(file);
     pcxPalette(file);
   }

@@ -32,7 +32,8 @@ class FilesTest : public ::testing::Test {
 
   void make(const std::string& name, const Bytes& bytes) {
     std::ofstream out(dir_ + "/" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   Bytes content(const std::string& name) const {
     std::ifstream in(dir_ + "/" + name, std::ios::binary);
@@ -61,15 +62,24 @@ TEST(Wildcards, MatchTheWayADosDirectorySearchDoes) {
     bool matches;
   };
   const Case cases[] = {
-      {"*.SPR", "HERO.SPR", true},    {"*.spr", "HERO.SPR", true},
-      {"*.SPR", "hero.spr", true},    {"*.SPR", "HERO.PCX", false},
-      {"*.SPR", "HERO", false},       {"*.SPR", "HERO.SP", false},
-      {"H?RO.SPR", "HERO.SPR", true}, {"HERO?.SPR", "HERO.SPR", true},
-      {"HER?.SPR", "HERO1.SPR", false}, {"A*.SPR", "AB.SPR", true},
-      {"A*.SPR", "B.SPR", false},     {"A*B.SPR", "AXYZ.SPR", true},
-      {"*.S*", "A.SPR", true},        {"*.*", "README", true},
-      {"*", "README", true},          {"*", "HERO.SPR", false},
-      {"HERO.SPR", "HERO.SPR", true}, {"HERO.SPR", "HEROS.SPR", false},
+      {"*.SPR", "HERO.SPR", true},
+      {"*.spr", "HERO.SPR", true},
+      {"*.SPR", "hero.spr", true},
+      {"*.SPR", "HERO.PCX", false},
+      {"*.SPR", "HERO", false},
+      {"*.SPR", "HERO.SP", false},
+      {"H?RO.SPR", "HERO.SPR", true},
+      {"HERO?.SPR", "HERO.SPR", true},
+      {"HER?.SPR", "HERO1.SPR", false},
+      {"A*.SPR", "AB.SPR", true},
+      {"A*.SPR", "B.SPR", false},
+      {"A*B.SPR", "AXYZ.SPR", true},
+      {"*.S*", "A.SPR", true},
+      {"*.*", "README", true},
+      {"*", "README", true},
+      {"*", "HERO.SPR", false},
+      {"HERO.SPR", "HERO.SPR", true},
+      {"HERO.SPR", "HEROS.SPR", false},
       {"????????.???", "ABCDEFGH.IJK", true},
   };
   for (const Case& c : cases) {
@@ -83,10 +93,10 @@ TEST(Wildcards, ShortFormIsEightDotThree) {
     const char* name;
     bool fits;
   };
-  const Case cases[] = {{"HERO.SPR", true},      {"hero.spr", true},       {"ABCDEFGH.IJK", true},
-                        {"README", true},        {"HERO~1.SPR", true},     {"ABCDEFGHI.SPR", false},
-                        {"HERO.SPRX", false},    {"MY HERO.SPR", false},   {"A.B.C", false},
-                        {"HERO.", false},        {".SPR", false},          {"H*RO.SPR", false}};
+  const Case cases[] = {{"HERO.SPR", true},   {"hero.spr", true},     {"ABCDEFGH.IJK", true},
+                        {"README", true},     {"HERO~1.SPR", true},   {"ABCDEFGHI.SPR", false},
+                        {"HERO.SPRX", false}, {"MY HERO.SPR", false}, {"A.B.C", false},
+                        {"HERO.", false},     {".SPR", false},        {"H*RO.SPR", false}};
   for (const Case& c : cases) EXPECT_EQ(platform::fitsShortForm(c.name), c.fits) << c.name;
 }
 
@@ -101,9 +111,9 @@ TEST_F(FilesTest, NamesThatDoNotFitShowUnderAliasesThatFindThemAgain) {
   make("readme", {8});
   fs::create_directory(dir_ + "/SUB.SPR");
 
-  EXPECT_EQ(listed("*.*"), (std::vector<std::string>{"HERO.SPR", "MYHERO~1.SPR", "AB~1.C",
-                                                     "HERO~1.SPR", "MYHERO~2.SPR", "MYHERO~3.SPR",
-                                                     "README"}))
+  EXPECT_EQ(listed("*.*"),
+            (std::vector<std::string>{"HERO.SPR", "MYHERO~1.SPR", "AB~1.C", "HERO~1.SPR",
+                                      "MYHERO~2.SPR", "MYHERO~3.SPR", "README"}))
       << "sorted by the names on disk; no directory, no long extension";
   EXPECT_EQ(listed("*.SPR"), (std::vector<std::string>{"HERO.SPR", "MYHERO~1.SPR", "HERO~1.SPR",
                                                        "MYHERO~2.SPR", "MYHERO~3.SPR"}));
@@ -113,7 +123,7 @@ TEST_F(FilesTest, NamesThatDoNotFitShowUnderAliasesThatFindThemAgain) {
     const char* name;
     std::uint8_t content;
   };
-  const Case lookups[] = {{"HERO.SPR", 1},          {"hero.SPR", 1},   {"HERO~1.SPR", 2},
+  const Case lookups[] = {{"HERO.SPR", 1},          {"hero.SPR", 1},     {"HERO~1.SPR", 2},
                           {"MYHERO~1.SPR", 3},      {"MYHERO~2.SPR", 4}, {"myhero~3.spr", 5},
                           {"My Hero Sheet.SPR", 4}, {"AB~1.C", 6}};
   for (const Case& c : lookups) {
@@ -168,7 +178,8 @@ TEST_F(FilesTest, ReadStopsAtTheLimitGiven) {
 TEST_F(FilesTest, NamesWithAPathOrAWildcardAreRefused) {
   fs::create_directory(dir_ + "/inner");
   Files files(dir_ + "/inner");
-  for (const char* name : {"../ESCAPE.SPR", "a/b.spr", "a\\b.spr", "", ".", "..", "*.SPR", "A?.SPR"}) {
+  for (const char* name :
+       {"../ESCAPE.SPR", "a/b.spr", "a\\b.spr", "", ".", "..", "*.SPR", "A?.SPR"}) {
     EXPECT_FALSE(files.write(name, Bytes{1})) << name;
   }
   EXPECT_FALSE(fs::exists(dir_ + "/ESCAPE.SPR"));
@@ -227,7 +238,8 @@ TEST_F(FilesTest, AWriteIntoADirectoryThatRefusesWritesFailsAndKeepsTheOldFile) 
   const Bytes old = {1, 2, 3, 4};
   make("HERO.SPR", old);
   testing_support::RefusingDirectory refusing(dir_);
-  if (!refusing.refuses()) GTEST_SKIP() << "cannot make a directory refuse writes: " << refusing.how();
+  if (!refusing.refuses())
+    GTEST_SKIP() << "cannot make a directory refuse writes: " << refusing.how();
   Files files(dir_);
   EXPECT_FALSE(files.write("HERO.SPR", Bytes{9, 9})) << "refused by " << refusing.how();
   EXPECT_FALSE(files.write("NEW.SPR", Bytes{9, 9}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,21 +106,28 @@ TEST(ResizeCut, ControlsStopAtTheLimitsOfTheCut) {
     ResizeCut after;
   };
   const Case cases[] = {
-      {"X2 down from 19 with X1 at 17", {17, 19, 0, 15, 0}, ResizeControl::x2Down, {17, 19, 0, 15, 0}},
+      {"X2 down from 19 with X1 at 17",
+       {17, 19, 0, 15, 0},
+       ResizeControl::x2Down,
+       {17, 19, 0, 15, 0}},
       {"X2 down with room", {10, 19, 0, 15, 0}, ResizeControl::x2Down, {10, 18, 0, 15, 0}},
       {"X1 up stops at X2 - 2", {17, 19, 0, 15, 0}, ResizeControl::x1Up, {17, 19, 0, 15, 0}},
       {"X1 up with room", {16, 19, 0, 15, 0}, ResizeControl::x1Up, {17, 19, 0, 15, 0}},
       {"X1 down stops at 0", {0, 31, 0, 15, 0}, ResizeControl::x1Down, {0, 31, 0, 15, 0}},
       {"X2 up stops at width - 1", {0, 31, 0, 15, 0}, ResizeControl::x2Up, {0, 31, 0, 15, 0}},
       {"X2 up with room", {0, 30, 0, 15, 0}, ResizeControl::x2Up, {0, 31, 0, 15, 0}},
-      {"Y2 up stops at height - 1 of 32 x 16", {0, 31, 0, 15, 0}, ResizeControl::y2Up,
+      {"Y2 up stops at height - 1 of 32 x 16",
+       {0, 31, 0, 15, 0},
+       ResizeControl::y2Up,
        {0, 31, 0, 15, 0}},
       {"Y2 down stops at Y1 + 2", {0, 31, 5, 7, 0}, ResizeControl::y2Down, {0, 31, 5, 7, 0}},
       {"Y1 up stops at Y2 - 2", {0, 31, 5, 7, 0}, ResizeControl::y1Up, {0, 31, 5, 7, 0}},
       {"Y1 down stops at 0", {0, 31, 0, 7, 0}, ResizeControl::y1Down, {0, 31, 0, 7, 0}},
       {"Y1 up with room", {0, 31, 4, 7, 0}, ResizeControl::y1Up, {0, 31, 5, 7, 0}},
       {"Frame down stops at 0", {0, 31, 0, 15, 0}, ResizeControl::frameDown, {0, 31, 0, 15, 0}},
-      {"Frame up stops at the last frame", {0, 31, 0, 15, 98}, ResizeControl::frameUp,
+      {"Frame up stops at the last frame",
+       {0, 31, 0, 15, 98},
+       ResizeControl::frameUp,
        {0, 31, 0, 15, 98}},
       {"Frame up with room", {0, 31, 0, 15, 97}, ResizeControl::frameUp, {0, 31, 0, 15, 98}},
   };
@@ -141,16 +149,16 @@ TEST(ResizeCut, ButtonsAreHitEdgesIncluded) {
     ResizeControl control;
   };
   const Case cases[] = {
-      {148, 60, ResizeControl::x1Down},  {158, 68, ResizeControl::x1Down},
-      {159, 64, ResizeControl::none},    {182, 64, ResizeControl::none},
-      {183, 60, ResizeControl::x1Up},    {193, 68, ResizeControl::x1Up},
-      {194, 64, ResizeControl::none},    {148, 78, ResizeControl::x2Down},
-      {193, 86, ResizeControl::x2Up},    {148, 96, ResizeControl::frameDown},
+      {148, 60, ResizeControl::x1Down},   {158, 68, ResizeControl::x1Down},
+      {159, 64, ResizeControl::none},     {182, 64, ResizeControl::none},
+      {183, 60, ResizeControl::x1Up},     {193, 68, ResizeControl::x1Up},
+      {194, 64, ResizeControl::none},     {148, 78, ResizeControl::x2Down},
+      {193, 86, ResizeControl::x2Up},     {148, 96, ResizeControl::frameDown},
       {187, 100, ResizeControl::frameUp}, {196, 60, ResizeControl::y1Down},
-      {241, 68, ResizeControl::y1Up},    {206, 86, ResizeControl::y2Down},
-      {231, 78, ResizeControl::y2Up},    {196, 94, ResizeControl::apply},
-      {241, 106, ResizeControl::apply},  {242, 100, ResizeControl::none},
-      {150, 59, ResizeControl::none},    {150, 69, ResizeControl::none},
+      {241, 68, ResizeControl::y1Up},     {206, 86, ResizeControl::y2Down},
+      {231, 78, ResizeControl::y2Up},     {196, 94, ResizeControl::apply},
+      {241, 106, ResizeControl::apply},   {242, 100, ResizeControl::none},
+      {150, 59, ResizeControl::none},     {150, 69, ResizeControl::none},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(transforms::resizeControlAt(c.x, c.y), c.control) << "(" << c.x << ", " << c.y << ")";
@@ -234,8 +242,8 @@ TEST(SheetResize, ApplyUntouchedKeepsEveryFrameAndResetsTheBox) {
 TEST(SheetResize, CuttingTwentyToSixteenGivesOneHundredNinetyEightCells) {
   ZorbitSession z;
   openResize(z);
-  z.run(std::string(clickX1Up) + "\n" + clickX1Up + "\n" + clickX2Down + "\n" + clickX2Down +
-        "\n" + clickY1Up + "\n" + clickY1Up + "\n" + clickY2Down + "\n" + clickY2Down);
+  z.run(std::string(clickX1Up) + "\n" + clickX1Up + "\n" + clickX2Down + "\n" + clickX2Down + "\n" +
+        clickY1Up + "\n" + clickY1Up + "\n" + clickY2Down + "\n" + clickY2Down);
   EXPECT_TRUE(showsText(z, "16X16", 148, 107, 7));
   z.run(clickApply);
   const shell::Sheet& g = z.program().sheet;
@@ -252,7 +260,8 @@ TEST(SheetResize, CuttingTwentyToSixteenGivesOneHundredNinetyEightCells) {
 }
 
 TEST(SheetResize, EscAndAClickInTheViewLeaveTheSheetAsItWas) {
-  for (const char* leave : {"key Esc", "click 100 80", "move 100 80\npress right\nrelease right\nkey Esc"}) {
+  for (const char* leave :
+       {"key Esc", "click 100 80", "move 100 80\npress right\nrelease right\nkey Esc"}) {
     ZorbitSession z;
     openResize(z);
     z.run(std::string(clickX1Up) + "\n" + leave);
@@ -294,6 +303,21 @@ TEST(SheetResize, TheQuestionsRowsGoOnAndOnlyACancelKeepsTheSheet) {
     EXPECT_EQ(z.program().sheet.boxX, c.resizes ? 0 : 105) << c.name;
     for (int k = 0; k < 135; ++k) ASSERT_EQ(z.cellPixels(k), patternOf(k, 0, 0, 19, 19)) << c.name;
   }
+}
+
+TEST(SheetResize, YesSavesTheSheetFirstThenOpensTheResize) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  paintCells(z);
+  // Yes, then the save: its info box, the outline over the first cell, the name.
+  z.run("click 115 10\nclick 40 160\nclick 40 26\nkey Enter\nkey Enter\ntype sheet\nkey Enter");
+  const std::vector<std::uint8_t> saved = z.readFile("SHEET.spr");
+  ASSERT_EQ(saved.size(), 413u) << "one 20 x 20 frame";
+  EXPECT_TRUE(std::equal(saved.begin() + 11, saved.end() - 2, patternOf(0, 0, 0, 19, 19).begin()));
+  EXPECT_TRUE(resizeScreenOpen(z));
+  z.run("key Esc");
+  EXPECT_FALSE(resizeScreenOpen(z));
+  EXPECT_EQ(z.program().sheet.frameWidth, 20);
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+// Loading and saving the largest sheet, 36 frames of 52 x 32 (60,127 bytes
+// on disk): the file-format core and the platform's file operations, with a
+// copy of the same bytes as the yardstick.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "files/sprite_file.h"
+#include "platform/files.h"
+#include "shell/sheet.h"
+
+namespace {
+
+shell::Sheet fullSheet() {
+  shell::Sheet g;
+  g.frameWidth = 52;
+  g.frameHeight = 32;
+  shell::layoutSheet(g);
+  return g;
+}
+
+// A screen showing every cell of the sheet with distinct pixels.
+screen::Surface paintedSurface(shell::Sheet& g) {
+  screen::Surface s;
+  for (std::size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = static_cast<std::uint8_t>(i * 7);
+  shell::storeSheet(s, g);
+  return s;
+}
+
+std::vector<std::uint8_t> fullFile() {
+  shell::Sheet g = fullSheet();
+  paintedSurface(g);
+  return files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount);
+}
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string base = (std::filesystem::temp_directory_path() / "zorbit-bench-XXXXXX").string();
+    if (mkdtemp(base.data())) path_ = base;
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void BM_CopyBytes(benchmark::State& state) {
+  std::vector<std::uint8_t> from = fullFile(), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(from.size()));
+}
+BENCHMARK(BM_CopyBytes);
+
+void BM_BuildSpriteFile(benchmark::State& state) {
+  shell::Sheet g = fullSheet();
+  paintedSurface(g);
+  for (auto _ : state) {
+    std::vector<std::uint8_t> file =
+        files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount);
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 60127);
+}
+BENCHMARK(BM_BuildSpriteFile);
+
+void BM_ParseSpriteFile(benchmark::State& state) {
+  const std::vector<std::uint8_t> file = fullFile();
+  for (auto _ : state) {
+    std::optional<files::SpriteImage> image = files::parseSpriteFile(file);
+    benchmark::DoNotOptimize(image->words.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
+}
+BENCHMARK(BM_ParseSpriteFile);
+
+// Save without the dialogs: the cells into the store, the bytes, the file.
+void BM_SaveFullSheet(benchmark::State& state) {
+  TempDirectory dir;
+  platform::Files disk(dir.path());
+  shell::Sheet g = fullSheet();
+  screen::Surface s = paintedSurface(g);
+  for (auto _ : state) {
+    shell::storeSheet(s, g);
+    bool ok =
+        disk.write("FULL.SPR", files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount));
+    if (!ok) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_SaveFullSheet)->Unit(benchmark::kMicrosecond);
+
+// Load without the dialogs: the file, the frames, the sheet laid out and shown.
+void BM_LoadFullSheet(benchmark::State& state) {
+  TempDirectory dir;
+  platform::Files disk(dir.path());
+  disk.write("FULL.SPR", fullFile());
+  screen::Surface s;
+  for (auto _ : state) {
+    std::optional<std::vector<std::uint8_t>> bytes = disk.read("FULL.SPR");
+    std::optional<files::SpriteImage> image = files::parseSpriteFile(*bytes);
+    shell::Sheet g;
+    g.frameWidth = image->frameWidth;
+    g.frameHeight = image->frameHeight;
+    shell::layoutSheet(g);
+    screen::clearScreen(s);
+    shell::drawGrid(s, g);
+    files::putFrames(s, *image, g);
+    benchmark::DoNotOptimize(s.pixels.data());
+  }
+}
+BENCHMARK(BM_LoadFullSheet)->Unit(benchmark::kMicrosecond);
+
+void BM_FilesWrite(benchmark::State& state) {
+  TempDirectory dir;
+  platform::Files disk(dir.path());
+  const std::vector<std::uint8_t> file = fullFile();
+  for (auto _ : state) {
+    if (!disk.write("FULL.SPR", file)) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_FilesWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_FilesRead(benchmark::State& state) {
+  TempDirectory dir;
+  platform::Files disk(dir.path());
+  disk.write("FULL.SPR", fullFile());
+  for (auto _ : state) {
+    std::optional<std::vector<std::uint8_t>> bytes = disk.read("FULL.SPR");
+    benchmark::DoNotOptimize(bytes->data());
+  }
+}
+BENCHMARK(BM_FilesRead)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

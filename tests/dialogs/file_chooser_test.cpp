@@ -1,0 +1,263 @@
+#include "dialogs/file_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "support/file_bytes.h"
+#include "support/screen_checks.h"
+#include "support/zorbit_session.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string repeat(const std::string& line, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += line + "\n";
+  return out;
+}
+
+// A small valid sprite file, so that choosing it loads it.
+const Bytes tinySprite = spriteFileBytes(3, 3, 1);
+
+// Files F01.SPR .. Fnn.SPR.
+void writeNumberedFiles(ZorbitSession& z, int count) {
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%02d.SPR", i);
+    z.writeFile(name, tinySprite);
+  }
+}
+
+// Starts the program on count numbered files and opens the chooser on them.
+void openChooserOn(ZorbitSession& z, int count) {
+  writeNumberedFiles(z, count);
+  z.startPastInfoBoxes();
+  z.run(loadMenu(1));
+}
+
+TEST(FileChooser, ListsTheFilesSortedInABoxOfTheirNumber) {
+  ZorbitSession z;
+  z.writeFile("B.SPR", tinySprite);
+  z.writeFile("A.SPR", Bytes(40, 1));
+  z.writeFile("AB.SPR", tinySprite);
+  z.writeFile("C.PCX", tinySprite);
+  z.startPastInfoBoxes();
+  z.run(loadMenu(1));
+  EXPECT_TRUE(bevelAt(z, 10, 10, 135, 55));
+  EXPECT_EQ(z.pixel(136, 30), 0) << "the box ends at x 135";
+  EXPECT_EQ(z.pixel(30, 56), 0) << "and at y 55";
+  const dialogs::ChooserState& c = z.program().chooser;
+  EXPECT_EQ(c.fileList, (std::vector<std::string>{"A.SPR", "AB.SPR", "B.SPR"}));
+  EXPECT_EQ(c.fileSizes, (std::vector<std::int32_t>{40, 21, 21}));
+  EXPECT_TRUE(textAt(z, "*.spr", 18, 15, 4, 7));
+  EXPECT_TRUE(textAt(z, "A.SPR", 17, 27, 7, 1)) << "row 1 highlighted";
+  EXPECT_TRUE(textAt(z, "AB.SPR", 17, 35, 1, 7));
+  EXPECT_TRUE(textAt(z, "B.SPR", 17, 43, 1, 7));
+  EXPECT_EQ(z.pixel(125, 16), 7) << "three files need no scroll bar";
+  z.run("key Esc");
+  EXPECT_FALSE(bevelAt(z, 10, 10, 135, 55));
+  EXPECT_EQ(z.program().currentFileName, "") << "nothing was loaded";
+}
+
+TEST(FileChooser, TwentyFilesScrollOneEntryAtATimeUntilTheLastIsInRowSixteen) {
+  ZorbitSession z;
+  openChooserOn(z, 20);
+  ASSERT_TRUE(bevelAt(z, 10, 10, 135, 159));
+  EXPECT_EQ(z.pixel(125, 13), 15) << "the up button";
+  EXPECT_EQ(z.pixel(125, 156), 8) << "the down button";
+  EXPECT_EQ(z.pixel(125, 23), 15) << "the thumb at the top of the track";
+  EXPECT_TRUE(textAt(z, "F16.SPR", 17, 147, 1, 7));
+
+  z.run(repeat("key Down", 15));
+  EXPECT_TRUE(textAt(z, "F16.SPR", 17, 147, 7, 1)) << "row 16 highlighted, nothing scrolled";
+  EXPECT_TRUE(textAt(z, "F01.SPR", 17, 27, 1, 7));
+  z.run(repeat("key Down", 4));
+  EXPECT_TRUE(textAt(z, "F20.SPR", 17, 147, 7, 1));
+  EXPECT_TRUE(textAt(z, "F05.SPR", 17, 27, 1, 7));
+  // The thumb: round((5 + 16 - 2) x 122 / 20 + 23) = 139.
+  EXPECT_EQ(z.pixel(125, 139), 15);
+  EXPECT_EQ(z.pixel(125, 23), 7);
+  std::vector<std::uint8_t> before(z.program().surface.pixels.begin(),
+                                   z.program().surface.pixels.end());
+  z.run("key Down");
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), z.program().surface.pixels.begin()))
+      << "Down on the last entry does nothing";
+  z.run("key Enter");
+  EXPECT_EQ(z.program().currentFileName, "F20.SPR");
+}
+
+TEST(FileChooser, ASecondClickOnARowChoosesItAndRowOneCountsAsClickedAlready) {
+  struct Case {
+    const char* name;
+    std::string clicks;
+    bool stillOpen;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {"one click on row 3", chooserRow(3), true, ""},
+      {"two clicks on row 3", chooserRow(3) + "\n" + chooserRow(3), false, "F03.SPR"},
+      {"row 2, then row 3", chooserRow(2) + "\n" + chooserRow(3), true, ""},
+      {"one click on row 1", chooserRow(1), false, "F01.SPR"},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    openChooserOn(z, 5);
+    z.run(c.clicks);
+    EXPECT_EQ(bevelAt(z, 10, 10, 135, 71), c.stillOpen) << c.name;
+    EXPECT_EQ(z.program().currentFileName, c.chosen) << c.name;
+    if (c.stillOpen) {
+      EXPECT_TRUE(textAt(z, "F03.SPR", 17, 43, 7, 1)) << c.name << ": row 3 highlighted";
+    }
+  }
+}
+
+TEST(FileChooser, EscAfterScrollingChoosesNothingAndLeavesThePointerWhereItIs) {
+  ZorbitSession z;
+  openChooserOn(z, 20);
+  z.run(repeat("key Down", 18));
+  z.run("key Esc");
+  EXPECT_FALSE(bevelAt(z, 10, 10, 135, 159));
+  EXPECT_EQ(z.program().currentFileName, "");
+  // The chooser put the pointer in the middle of its box, (72, 84).
+  EXPECT_EQ(z.machine().pointerHalfX(), 144);
+  EXPECT_EQ(z.machine().pointerY(), 84);
+}
+
+TEST(FileChooser, AClickRightOfOrBelowTheBoxCancelsAndOneLeftOrAboveDoesNothing) {
+  struct Case {
+    const char* click;
+    bool stillOpen;
+  };
+  const Case cases[] = {{"click 140 40", false},
+                        {"click 60 60", false},
+                        {"click 5 40", true},
+                        {"click 60 5", true},
+                        {"click 125 40", true}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    openChooserOn(z, 3);
+    z.run(c.click);
+    EXPECT_EQ(bevelAt(z, 10, 10, 135, 55), c.stillOpen) << c.click;
+    EXPECT_EQ(z.program().currentFileName, "") << c.click;
+  }
+}
+
+TEST(FileChooser, AHeldScrollButtonStepsOncePerClockTick) {
+  ZorbitSession z;
+  openChooserOn(z, 40);
+  const std::int64_t before = z.machine().clockMs();
+  z.run("move 125 152\npress");
+  const std::int64_t held = z.machine().clockMs() - before;
+  // 15 steps down the rows and 24 scrolls: entry 40 in row 16.
+  EXPECT_TRUE(textAt(z, "F40.SPR", 17, 147, 7, 1));
+  EXPECT_GE(held, 39 * 54) << "at most one step per 1/18.2 s";
+  EXPECT_LT(held, 39 * 65);
+  z.run("release\nkey Esc");
+}
+
+TEST(FileChooser, SaysSoWhenNoFileMatches) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  std::filesystem::remove(z.directory() + "/DEFAULT.PAL");
+  z.program().chooser.fileList = {"KEPT.SPR"};
+  z.run(loadMenu(3));
+  // "No ", the pattern, the blank cell, " to load": 17 characters.
+  EXPECT_TRUE(bevelAt(z, 10, 10, 154, 26));
+  EXPECT_TRUE(textAt(z, "No *.pal  to load", 15, 15, 7, 1));
+  z.run("key Enter");
+  EXPECT_FALSE(bevelAt(z, 10, 10, 154, 26));
+  EXPECT_EQ(z.program().chooser.fileList, std::vector<std::string>{"KEPT.SPR"});
+  EXPECT_EQ(z.program().settings.paletteFileName, "DEFAULT.PAL");
+}
+
+TEST(FileChooser, NamesThatDoNotFitShowUnderTheirAliases) {
+  ZorbitSession z;
+  z.writeFile("my hero sheet.spr", tinySprite);
+  z.writeFile("hero.spr", tinySprite);
+  z.startPastInfoBoxes();
+  z.run(loadMenu(1));
+  EXPECT_EQ(z.program().chooser.fileList, (std::vector<std::string>{"HERO.SPR", "MYHERO~1.SPR"}));
+  EXPECT_TRUE(textAt(z, "MYHERO~1.SPR", 17, 35, 1, 7));
+  z.run(chooserRow(2) + "\n" + chooserRow(2));
+  EXPECT_EQ(z.program().currentFileName, "MYHERO~1.SPR");
+  EXPECT_EQ(z.program().sheet.frameWidth, 3) << "the alias opened the file";
+}
+
+// Save with the outline on the first cell, up to the name box.
+const std::string saveToNameBox = mainMenu(4) + "\nkey Enter\nkey Enter";
+
+// Starts on the sprite file the command line names and saves up to the name
+// box; the file on disk is called file.
+void nameBoxAfterOpening(ZorbitSession& z, const std::string& file) {
+  z.writeFile(file, spriteFileBytes(20, 20, 1));
+  z.startPastInfoBoxes();
+  z.run(saveToNameBox);
+}
+
+TEST(EnterFileName, PreFillsTheCurrentNameWithoutItsExtensionAndShortensIt) {
+  ZorbitSession z({.commandTail = "HERO"});
+  nameBoxAfterOpening(z, "HERO.SPR");
+  ASSERT_TRUE(bevelAt(z, 80, 70, 208, 102));
+  EXPECT_TRUE(textAt(z, "Enter file name", 85, 75, 1, 7));
+  EXPECT_TRUE(textAt(z, "HERO", 112, 86, 4, 7));
+  EXPECT_EQ(z.program().currentFileName, "HERO");
+  z.run("key Esc");
+  ASSERT_TRUE(bevelAt(z, 24, 60, 264, 84)) << "Esc ends the entry like Enter: HERO.spr exists";
+  z.run("key Enter");  // Cancel
+  z.run(saveToNameBox);
+  int typedPixels = 0;
+  for (int y = 86; y < 94; ++y) {
+    for (int x = 112; x < 176; ++x) typedPixels += z.pixel(x, y) == 4;
+  }
+  EXPECT_EQ(typedPixels, 0) << "nothing to pre-fill the second time";
+  EXPECT_EQ(z.program().currentFileName, "");
+  z.run("key Enter");
+  EXPECT_FALSE(bevelAt(z, 24, 60, 264, 84)) << "an empty name writes nothing and asks nothing";
+  EXPECT_EQ(z.readFile("HERO.SPR"), spriteFileBytes(20, 20, 1));
+}
+
+TEST(EnterFileName, ALongCurrentNameFillsTheFieldWithItsFirstEight) {
+  ZorbitSession z({.commandTail = "ABCDEFGHIJ"});
+  nameBoxAfterOpening(z, "abcdefghij.spr");
+  EXPECT_TRUE(textAt(z, "ABCDEFGH", 112, 86, 4, 7));
+  z.run("type K\nkey Enter");
+  EXPECT_TRUE(z.fileExists("ABCDEFGH.spr")) << "the field was full: K was not taken";
+}
+
+TEST(EnterFileName, TakesOnlyTheCharactersOfAFileNameAndEightOfThem) {
+  struct Case {
+    const char* typed;
+    const char* written;  // "" when nothing is written
+  };
+  const Case cases[] = {
+      {"type hero\nkey Enter", "HERO.spr"},
+      {"type he.r o\nkey Enter", "HERO.spr"},
+      {"type a:b\\c/d*e?f,g;h\nkey Enter", "ABCDEFGH.spr"},
+      {"type abcdefghij\nkey Enter", "ABCDEFGH.spr"},
+      {"type !#$%&'()-@^_`{}~\nkey Enter", "!#$%&'().spr"},
+      {"type ab\nkey Backspace\nkey Backspace\nkey Backspace\ntype c\nkey Enter", "C.spr"},
+      {"type x\nkey Backspace\nkey Enter", ""},
+      {"type esc1\nkey Esc", "ESC1.spr"},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    z.run(saveToNameBox);
+    z.run(c.typed);
+    std::vector<std::string> spr;
+    for (const auto& e : std::filesystem::directory_iterator(z.directory())) {
+      std::string n = e.path().filename().string();
+      if (n != "ZORBIT.INI" && n != "DEFAULT.PAL") spr.push_back(n);
+    }
+    if (*c.written == 0) {
+      EXPECT_TRUE(spr.empty()) << c.typed;
+    } else {
+      EXPECT_EQ(spr, std::vector<std::string>{c.written}) << c.typed;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "files/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/file_bytes.h"
+#include "support/screen_checks.h"
+#include "support/zorbit_session.h"
+
+namespace {
+
+using namespace testing_support;
+
+const std::string defaultIni = "\"zorbit 2.0\",\"DEFAULT.PAL\",20,20,14\r\n";
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes userPalette() { return paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3})); }
+
+TEST(Config, TheFirstRunWritesTheDefaultLineOfExactly37Bytes) {
+  ZorbitSession z;
+  z.start();
+  Bytes ini = z.readFile("ZORBIT.INI");
+  EXPECT_EQ(ini.size(), 37u);
+  EXPECT_EQ(ini, text(defaultIni));
+  EXPECT_EQ(z.readFile("DEFAULT.PAL").size(), 1543u);
+  EXPECT_EQ(z.program().sheet.frameWidth, 20);
+  EXPECT_EQ(z.program().sheet.frameHeight, 20);
+  EXPECT_EQ(z.program().settings.cursorColour, 14);
+}
+
+TEST(Config, FieldsFollowTheReadingRules) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"\"zorbit 2.0\",\"DEFAULT.PAL\",20,20,14\r\n",
+       {"zorbit 2.0", "DEFAULT.PAL", "20", "20", "14"}},
+      {"  \"a\" , \"b\" ,  3 ,4", {"a", "b", "3 ", "4"}},
+      {"\"a,b\",1", {"a,b", "1"}},
+      {"\"open", {"open"}},
+      {"x,,y\r\nsecond,line", {"x", "", "y"}},
+      {"", {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files::configFields(c.line), c.fields) << c.line;
+}
+
+TEST(Config, ARecognisedFileGivesEachBadFieldItsDefault) {
+  struct Case {
+    const char* line;
+    const char* palette;
+    int width, height, colour;
+  };
+  const Case cases[] = {
+      {"\"zorbit 2.0\",\"MY.PAL\",32,16,200\r\n", "MY.PAL", 32, 16, 200},
+      {"\"zorbit 2.0\"\r\n", "DEFAULT.PAL", 20, 20, 14},
+      {"\"zorbit 2.0\",\"MY.PAL\",70,2,0", "MY.PAL", 20, 20, 14},
+      {"\"zorbit 2.0\",\"MY.PAL\",3,64,255", "MY.PAL", 3, 64, 255},
+      {"\"zorbit 2.0\",\"MY.PAL\",-5,65,256", "MY.PAL", 20, 20, 14},
+      {"\"zorbit 2.0\",\"MY.PAL\",abc,16x,", "MY.PAL", 20, 20, 14},
+      {"\"zorbit 2.0\",\"MY.PAL\",99999999999,12,1", "MY.PAL", 20, 12, 1},
+      {"\"zorbit 2.0\",\"..\\X.PAL\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
+      {"\"zorbit 2.0\",\"SUB/X.PAL\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
+      {"\"zorbit 2.0\",\"C:X.PAL\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
+      {"\"zorbit 2.0\",\"*.PAL\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
+      {"\"zorbit 2.0\",\"\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
+      {"zorbit 2.0,MY.PAL,8,9,10", "MY.PAL", 8, 9, 10},
+      {" \"zorbit 2.0\" , \"MY.PAL\" , 12 , 13 , 9 ", "MY.PAL", 12, 13, 9},
+  };
+  for (const Case& c : cases) {
+    std::optional<shell::Settings> s = files::parseConfig(c.line);
+    ASSERT_TRUE(s) << c.line;
+    EXPECT_EQ(s->paletteFileName, c.palette) << c.line;
+    EXPECT_EQ(s->defaultWidth, c.width) << c.line;
+    EXPECT_EQ(s->defaultHeight, c.height) << c.line;
+    EXPECT_EQ(s->cursorColour, c.colour) << c.line;
+  }
+  for (const char* unrecognised : {"\"Zorbit 2.0\",\"MY.PAL\",3,3,3", "\"zorbit 2.1\"", "",
+                                   "\"zorbit 2.0 \",\"MY.PAL\"", "garbage"}) {
+    EXPECT_FALSE(files::parseConfig(unrecognised)) << unrecognised;
+  }
+}
+
+TEST(Config, ARecognisedFileIsKeptAndNoSheetIsLaidOutOutsideItsLimits) {
+  ZorbitSession z;
+  const std::string ini = "\"zorbit 2.0\",\"DEFAULT.PAL\",70,2,0\r\n";
+  z.writeFile("ZORBIT.INI", text(ini));
+  z.writeFile("DEFAULT.PAL", userPalette());
+  z.startPastInfoBoxes();
+  EXPECT_EQ(z.program().sheet.frameWidth, 20);
+  EXPECT_EQ(z.program().sheet.frameHeight, 20);
+  EXPECT_EQ(z.program().settings.cursorColour, 14);
+  EXPECT_EQ(z.readFile("ZORBIT.INI"), text(ini)) << "a recognised file is not rewritten";
+  EXPECT_EQ(z.readFile("DEFAULT.PAL"), userPalette());
+}
+
+TEST(Config, AnUnrecognisedFileIsReplacedButAWellFormedDefaultPaletteIsKept) {
+  Bytes wrongLength = userPalette();
+  wrongLength[5] = 0;  // a length field of 0x0500 in a file of 1543 bytes
+  wrongLength[6] = 5;
+  struct Case {
+    const char* name;
+    std::optional<Bytes> ini;
+    std::optional<Bytes> palette;
+    bool paletteKept;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, std::nullopt, false},
+      {"empty file", Bytes{}, userPalette(), true},
+      {"signature in another case", text("\"Zorbit 2.0\",\"MY.PAL\",32,32,1\r\n"), userPalette(),
+       true},
+      {"garbage, damaged palette", text("hello"), Bytes(100, 7), false},
+      {"garbage, palette with a wrong length field", text("\x01\x02"), wrongLength, false},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    if (c.ini) z.writeFile("ZORBIT.INI", *c.ini);
+    if (c.palette) z.writeFile("DEFAULT.PAL", *c.palette);
+    z.start();
+    EXPECT_EQ(z.readFile("ZORBIT.INI"), text(defaultIni)) << c.name;
+    Bytes palette = z.readFile("DEFAULT.PAL");
+    EXPECT_EQ(palette.size(), 1543u) << c.name;
+    if (c.paletteKept) {
+      EXPECT_EQ(palette, *c.palette) << c.name << ": the user's palette stays";
+      EXPECT_EQ(z.machine().colourTable()[200][2], 3) << c.name << ": and is loaded";
+    } else {
+      EXPECT_EQ(palette[7 + 6 * 13], 45) << c.name << ": the built-in palette, entry 13";
+    }
+    EXPECT_EQ(z.program().sheet.frameWidth, 20) << c.name;
+  }
+}
+
+TEST(Config, SetSpriteSizeAppliesWithNewAndOnlyYesWritesIt) {
+  struct Case {
+    int answer;
+    std::string ini;
+  };
+  const Case cases[] = {{4, defaultIni}, {3, "\"zorbit 2.0\",\"DEFAULT.PAL\",32,16,14\r\n"}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    z.run(mainMenu(5) + "\ntype 32\nkey Enter\ntype 16\nkey Enter");
+    EXPECT_TRUE(textAt(z, "         Yes ", 15, 31, 7, 1)) << "Yes highlighted first";
+    z.run(clickItem(c.answer));
+    EXPECT_TRUE(bevelAt(z, 10, 10, 290, 74)) << c.answer << ": info box 1";
+    z.run("key Enter");
+    EXPECT_EQ(z.readFile("ZORBIT.INI"), text(c.ini)) << c.answer;
+    EXPECT_EQ(z.program().sheet.frameWidth, 20) << c.answer << ": the sheet keeps its size";
+    z.run(mainMenu(1));
+    const shell::Sheet& g = z.program().sheet;
+    EXPECT_EQ(g.frameWidth, 32) << c.answer;
+    EXPECT_EQ(g.frameHeight, 16) << c.answer;
+    EXPECT_EQ(g.columns, 9) << c.answer;
+    EXPECT_EQ(g.rows, 11) << c.answer;
+    EXPECT_EQ(z.pixel(33, 5), 8) << c.answer << ": the new grid";
+  }
+}
+
+TEST(Config, SetSpriteSizeCancelledChangesNothing) {
+  for (const char* input : {"key Esc", "type 32\nkey Enter\nkey Esc"}) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    z.run(mainMenu(5) + "\n" + input);
+    EXPECT_FALSE(bevelAt(z, 10, 10, 290, 74)) << input << ": no info box";
+    EXPECT_EQ(z.program().settings.defaultWidth, 20) << input;
+    EXPECT_EQ(z.readFile("ZORBIT.INI"), text(defaultIni)) << input;
+  }
+}
+
+TEST(Config, SetCursorColorWritesTheFileEvenAfterEsc) {
+  struct Case {
+    const char* input;
+    int colour;
+  };
+  const Case cases[] = {
+      {"key Esc", 14}, {"type 200\nkey Enter", 200}, {"type 0\nkey Enter\nkey Esc", 14}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    std::filesystem::remove(z.directory() + "/ZORBIT.INI");
+    z.run(mainMenu(7) + "\n" + c.input);
+    EXPECT_EQ(z.program().settings.cursorColour, c.colour) << c.input;
+    EXPECT_EQ(z.readFile("ZORBIT.INI"),
+              text("\"zorbit 2.0\",\"DEFAULT.PAL\",20,20," + std::to_string(c.colour) + "\r\n"))
+        << c.input;
+  }
+}
+
+TEST(Config, AFailedWriteSaysSoAndKeepsTheOldFile) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  z.machine().files().faults = platform::FaultPlan{platform::FileStep::fsync, 1};
+  z.run(mainMenu(7) + "\ntype 9\nkey Enter");
+  EXPECT_TRUE(textAt(z, " Could not write ZORBIT.INI ", 15, 15, 1, 7));
+  z.run("key Enter");
+  EXPECT_EQ(z.readFile("ZORBIT.INI"), text(defaultIni));
+  EXPECT_EQ(z.program().settings.cursorColour, 9) << "the setting holds for this run";
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+#include "files/sprite_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/file_bytes.h"
+#include "support/refusing_directory.h"
+#include "support/screen_checks.h"
+#include "support/zorbit_session.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Paints frame f of patternPixel into cell k of the screen, as if drawn.
+void paintCell(ZorbitSession& z, int k, int f) {
+  const shell::Sheet& g = z.program().sheet;
+  const int x0 = (k % g.columns) * g.pitchX + 1, y0 = (k / g.columns) * g.pitchY + 1;
+  for (int y = 0; y < g.frameHeight; ++y) {
+    for (int x = 0; x < g.frameWidth; ++x) {
+      z.program().surface.pixels[(y0 + y) * 320 + x0 + x] = patternPixel(f, x, y);
+    }
+  }
+}
+
+std::vector<std::uint8_t> patternFrame(int f, int w, int h) {
+  std::vector<std::uint8_t> out;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) out.push_back(patternPixel(f, x, y));
+  }
+  return out;
+}
+
+// Pixel (x, y) of slot k of a sprite file of w x h frames as the file
+// states it: the byte where the length field puts it, 0 where the file
+// lacks it.
+std::uint8_t filePixel(const Bytes& file, int w, int h, int k, int x, int y) {
+  const std::size_t length = static_cast<std::size_t>(wordAt(file, 5));
+  const std::size_t at =
+      static_cast<std::size_t>(k) * 2 * (w * h / 2 + 3) + 4 + static_cast<std::size_t>(y * w + x);
+  return at < length && 7 + at < file.size() ? file[7 + at] : 0;
+}
+
+void expectFramesOfFile(ZorbitSession& z, const Bytes& file, int w, int h, int slots,
+                        const std::string& what) {
+  const shell::Sheet& g = z.program().sheet;
+  for (int k = 0; k < g.frameCount; ++k) {
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x)
+        expected.push_back(k < slots ? filePixel(file, w, h, k, x, y) : 0);
+    }
+    ASSERT_EQ(z.cellPixels(k), expected) << what << ": cell " << k;
+  }
+}
+
+const std::string outlineThenName = "key Enter\nkey Enter";
+const std::string save = mainMenu(4);
+
+TEST(SaveSpriteFile, OneCellOfTwentyByTwentyIsA413ByteFile) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  paintCell(z, 0, 7);
+  paintCell(z, 1, 8);
+  z.run(save);
+  EXPECT_TRUE(bevelAt(z, 1, 10, 313, 58)) << "info box 2 explains the outline";
+  z.run("key Enter");
+  EXPECT_EQ(z.machine().pointerHalfX(), 60) << "the pointer starts at (30, 10)";
+  EXPECT_EQ(z.machine().pointerY(), 10);
+  int outlined = 0;
+  for (int y = 0; y <= 21; ++y) outlined += z.pixel(0, y) == 14;
+  EXPECT_TRUE(outlined == 10 || outlined == 12) << outlined << ": the outline's dashed left line";
+  z.run("key Enter");
+  ASSERT_TRUE(bevelAt(z, 80, 70, 208, 102));
+  z.run("type one\nkey Enter");
+
+  Bytes file = z.readFile("ONE.spr");
+  ASSERT_EQ(file.size(), 413u);
+  EXPECT_EQ(file[0], 0xFD);
+  EXPECT_EQ(wordAt(file, 3), 0) << "offset";
+  EXPECT_EQ(wordAt(file, 5), 406) << "length";
+  EXPECT_EQ(wordAt(file, 7), 160);
+  EXPECT_EQ(wordAt(file, 9), 20);
+  EXPECT_EQ(Bytes(file.begin() + 11, file.begin() + 411), patternFrame(7, 20, 20));
+  EXPECT_EQ(z.pixel(63, 5), 8) << "the grid is back";
+  EXPECT_EQ(z.cellPixels(0), patternFrame(7, 20, 20)) << "the sheet is as it was";
+}
+
+TEST(SaveSpriteFile, TheLastCellOfTheSecondRowWritesThirtyFramesThatLoadIntoAnotherSheet) {
+  Bytes thirty;
+  {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    for (int k = 0; k < 32; ++k) paintCell(z, k, k);
+    z.run(save + "\nkey Enter\nclick 310 35\ntype thirty\nkey Enter");
+    thirty = z.readFile("THIRTY.spr");
+    ASSERT_EQ(thirty.size(), 7u + 30 * 406);
+    EXPECT_EQ(wordAt(thirty, 5), 30 * 406);
+    EXPECT_EQ(thirty, spriteFileBytes(20, 20, 30)) << "slot k holds cell k, spare bytes 0";
+  }
+  ZorbitSession z;
+  z.writeFile("ZORBIT.INI", {'"', 'z', 'o', 'r', 'b', 'i', 't', ' ', '2', '.',  '0', '"', ',',
+                             '"', 'D', 'E', 'F', 'A', 'U', 'L', 'T', '.', 'P',  'A', 'L', '"',
+                             ',', '3', '2', ',', '3', '2', ',', '1', '4', '\r', '\n'});
+  z.writeFile("DEFAULT.PAL", paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3})));
+  z.writeFile("THIRTY.SPR", thirty);
+  z.startPastInfoBoxes();
+  ASSERT_EQ(z.program().sheet.frameWidth, 32);
+  z.run("move 100 100\n" + loadMenu(1) + "\n" + chooserRow(1));
+  const shell::Sheet& g = z.program().sheet;
+  EXPECT_EQ(g.frameWidth, 20);
+  EXPECT_EQ(g.frameHeight, 20);
+  EXPECT_EQ(g.columns, 15);
+  EXPECT_EQ(z.program().currentFileName, "THIRTY.SPR");
+  expectFramesOfFile(z, thirty, 20, 20, 30, "thirty frames");
+  EXPECT_EQ(z.pixel(21, 5), 8) << "the grid of the file's frame size";
+}
+
+TEST(SaveSpriteFile, ThreeByThreeFramesHaveSevenWordSlots) {
+  ZorbitSession z;
+  const std::string ini = "\"zorbit 2.0\",\"DEFAULT.PAL\",3,3,14\r\n";
+  z.writeFile("ZORBIT.INI", Bytes(ini.begin(), ini.end()));
+  z.writeFile("DEFAULT.PAL", paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3})));
+  z.startPastInfoBoxes();
+  paintCell(z, 0, 0);
+  paintCell(z, 1, 1);
+  z.run(save + "\nkey Enter\nclick 6 2\ntype tiny\nkey Enter");
+  Bytes file = z.readFile("TINY.spr");
+  ASSERT_EQ(file.size(), 7u + 2 * 14);
+  EXPECT_EQ(file, spriteFileBytes(3, 3, 2));
+  EXPECT_EQ(wordAt(file, 7 + 14), 24);
+  EXPECT_EQ(wordAt(file, 7 + 16), 3);
+  EXPECT_EQ(file[7 + 13], 0) << "the spare byte of slot 0";
+}
+
+TEST(SaveSpriteFile, AnExistingFileIsReplacedOnlyAfterOverwriteIsChosen) {
+  struct Case {
+    const char* name;
+    Bytes existing;
+    std::string answer;  // "" when no question is expected
+    bool written;
+  };
+  const Bytes old = spriteFileBytes(20, 20, 2);
+  const Case cases[] = {
+      {"Enter on the highlighted Cancel", old, "key Enter", false},
+      {"Esc", old, "key Esc", false},
+      {"Cancel clicked", old, clickItem(2, 24, 60), false},
+      {"Overwrite clicked", old, clickItem(1, 24, 60), true},
+      {"an empty file is not asked about", {}, "", true},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.writeFile("HERO.SPR", c.existing);
+    z.startPastInfoBoxes();
+    paintCell(z, 0, 9);
+    z.run(save + "\n" + outlineThenName + "\ntype hero\nkey Enter");
+    if (!c.answer.empty()) {
+      ASSERT_TRUE(bevelAt(z, 24, 60, 264, 84)) << c.name;
+      EXPECT_TRUE(textAt(z, " Overwrite existing file ?   ", 29, 65, 1, 7)) << c.name;
+      EXPECT_TRUE(textAt(z, "        Cancel ? ", 29, 73, 7, 1)) << c.name << ": Cancel highlighted";
+      z.run(c.answer);
+    }
+    EXPECT_FALSE(bevelAt(z, 24, 60, 264, 84)) << c.name;
+    Bytes now = z.readFile("HERO.SPR");
+    if (c.written) {
+      EXPECT_EQ(now.size(), 413u) << c.name;
+      EXPECT_EQ(Bytes(now.begin() + 11, now.begin() + 411), patternFrame(9, 20, 20)) << c.name;
+    } else {
+      EXPECT_EQ(now, c.existing) << c.name;
+    }
+    EXPECT_FALSE(
+        z.fileExists("HERO.spr") &&
+        !std::filesystem::equivalent(z.directory() + "/HERO.spr", z.directory() + "/HERO.SPR"))
+        << c.name << ": the file keeps its name on disk";
+  }
+}
+
+TEST(SaveSpriteFile, EscOnTheOutlineWritesNothing) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  z.run(save + "\nkey Enter\nkey Esc");
+  EXPECT_FALSE(bevelAt(z, 80, 70, 208, 102)) << "no name is asked";
+  EXPECT_EQ(z.pixel(0, 14), 8) << "the outline is gone";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(z.directory()),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "only ZORBIT.INI and DEFAULT.PAL";
+}
+
+TEST(SaveSpriteFile, AFailedWriteSaysSoAndKeepsTheOldFile) {
+  const Bytes old = spriteFileBytes(20, 20, 3);
+  const platform::FileStep steps[] = {platform::FileStep::create, platform::FileStep::write,
+                                      platform::FileStep::rename};
+  for (platform::FileStep step : steps) {
+    ZorbitSession z;
+    z.writeFile("HERO.SPR", old);
+    z.startPastInfoBoxes();
+    paintCell(z, 0, 4);
+    z.machine().files().faults = platform::FaultPlan{step, 1};
+    z.run(save + "\n" + outlineThenName + "\ntype hero\nkey Enter\n" + clickItem(1, 24, 60));
+    // " Could not write HERO.spr ": 26 characters.
+    EXPECT_TRUE(bevelAt(z, 10, 10, 226, 34)) << static_cast<int>(step);
+    EXPECT_TRUE(textAt(z, " Could not write HERO.spr ", 15, 15, 1, 7));
+    EXPECT_TRUE(textAt(z, "       ok", 15, 23, 7, 1));
+    z.run("key Enter");
+    EXPECT_FALSE(bevelAt(z, 10, 10, 226, 34));
+    EXPECT_EQ(z.readFile("HERO.SPR"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(z.directory()),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "no temporary file left";
+  }
+}
+
+TEST(SaveSpriteFile, ASaveIntoADirectoryThatRefusesWritesSaysSo) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  RefusingDirectory refusing(z.directory());
+  if (!refusing.refuses())
+    GTEST_SKIP() << "cannot make a directory refuse writes: " << refusing.how();
+  z.run(save + "\n" + outlineThenName + "\ntype hero\nkey Enter");
+  EXPECT_TRUE(textAt(z, " Could not write HERO.spr ", 15, 15, 1, 7)) << refusing.how();
+  z.run("key Enter");
+  EXPECT_FALSE(z.fileExists("HERO.spr"));
+}
+
+TEST(CopyFrom, ClickingAtFiveThreeCopiesTheFramePixelsFromSixFour) {
+  ZorbitSession z;
+  const Bytes other = spriteFileBytes(16, 16, 20);
+  z.writeFile("OTHER.SPR", other);
+  z.startPastInfoBoxes();
+  paintCell(z, 0, 3);
+  z.run(mainMenu(3) + "\n" + chooserRow(1));
+  // The other file's grid: 16 x 16 frames, pitch 17, from (0, 0).
+  EXPECT_EQ(z.pixel(17, 30), 8);
+  EXPECT_EQ(z.pixel(2, 2), patternPixel(0, 1, 1));
+  EXPECT_EQ(z.pixel(19, 2), patternPixel(1, 1, 1));
+  z.run("move 319 199");
+  EXPECT_EQ(z.machine().pointerHalfX(), 2 * (18 * 17 - 21)) << "the box stops at the right line";
+  EXPECT_EQ(z.machine().pointerY(), 11 * 17 - 21) << "and at the bottom line";
+  z.run("click 5 3");
+
+  // What the other sheet's display shows at (x, y).
+  auto shown = [&](int x, int y) -> std::uint16_t {
+    if (x % 17 == 0 || y % 17 == 0) return 8;
+    return patternPixel((y / 17) * 18 + x / 17, x % 17 - 1, y % 17 - 1);
+  };
+  const std::vector<std::uint16_t>& clip = z.program().sheet.clipboard;
+  ASSERT_EQ(clip.size(), 203u);
+  EXPECT_EQ(clip[0], 160);
+  EXPECT_EQ(clip[1], 20);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(clip.data()) + 4;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      ASSERT_EQ(bytes[y * 20 + x], shown(6 + x, 4 + y)) << "pixel " << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(z.program().sheet.frameWidth, 20) << "the sheet keeps its frame size";
+  EXPECT_EQ(z.cellPixels(0), patternFrame(3, 20, 20)) << "and its frames";
+  EXPECT_EQ(z.pixel(21, 30), 8);
+  EXPECT_EQ(z.program().sheet.boxX, 0);
+}
+
+TEST(CopyFrom, TheArrowKeysMoveTheBoxByTheSheetsPitchButNotOffTheScreen) {
+  ZorbitSession z;
+  z.writeFile("OTHER.SPR", spriteFileBytes(16, 16, 20));
+  z.startPastInfoBoxes();
+  z.run(mainMenu(3) + "\n" + chooserRow(1) + "\nmove 0 0\nkey Right\nkey Down");
+  EXPECT_EQ(z.machine().pointerHalfX(), 42) << "one pitch of the 20 x 20 sheet";
+  EXPECT_EQ(z.machine().pointerY(), 21);
+  z.run("key Left\nkey Left\nkey Up\nkey Up\nkey Enter");
+  // The box at (0, 0): the frame of pixels from (1, 1), across the other
+  // grid's lines at 17.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(z.program().sheet.clipboard.data()) + 4;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const int sx = 1 + x, sy = 1 + y;
+      const int expected = sx == 17 || sy == 17 ? 8
+                           : sx < 17 && sy < 17 ? patternPixel(0, sx - 1, sy - 1)
+                           : sy < 17            ? patternPixel(1, sx - 18, sy - 1)
+                           : sx < 17            ? patternPixel(18, sx - 1, sy - 18)
+                                                : patternPixel(19, sx - 18, sy - 18);
+      ASSERT_EQ(bytes[y * 20 + x], expected) << "pixel " << x << ", " << y;
+    }
+  }
+}
+
+TEST(CopyFrom, EscAndTheRightButtonLeaveTheClipboard) {
+  for (const char* leave : {"key Esc", "click 50 50 right"}) {
+    ZorbitSession z;
+    z.writeFile("OTHER.SPR", spriteFileBytes(16, 16, 4));
+    z.startPastInfoBoxes();
+    std::vector<std::uint16_t>& clip = z.program().sheet.clipboard;
+    for (std::size_t i = 2; i < clip.size(); ++i) clip[i] = static_cast<std::uint16_t>(i * 3);
+    const std::vector<std::uint16_t> before = clip;
+    paintCell(z, 2, 5);
+    z.run(mainMenu(3) + "\n" + chooserRow(1) + "\nmove 40 40\n" + leave);
+    EXPECT_EQ(z.program().sheet.clipboard, before) << leave;
+    EXPECT_EQ(z.cellPixels(2), patternFrame(5, 20, 20)) << leave << ": the sheet is back";
+    EXPECT_EQ(z.pixel(21, 30), 8) << leave;
+  }
+}
+
+// Sprite files the program should refuse, or show as far as they go.
+struct BadFile {
+  const char* name;
+  Bytes file;
+  bool valid;
+  int w = 0, h = 0, slots = 0;
+};
+
+Bytes withWord(Bytes b, std::size_t at, int v) {
+  b[at] = static_cast<std::uint8_t>(v & 0xFF);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  return b;
+}
+Bytes cut(Bytes b, std::size_t size) {
+  b.resize(size);
+  return b;
+}
+
+std::vector<BadFile> badFiles() {
+  const Bytes two = spriteFileBytes(20, 20, 2);
+  Bytes otherHeader = withWord(withWord(two, 7 + 406, 80), 7 + 408, 10);
+  return {
+      {"empty", {}, false},
+      {"header only", memoryImageBytes({}), false},
+      {"shorter than one frame", cut(spriteFileBytes(20, 20, 1), 300), false},
+      {"length field shorter than one frame", withWord(spriteFileBytes(20, 20, 1), 5, 10), false},
+      {"width 2", withWord(spriteFileBytes(20, 20, 1), 7, 16), false},
+      {"width 65", withWord(spriteFileBytes(20, 20, 1), 7, 520), false},
+      {"height 0", withWord(spriteFileBytes(20, 20, 1), 9, 0), false},
+      {"height 65", withWord(spriteFileBytes(20, 20, 1), 9, 65), false},
+      {"width word not a multiple of 8", withWord(spriteFileBytes(20, 20, 1), 7, 163), false},
+      {"length field larger than the data", cut(two, two.size() - 300), true, 20, 20, 2},
+      {"length field smaller than the data", withWord(two, 5, 406), true, 20, 20, 1},
+      {"a partial slot with its header", cut(withWord(two, 5, 410), 7 + 410), true, 20, 20, 2},
+      {"a later slot with another header", otherHeader, true, 20, 20, 2},
+      {"more 64 x 64 frames than cells", spriteFileBytes(64, 64, 15), true, 64, 64, 15},
+      {"more 3 x 3 frames than cells", spriteFileBytes(3, 3, 4000), true, 3, 3, 4000},
+  };
+}
+
+// Starts on a sheet with cell 0 painted and BAD.SPR holding the file.
+void startBeside(ZorbitSession& z, const BadFile& c) {
+  z.writeFile("BAD.SPR", c.file);
+  z.startPastInfoBoxes();
+  paintCell(z, 0, 6);
+}
+
+TEST(LoadSpriteFile, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
+  for (const BadFile& c : badFiles()) {
+    ZorbitSession z;
+    startBeside(z, c);
+    z.run(loadMenu(1) + "\n" + chooserRow(1));
+    EXPECT_EQ(z.program().currentFileName, "BAD.SPR") << c.name;
+    if (!c.valid) {
+      EXPECT_TRUE(bevelAt(z, 10, 10, 266, 26)) << c.name;
+      EXPECT_TRUE(textAt(z, "Invalid sprite file,can't load.", 15, 15, 7, 1)) << c.name;
+      EXPECT_TRUE(z.machine().pointerVisible()) << c.name << ": the message can be clicked";
+      z.run("key Enter");
+      EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
+      EXPECT_EQ(z.program().sheet.frameWidth, 20) << c.name;
+      EXPECT_EQ(z.cellPixels(0), patternFrame(6, 20, 20)) << c.name << ": the sheet is unchanged";
+      continue;
+    }
+    EXPECT_EQ(z.program().sheet.frameWidth, c.w) << c.name;
+    EXPECT_EQ(z.program().sheet.frameHeight, c.h) << c.name;
+    expectFramesOfFile(z, c.file, c.w, c.h, c.slots, c.name);
+    const shell::Sheet& g = z.program().sheet;
+    for (int y = g.lastCellY + g.pitchY + 1; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) ASSERT_EQ(z.pixel(x, y), 0) << c.name << ": below the grid";
+    }
+  }
+}
+
+TEST(CopyFrom, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
+  for (const BadFile& c : badFiles()) {
+    ZorbitSession z;
+    startBeside(z, c);
+    const std::vector<std::uint16_t> clip = z.program().sheet.clipboard;
+    z.run(mainMenu(3) + "\n" + chooserRow(1));
+    if (!c.valid) {
+      EXPECT_TRUE(textAt(z, "Invalid sprite file,can't load.", 15, 15, 7, 1)) << c.name;
+      z.run("key Enter");
+    } else {
+      // The other grid as the file gives it, under the pick box at (0, 0).
+      const int pitchX = c.w + 1, pitchY = c.h + 1, columns = 319 / pitchX, rows = 199 / pitchY;
+      const int shown = std::min(c.slots, columns * rows);
+      for (int k = 1; k < shown; k += std::max(1, shown / 40)) {
+        const int x0 = (k % columns) * pitchX + 1, y0 = (k / columns) * pitchY + 1;
+        ASSERT_EQ(z.pixel(x0 + c.w - 1, y0 + c.h - 1),
+                  filePixel(c.file, c.w, c.h, k, c.w - 1, c.h - 1))
+            << c.name << ": cell " << k;
+      }
+      for (int x = 0; x < 320; ++x) ASSERT_EQ(z.pixel(x, rows * pitchY + 1), 0) << c.name;
+      z.run("key Esc");
+    }
+    EXPECT_EQ(z.program().sheet.clipboard, clip) << c.name;
+    EXPECT_EQ(z.program().sheet.frameWidth, 20) << c.name;
+    EXPECT_EQ(z.cellPixels(0), patternFrame(6, 20, 20)) << c.name;
+    EXPECT_EQ(z.program().currentFileName, "") << c.name << ": Copy from keeps the name";
+  }
+}
+
+}  // namespace

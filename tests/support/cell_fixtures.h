@@ -1,0 +1,58 @@
+// Frames on the sheet for scenario tests: laying the sheet out at a frame
+// size, painting cells straight onto the program's surface while it waits
+// for input, and the script lines that pick a cell and an edit command.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/zorbit_session.h"
+
+namespace testing_support {
+
+using PixelColour = std::function<int(int u, int v)>;
+
+// Lays the sheet out for frames of w x h as New does: blank frames, the grid
+// drawn, the box back on the first cell.
+void layOutSheet(ZorbitSession& z, int w, int h);
+
+// Sets pixel (u, v) of cell k's frame to colour(u, v).
+void paintCell(ZorbitSession& z, int cell, const PixelColour& colour);
+
+// The frame of cell k as colour(u, v) gives it, row by row (compare with
+// ZorbitSession::cellPixels).
+std::vector<std::uint8_t> framePixels(ZorbitSession& z, const PixelColour& colour);
+
+// The script line that moves the pointer to the middle of cell k.
+std::string moveToCell(ZorbitSession& z, int cell);
+// The script lines that click the middle of cell k.
+std::string clickCell(ZorbitSession& z, int cell);
+// The script line that clicks item k (1..20) of the open edit menu.
+std::string clickEditItem(int item);
+// Opens the edit menu on the cell and chooses the item.
+void editCell(ZorbitSession& z, int cell, int item);
+
+// Edit-menu items as the menu numbers them.
+enum EditItem : int {
+  undo = 1,
+  copy = 3,
+  cut = 4,
+  paste = 5,
+  specialPaste = 6,
+  flipX = 7,
+  flipY = 8,
+  zoomIn = 9,
+  zoomOut = 10,
+  squishX = 11,
+  squishY = 12,
+  strechX = 13,
+  strechY = 14,
+  turn90 = 15,
+  rotate = 16,
+  animate = 18,
+  mask = 20,
+};
+
+}  // namespace testing_support
