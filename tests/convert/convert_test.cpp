@@ -255,16 +255,25 @@ TEST_F(Convert, ExportThenImportGivesTheSameFrames) {
 
 TEST_F(Convert, ImportKeepsTheIndicesOfAPillowIndexedPng) {
   // Two rows of three 5 x 4 frames; the palette Pillow writes is unrelated
-  // to the indices kept.
-  const std::vector<Frame> frames = randomFrames(5, 4, 6, 5);
-  writeFile("raw", expectedSheet(frames, 3, 0, 1, 15, 8));
-  Bytes pal(768);
-  for (std::size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<std::uint8_t>(i * 7);
-  writeFile("pal", pal);
-  python(makePng, {"P", "15", "8", "@raw", "@pal", "@pillow.png"});
-  const ConvertRun run = convert({"import", "@pillow.png", "--frame", "5x4", "-o", "@P.SPR"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(readFile("P.SPR") == spriteFile(frames));
+  // to the indices kept. Pillow packs the indices of a palette of 16 colours
+  // or fewer into 4, 2 or 1 bits.
+  for (const int bits : {8, 4, 2, 1}) {
+    std::vector<Frame> frames = randomFrames(5, 4, 6, 5);
+    for (Frame& f : frames) {
+      for (std::uint8_t& v : f.pixels) v = static_cast<std::uint8_t>(v % (1 << bits));
+    }
+    writeFile("raw", expectedSheet(frames, 3, 0, 1, 15, 8));
+    Bytes pal(3 * (std::size_t{1} << bits));
+    for (std::size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<std::uint8_t>(i * 7);
+    writeFile("pal", pal);
+    python(makePng, {"P", "15", "8", "@raw", "@pal", "@pillow.png"});
+    const ConvertRun info = convert({"info", "@pillow.png"});
+    EXPECT_NE(info.out.find("indexed, " + std::to_string(bits) + " bits"), std::string::npos)
+        << info.out;
+    const ConvertRun run = convert({"import", "@pillow.png", "--frame", "5x4", "-o", "@P.SPR"});
+    ASSERT_EQ(run.status, 0) << bits << " bits: " << run.err;
+    EXPECT_TRUE(readFile("P.SPR") == spriteFile(frames)) << bits << " bits";
+  }
 }
 
 // The PCX import's 8 to 6-bit rule, written out: c / 4 to the nearest,
