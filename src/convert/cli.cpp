@@ -328,15 +328,14 @@ int runCommand(const CommandSpec& spec, const Arguments& a, Console& c, std::str
     o.input = f[0];
     o.output = f[1];
     if (const std::optional<std::string> to = r.optionalText("to")) {
-      if (*to == "zorbit") {
-        o.to = PaletteFormat::zorbit;
-      } else if (*to == "gpl") {
-        o.to = PaletteFormat::gimp;
-      } else if (*to == "jasc") {
-        o.to = PaletteFormat::jasc;
-      } else {
-        r.fail("--to wants zorbit, gpl or jasc, not \"" + *to + "\"");
+      constexpr std::pair<std::string_view, PaletteFormat> formats[] = {
+          {"zorbit", PaletteFormat::zorbit},
+          {"gpl", PaletteFormat::gimp},
+          {"jasc", PaletteFormat::jasc}};
+      for (const auto& [name, format] : formats) {
+        if (*to == name) o.to = format;
       }
+      if (!o.to) r.fail("--to wants zorbit, gpl or jasc, not \"" + *to + "\"");
     }
     if (r.fault().empty()) status = convertPalette(o, c);
   } else {

@@ -45,28 +45,28 @@ std::optional<std::vector<std::uint8_t>> load(Console& c, const std::string& pat
   return std::move(r.bytes);
 }
 
-std::optional<SpriteSheet> loadSheet(Console& c, const std::string& path) {
-  std::optional<std::vector<std::uint8_t>> bytes = load(c, path, maxSpriteBytes, "a sprite file");
+// An input read whole and checked by check(bytes), whose result has a fault
+// and notes: the fault is reported and gives nothing, the notes are shown.
+template <typename Check>
+auto loadChecked(Console& c, const std::string& path, std::size_t limit, const char* kind,
+                 Check check) -> std::optional<decltype(check(std::span<const std::uint8_t>()))> {
+  const std::optional<std::vector<std::uint8_t>> bytes = load(c, path, limit, kind);
   if (!bytes) return std::nullopt;
-  SpriteSheet sheet = readSpriteSheet(*bytes);
-  if (!sheet.fault.empty()) {
-    report(c, path, sheet.fault, exitBadInput);
+  auto result = check(*bytes);
+  if (!result.fault.empty()) {
+    report(c, path, result.fault, exitBadInput);
     return std::nullopt;
   }
-  printNotes(c, path, sheet.notes);
-  return sheet;
+  printNotes(c, path, result.notes);
+  return result;
+}
+
+std::optional<SpriteSheet> loadSheet(Console& c, const std::string& path) {
+  return loadChecked(c, path, maxSpriteBytes, "a sprite file", readSpriteSheet);
 }
 
 std::optional<PaletteRead> loadPalette(Console& c, const std::string& path) {
-  std::optional<std::vector<std::uint8_t>> bytes = load(c, path, maxPaletteBytes, "a palette");
-  if (!bytes) return std::nullopt;
-  PaletteRead palette = readPalette(*bytes);
-  if (!palette.fault.empty()) {
-    report(c, path, palette.fault, exitBadInput);
-    return std::nullopt;
-  }
-  printNotes(c, path, palette.notes);
-  return palette;
+  return loadChecked(c, path, maxPaletteBytes, "a palette", readPalette);
 }
 
 int save(Console& c, const std::string& path, std::span<const std::uint8_t> bytes,
@@ -150,6 +150,16 @@ std::uint16_t wordAt(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
+// The notes and the fault that end a description; the fault also goes to
+// the error stream and sets the status.
+int finishDescription(Console& c, const std::string& path, const std::vector<std::string>& notes,
+                      const std::string& fault) {
+  for (const std::string& n : notes) c.out << "  note: " << n << "\n";
+  if (fault.empty()) return exitDone;
+  c.out << "  fault: " << fault << "\n";
+  return report(c, path, fault, exitBadInput);
+}
+
 int describeSprite(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
   const SpriteSheet s = readSpriteSheet(bytes);
   c.out << path << ": Zorbit sprite file (memory image, length field " << s.lengthField << ", "
@@ -163,12 +173,7 @@ int describeSprite(std::span<const std::uint8_t> bytes, const std::string& path,
           << " cells, " << grid.columns << " columns x " << grid.rows << " rows)\n"
           << "  slack bytes: " << s.slackBytes << "\n";
   }
-  for (const std::string& n : s.notes) c.out << "  note: " << n << "\n";
-  if (!s.fault.empty()) {
-    c.out << "  fault: " << s.fault << "\n";
-    return report(c, path, s.fault, exitBadInput);
-  }
-  return exitDone;
+  return finishDescription(c, path, s.notes, s.fault);
 }
 
 int describePalette(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
@@ -176,12 +181,7 @@ int describePalette(std::span<const std::uint8_t> bytes, const std::string& path
   c.out << path << ": " << formatName(p.format);
   if (!p.name.empty()) c.out << " \"" << p.name << "\"";
   c.out << ", " << p.colours << " colours\n";
-  for (const std::string& n : p.notes) c.out << "  note: " << n << "\n";
-  if (!p.fault.empty()) {
-    c.out << "  fault: " << p.fault << "\n";
-    return report(c, path, p.fault, exitBadInput);
-  }
-  return exitDone;
+  return finishDescription(c, path, p.notes, p.fault);
 }
 
 // A memory image of 1536 data bytes may be a palette or a sprite file: a
@@ -213,26 +213,22 @@ int describePcx(std::span<const std::uint8_t> bytes, const std::string& path, Co
   const bool marker = bytes.size() > files::pcxPaletteBytes &&
                       bytes[bytes.size() - files::pcxPaletteBytes - 1] == 0x0C;
   c.out << "  256-colour palette marker: " << (marker ? "present" : "absent") << "\n";
-  std::string fault;
   switch (files::checkPcx(bytes)) {
     case files::PcxVerdict::valid:
       return exitDone;
     case files::PcxVerdict::manyPlanes:
-      c.out << "  note: more than one plane; the editor imports it only when told to, as 8-bit "
-               "pixels\n";
-      return exitDone;
+      return finishDescription(
+          c, path,
+          {"more than one plane; the editor imports it only when told to, as 8-bit pixels"}, "");
     case files::PcxVerdict::notValid:
-      if (bytes.size() < files::pcxHeaderBytes + files::pcxPaletteBytes) {
-        fault = "shorter than the 128-byte header and the 768-byte palette";
-      } else if (bytes[2] != 1) {
-        fault = "encoding " + std::to_string(bytes[2]) + " is not run-length (1)";
-      } else {
-        fault = "its line length is 0";
-      }
       break;
   }
-  c.out << "  fault: the editor cannot import it: " << fault << "\n";
-  return report(c, path, "the editor cannot import it: " + fault, exitBadInput);
+  const std::string why = bytes.size() < files::pcxHeaderBytes + files::pcxPaletteBytes
+                              ? "shorter than the 128-byte header and the 768-byte palette"
+                          : bytes[2] != 1
+                              ? "encoding " + std::to_string(bytes[2]) + " is not run-length (1)"
+                              : "its line length is 0";
+  return finishDescription(c, path, {}, "the editor cannot import it: " + why);
 }
 
 int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
@@ -244,10 +240,7 @@ int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Co
           << (png.transparency ? ", with transparency" : "");
   }
   c.out << "\n";
-  if (!png.fault.empty()) {
-    c.out << "  fault: " << png.fault << "\n";
-    return report(c, path, png.fault, exitBadInput);
-  }
+  if (!png.fault.empty()) return finishDescription(c, path, {}, png.fault);
   c.out << (png.indexed ? "  import keeps its palette indices\n"
                         : "  import maps its colours to the nearest colours of a palette\n");
   return exitDone;

@@ -34,12 +34,7 @@ LayoutResult exportLayout(int frames, int frameWidth, int frameHeight, int colum
                           int scale) {
   LayoutResult r;
   SheetPicture& p = r.picture;
-  p.frameWidth = frameWidth;
-  p.frameHeight = frameHeight;
-  p.columns = columns;
-  p.rows = (frames + columns - 1) / columns;
-  p.spacing = spacing;
-  p.scale = scale;
+  p = {frameWidth, frameHeight, columns, (frames + columns - 1) / columns, spacing, scale};
   const std::int64_t width = pictureSide(p.columns, frameWidth, scale, spacing);
   const std::int64_t height = pictureSide(p.rows, frameHeight, scale, spacing);
   if (width > maximumPictureSide || height > maximumPictureSide ||
@@ -55,11 +50,7 @@ LayoutResult exportLayout(int frames, int frameWidth, int frameHeight, int colum
 LayoutResult cutLayout(int width, int height, int frameWidth, int frameHeight, int spacing) {
   LayoutResult r;
   SheetPicture& p = r.picture;
-  p.frameWidth = frameWidth;
-  p.frameHeight = frameHeight;
-  p.spacing = spacing;
-  p.width = width;
-  p.height = height;
+  p = {frameWidth, frameHeight, 0, 0, spacing, 1, width, height};
   // n frames take n (side + spacing) - spacing pixels.
   auto count = [&](int total, int side, const char* axis) -> int {
     const std::int64_t pitch = std::int64_t{side} + spacing;

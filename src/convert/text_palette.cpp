@@ -71,6 +71,16 @@ std::string lineFault(std::size_t index, const std::string& what) {
   return "line " + std::to_string(index + 1) + " " + what;
 }
 
+// The lines of a text palette, or a fault in p when the first is not header.
+std::vector<std::string_view> linesAfterHeader(std::span<const std::uint8_t> bytes,
+                                               std::string_view header, TextPalette& p) {
+  const std::vector<std::string_view> lines = linesOf(asText(bytes));
+  if (lines.empty() || trim(lines[0]) != header) {
+    p.fault = "does not start with the line \"" + std::string(header) + "\"";
+  }
+  return lines;
+}
+
 std::string tooManyColours() {
   return "holds more than " + std::to_string(maximumColours) + " colours";
 }
@@ -101,11 +111,8 @@ const char* formatName(PaletteFormat format) {
 
 TextPalette parseGimpPalette(std::span<const std::uint8_t> bytes) {
   TextPalette p;
-  const std::vector<std::string_view> lines = linesOf(asText(bytes));
-  if (lines.empty() || trim(lines[0]) != gimpHeader) {
-    p.fault = "does not start with the line \"GIMP Palette\"";
-    return p;
-  }
+  const std::vector<std::string_view> lines = linesAfterHeader(bytes, gimpHeader, p);
+  if (!p.fault.empty()) return p;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string_view line = trim(lines[i]);
     if (line.empty() || line.front() == '#') continue;
@@ -130,11 +137,8 @@ TextPalette parseGimpPalette(std::span<const std::uint8_t> bytes) {
 
 TextPalette parseJascPalette(std::span<const std::uint8_t> bytes) {
   TextPalette p;
-  const std::vector<std::string_view> lines = linesOf(asText(bytes));
-  if (lines.empty() || trim(lines[0]) != jascHeader) {
-    p.fault = "does not start with the line \"JASC-PAL\"";
-    return p;
-  }
+  const std::vector<std::string_view> lines = linesAfterHeader(bytes, jascHeader, p);
+  if (!p.fault.empty()) return p;
   if (lines.size() < 2 || trim(lines[1]) != "0100") {
     p.fault = "line 2 is not the version 0100";
     return p;
