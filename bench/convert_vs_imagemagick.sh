@@ -4,7 +4,10 @@
 #   - a full sheet of 3 x 3 frames (3871 frames, a 237 x 147 picture);
 #   - a full sheet of 52 x 32 frames (36 frames, the largest sprite file).
 # Each is a whole process run, repeated; the script prints the mean and the
-# best time of each and the ratio ImageMagick / zorbit-convert.
+# best time of each and the ratio ImageMagick / zorbit-convert. Our export
+# makes its output durable (fsync before the rename), ImageMagick does not;
+# `zorbit-convert info` on the sheet (start, read, check, no write) is shown
+# as the floor of our runs.
 #
 # usage: bench/convert_vs_imagemagick.sh [BUILD_DIR] [REPETITIONS]
 set -euo pipefail
@@ -67,9 +70,11 @@ for name in S3X3 S52X32; do
   read -r ours_mean ours_best < <(time_runs "$ours" export "$work/$name.SPR" \
     --palette "$work/BENCH.PAL" -o "$work/$name.png")
   read -r im_mean im_best < <(time_runs "$magick" "$work/$name.png" "$work/$name-im.png")
+  read -r info_mean info_best < <(time_runs "$ours" info "$work/$name.SPR")
   size="$("$ours" info "$work/$name.png" | head -1 | sed 's/.*PNG picture, \([0-9]* x [0-9]*\).*/\1/')"
   printf '%-22s %-18s %12s %12s\n' "$name ($size)" "zorbit-convert" "$ours_mean" "$ours_best"
   printf '%-22s %-18s %12s %12s\n' "" "ImageMagick" "$im_mean" "$im_best"
+  printf '%-22s %-18s %12s %12s\n' "" "(our info, floor)" "$info_mean" "$info_best"
   awk -v a="$im_mean" -v b="$ours_mean" -v c="$im_best" -v d="$ours_best" \
     'BEGIN { printf "%-22s ImageMagick / ours: %.2f x (mean), %.2f x (best)\n", "", a / b, c / d }'
 done
