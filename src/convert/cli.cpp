@@ -13,22 +13,22 @@
 namespace convert {
 namespace {
 
-struct OptionSpec {
+struct OptionDef {
   std::string_view name;
   bool takesValue;
 };
 
-struct CommandSpec {
+struct CommandDef {
   std::string_view name;
   std::string_view summary;
   std::string_view help;  // shown by COMMAND --help
   int files;              // how many file arguments it takes
   std::string_view filesText;
-  std::vector<OptionSpec> options;
+  std::vector<OptionDef> options;
 };
 
-const std::vector<CommandSpec>& commandSpecs() {
-  static const std::vector<CommandSpec> specs = {
+const std::vector<CommandDef>& commandDefs() {
+  static const std::vector<CommandDef> defs = {
       {"export",
        "a sprite file as an indexed PNG sheet",
        "usage: zorbit-convert export SHEET.spr --palette P.pal -o OUT.png [--columns N]\n"
@@ -127,7 +127,7 @@ const std::vector<CommandSpec>& commandSpecs() {
        "one file",
        {}},
   };
-  return specs;
+  return defs;
 }
 
 std::string topUsage() {
@@ -136,7 +136,7 @@ std::string topUsage() {
       "\n"
       "Moves art between Zorbit's sprite and palette files and today's formats.\n"
       "\n";
-  for (const CommandSpec& c : commandSpecs()) {
+  for (const CommandDef& c : commandDefs()) {
     std::string name(c.name);
     name.resize(9, ' ');
     text += "  " + name + std::string(c.summary) + "\n";
@@ -154,8 +154,8 @@ struct Arguments {
   std::map<std::string, std::string, std::less<>> options;
 };
 
-// Splits args into files and options by spec; a fault says what is wrong.
-std::string parseArguments(std::span<const std::string> args, const CommandSpec& spec,
+// Splits args into the command's files and options; a fault says what is wrong.
+std::string parseArguments(std::span<const std::string> args, const CommandDef& def,
                            Arguments& out) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -176,9 +176,9 @@ std::string parseArguments(std::span<const std::string> args, const CommandSpec&
       name.resize(eq);
     }
     name.erase(0, 2);
-    const auto found = std::find_if(spec.options.begin(), spec.options.end(),
-                                    [&](const OptionSpec& o) { return o.name == name; });
-    if (found == spec.options.end()) return "unknown option --" + name;
+    const auto found = std::find_if(def.options.begin(), def.options.end(),
+                                    [&](const OptionDef& o) { return o.name == name; });
+    if (found == def.options.end()) return "unknown option --" + name;
     if (!found->takesValue && value) return "--" + name + " takes no value";
     if (found->takesValue && !value) {
       if (i + 1 == args.size()) return "--" + name + " needs a value";
@@ -187,8 +187,8 @@ std::string parseArguments(std::span<const std::string> args, const CommandSpec&
     if (out.options.count(name)) return "--" + name + " is given twice";
     out.options[name] = value.value_or("");
   }
-  if (static_cast<int>(out.files.size()) != spec.files) {
-    return std::string(spec.name) + " takes " + std::string(spec.filesText) + ", not " +
+  if (static_cast<int>(out.files.size()) != def.files) {
+    return std::string(def.name) + " takes " + std::string(def.filesText) + ", not " +
            std::to_string(out.files.size()) + " file argument(s)";
   }
   return "";
@@ -289,11 +289,11 @@ constexpr int maximumScale = 64;
 constexpr int maximumSpacing = 4096;
 constexpr int maximumCount = 65535;
 
-int runCommand(const CommandSpec& spec, const Arguments& a, Console& c, std::string& fault) {
+int runCommand(const CommandDef& def, const Arguments& a, Console& c, std::string& fault) {
   OptionReader r(a);
   const std::vector<std::string>& f = a.files;
   int status = exitDone;
-  if (spec.name == "export") {
+  if (def.name == "export") {
     ExportOptions o;
     o.sheet = f[0];
     o.palette = r.text("palette");
@@ -303,7 +303,7 @@ int runCommand(const CommandSpec& spec, const Arguments& a, Console& c, std::str
     o.scale = r.number("scale", 1, maximumScale).value_or(1);
     o.transparent = r.has("transparent");
     if (r.fault().empty()) status = exportSheet(o, c);
-  } else if (spec.name == "gif") {
+  } else if (def.name == "gif") {
     GifOptions o;
     o.sheet = f[0];
     o.palette = r.text("palette");
@@ -314,7 +314,7 @@ int runCommand(const CommandSpec& spec, const Arguments& a, Console& c, std::str
     o.delayHundredths = r.hundredths("delay", 1, 65535).value_or(o.delayHundredths);
     o.scale = r.number("scale", 1, maximumScale).value_or(1);
     if (r.fault().empty()) status = makeGif(o, c);
-  } else if (spec.name == "import") {
+  } else if (def.name == "import") {
     ImportOptions o;
     o.picture = f[0];
     r.frameSize("frame", o.frameWidth, o.frameHeight);
@@ -323,7 +323,7 @@ int runCommand(const CommandSpec& spec, const Arguments& a, Console& c, std::str
     o.palette = r.optionalText("palette");
     o.frames = r.number("frames", 1, maximumCount);
     if (r.fault().empty()) status = importSheet(o, c);
-  } else if (spec.name == "palette") {
+  } else if (def.name == "palette") {
     PaletteOptions o;
     o.input = f[0];
     o.output = f[1];
@@ -364,25 +364,25 @@ int runConvert(std::span<const std::string> args, std::ostream& out, std::ostrea
     out << topUsage();
     return exitDone;
   }
-  const auto& specs = commandSpecs();
-  const auto spec = std::find_if(specs.begin(), specs.end(),
-                                 [&](const CommandSpec& s) { return s.name == args[0]; });
-  if (spec == specs.end()) {
+  const auto& defs = commandDefs();
+  const auto def = std::find_if(defs.begin(), defs.end(),
+                                [&](const CommandDef& s) { return s.name == args[0]; });
+  if (def == defs.end()) {
     err << "zorbit-convert: unknown command \"" << args[0]
         << "\" (zorbit-convert --help lists them)\n";
     return exitBadArguments;
   }
   const std::span<const std::string> rest = args.subspan(1);
   if (asksForHelp(rest)) {
-    out << spec->help;
+    out << def->help;
     return exitDone;
   }
   Arguments parsed;
-  std::string fault = parseArguments(rest, *spec, parsed);
+  std::string fault = parseArguments(rest, *def, parsed);
   Console console{out, err};
-  const int status = fault.empty() ? runCommand(*spec, parsed, console, fault) : exitBadArguments;
+  const int status = fault.empty() ? runCommand(*def, parsed, console, fault) : exitBadArguments;
   if (!fault.empty()) {
-    err << "zorbit-convert " << spec->name << ": " << fault << " (see zorbit-convert " << spec->name
+    err << "zorbit-convert " << def->name << ": " << fault << " (see zorbit-convert " << def->name
         << " --help)\n";
   }
   return status;

@@ -1,6 +1,7 @@
 #include "convert/commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -30,8 +31,9 @@ int report(Console& c, const std::string& file, const std::string& fault, int st
 }
 
 void printNotes(Console& c, const std::string& file, const std::vector<std::string>& notes) {
-  for (const std::string& n : notes)
+  for (const std::string& n : notes) {
     c.err << programName << ": " << file << ": note: " << n << "\n";
+  }
 }
 
 std::optional<std::vector<std::uint8_t>> load(Console& c, const std::string& path,
@@ -105,8 +107,13 @@ std::vector<std::uint16_t> slotsFor(const SheetPicture& cut, std::span<const std
 
 // Palette indices for a picture of red, green, blue and alpha: fully
 // transparent pixels become 0, every other colour the nearest entry of the
-// palette after narrowing to 6 bits, as the PCX import matches colours.
-std::vector<std::uint8_t> matchColours(std::span<const std::uint8_t> rgba, const Palette& palette) {
+// palette after narrowing to 6 bits, as the PCX import matches colours. The
+// palette's components count with their low 6 bits, as the display shows
+// them.
+std::vector<std::uint8_t> matchColours(std::span<const std::uint8_t> rgba, Palette palette) {
+  for (screen::PaletteEntry& e : palette) {
+    for (std::int16_t* v : {&e.red, &e.green, &e.blue}) *v &= 63;
+  }
   std::vector<std::uint8_t> indices(rgba.size() / 4);
   std::vector<std::int16_t> known(std::size_t{1} << 18, -1);  // by 6-bit colour
   for (std::size_t i = 0; i < indices.size(); ++i) {
@@ -324,8 +331,9 @@ int importSheet(const ImportOptions& o, Console& c) {
   } else {
     if (!o.palette) {
       return report(c, o.picture,
-                    std::string("is an ") + pngColourTypeName(png.colourType) +
-                        " PNG, not indexed: give --palette P.pal to map its colours",
+                    std::string("is not an indexed PNG (it is ") +
+                        pngColourTypeName(png.colourType) +
+                        "): give --palette P.pal to map its colours",
                     exitBadArguments);
     }
     const std::optional<PaletteRead> palette = loadPalette(c, *o.palette);
