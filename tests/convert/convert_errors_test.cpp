@@ -94,6 +94,33 @@ TEST_F(ConvertErrors, DamagedSheetsAreNamedAndNothingIsWritten) {
   }
 }
 
+TEST_F(ConvertErrors, DamagedPalettesAreNamed) {
+  const Bytes palette = paletteFile(testPalette());
+  const std::string badRow = "GIMP Palette\n1 2 3\n4 5\n";
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"cut short", Bytes(palette.begin(), palette.end() - 6), "damaged: 1537 bytes"},
+      {"length field not 1536", edited(palette, [](Bytes& b) { b[6] = 5; }),
+       "its length field is 1280"},
+      {"GIMP row of two numbers", Bytes(badRow.begin(), badRow.end()), "line 3 is not a colour"},
+      {"no palette at all", Bytes{'R', 'I', 'F', 'F'}, "not a palette file"},
+  };
+  for (const Case& c : cases) {
+    writeFile("BAD.PAL", c.bytes);
+    const ConvertRun run =
+        convert({"export", "@HERO.SPR", "--palette", "@BAD.PAL", "-o", "@out.png"});
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.err.rfind("zorbit-convert: " + path("BAD.PAL") + ": ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.fault), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_TRUE(oneLine(run.err)) << c.name;
+    EXPECT_FALSE(exists("out.png")) << c.name;
+  }
+}
+
 TEST_F(ConvertErrors, UnusablePicturesAreRefused) {
   writePng("odd.png", 41, 20);
   writePng("wide.png", 64 * 13, 64);
@@ -291,6 +318,8 @@ TEST_F(ConvertErrors, InfoSaysWhatAFileIs) {
               b[6] = static_cast<std::uint8_t>((b.size() - 7) >> 8);
             }));
   writeFile("THREE.SPR", spriteFile(randomFrames(3, 3, 5, 4)));
+  // One 51 x 30 frame takes 1536 data bytes, as a palette does.
+  writeFile("WIDE.SPR", spriteFile(randomFrames(51, 30, 1, 6)));
   const std::string jasc = "JASC-PAL\r\n0100\r\n1\r\n1 2 3\r\n";
   writeFile("JASC.PAL", Bytes(jasc.begin(), jasc.end()));
   const std::string gimp = "GIMP Palette\nName: Dusk\n1 2 3\n4 5 6\n";
@@ -314,6 +343,7 @@ TEST_F(ConvertErrors, InfoSaysWhatAFileIs) {
         "slack bytes: 0"}},
       {"SLACK.SPR", 0, {"frames: 3", "slack bytes: 5"}},
       {"THREE.SPR", 0, {"frame size: 3 x 3, slots of 14 bytes", "has 3871 cells"}},
+      {"WIDE.SPR", 0, {"Zorbit sprite file", "frame size: 51 x 30", "frames: 1"}},
       {"COLOURS.PAL", 0, {"Zorbit palette file, 256 colours"}},
       {"JASC.PAL", 0, {"JASC-PAL palette, 1 colours"}},
       {"dusk.gpl", 0, {"GIMP palette \"Dusk\", 2 colours"}},
