@@ -81,6 +81,7 @@ IntegerScale integerScaleFor(int destinationWidth, int destinationHeight, int ma
 enum class KeyAction {
   none,              // nothing, or a character that arrives as text input
   keystroke,         // the keystroke in KeyMeaning::keystroke
+  keypad,            // the extended keystroke, unless the key types text (NumLock on)
   toggleFullScreen,  // Alt+Enter
   screenshot,        // F12
 };
@@ -92,10 +93,12 @@ struct KeyMeaning {
 
 // The meaning of an SDL key with the modifiers held (SDL_Keymod bits):
 // Ctrl+letter 1..26, Enter 13, Esc 27, Backspace 8, Tab 9, navigation and
-// function keys as extended keystrokes with the PC scan code, the keypad's
-// navigation keys likewise while NumLock is off. Printable characters
-// (keypad digits with NumLock on among them) are KeyAction::none: they come
-// as text input.
+// function keys as extended keystrokes with the PC scan code. The keypad's
+// digits and point are KeyAction::keypad with the scan code of the key printed
+// beside the digit: which of the two they give depends on NumLock, and the
+// text input that follows the key (or its absence) tells that more reliably
+// than the modifier bits do. Printable characters are KeyAction::none: they
+// come as text input.
 KeyMeaning meaningOfKey(SDL_Keycode key, std::uint16_t modifiers);
 
 // The type-ahead buffer: first in, first out, 15 keystrokes; a keystroke
@@ -169,8 +172,9 @@ class SdlPlatform final : public Platform {
   void waitRefresh() override;
 
   // Starts SDL's video and opens the window hidden; false when there is no
-  // display. Hides the pointer (counter -1) and sets the default ranges
-  // 0..639 and 0..199.
+  // display. Hides the pointer (counter -1), puts it at the centre (320, 100)
+  // until the real pointer moves, and sets the default ranges 0..639 and
+  // 0..199.
   bool mouseReset() override;
   void mouseShow() override;
   void mouseHide() override;
@@ -204,16 +208,35 @@ class SdlPlatform final : public Platform {
   // presents when due. With mayWait, a poll that found no event and nothing
   // to show waits up to idleWaitMs for the next event.
   void pump(bool mayWait);
-  bool drainEvents();
+  // Whether SDL must read the display now: on X11 only when the connection
+  // has data, once per refresh slot (SDL's own timed work), and after
+  // anything that may have read events off the connection; elsewhere always.
+  // Reading an idle connection costs several system calls, which add up in
+  // the program's polling loops.
+  bool systemPumpDue();
+  // Sleeps until input may be waiting or the time is up; true when woken.
+  bool waitForInput(int milliseconds);
+  // Handles every queued event, after letting SDL read the display first when
+  // pumpSystem; true when there was any.
+  bool drainEvents(bool pumpSystem);
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
+  // Queues the keypad key that went down, as its extended keystroke, when no
+  // text followed it.
+  void settleKeypad();
   void addRepeats();
 
   // The driver's position from the real pointer (or the last set position
   // while the pointer has not moved away from it), clamped to the range.
   void driverPosition(int* halfX, int* y) const;
   bool pointerVisible() const { return cursorLevel_ == 0; }
+  // The real pointer is at this window point (from a motion or button event).
+  void pointerAt(int windowX, int windowY);
+  // SDL clamps the pointer to the window and reports nothing once it has
+  // left: a pointer that left across an edge counts as one pixel beyond it,
+  // so that pushing it off the right side reads x 640 as on the PC.
+  void pointerLeft();
 
   // The refresh slot a time falls in; one present per slot at most.
   std::int64_t slotAt(Clock::time_point t) const;
@@ -229,7 +252,7 @@ class SdlPlatform final : public Platform {
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;  // 320 x 200, colours of the surface plus the pointer
+  SDL_Texture* picture_ = nullptr;   // 320 x 200, colours of the surface plus the pointer
   SDL_Texture* enlarged_ = nullptr;  // whole-number multiple, render target
   bool canUseTarget_ = false;
   IntegerScale enlargedScale_;
@@ -241,7 +264,7 @@ class SdlPlatform final : public Platform {
   Viewport outputView_;  // in output pixels (the renderer's)
 
   const std::uint8_t* surface_ = nullptr;
-  std::array<std::uint8_t, screenBytes> presented_{};  // surface bytes at the last present
+  std::array<std::uint8_t, screenBytes> presented_{};       // surface bytes at the last present
   std::array<std::array<std::uint8_t, 3>, 256> colours_{};  // 6-bit components
   std::array<std::uint32_t, 256> argb_{};
   bool coloursChanged_ = false;
@@ -266,10 +289,20 @@ class SdlPlatform final : public Platform {
 
   KeyBuffer keys_;
   Typematic typematic_;
-  bool dropNextText_ = false;  // text of a repeat the system made
+  bool dropNextText_ = false;    // text of a repeat the system made
   bool textForHeldKey_ = false;  // the held key's keystroke comes as text
+  struct KeypadPress {
+    Keystroke keystroke;
+    int scancode;
+    std::uint64_t timeMs;
+  };
+  std::optional<KeypadPress> keypadPress_;  // waiting to see whether text follows
 
   bool closeRequested_ = false;
+
+  int displayFd_ = -1;  // X connection, or -1 (see systemPumpDue)
+  bool forcePump_ = true;
+  std::int64_t pumpedSlot_ = -1;
 
   Clock::time_point epoch_ = Clock::now();
   Clock::duration refreshPeriod_ = std::chrono::microseconds(16667);
