@@ -1,5 +1,7 @@
 #include "shell/edit_menu.h"
 
+#include "shell/main_menu.h"
+
 #include "dialogs/prompts.h"
 #include "editor/colour_replace.h"
 #include "editor/mask.h"
@@ -80,8 +82,7 @@ void resizeCommand(Program& p) {
   p.mouse.mouseX = 0;
   p.mouse.mouseY = 0;
   mouseService(p, mouseSetPosition);
-  p.sheet.boxX = p.sheet.boxY = 0;
-  p.loop.prevBoxX = p.loop.prevBoxY = 0;
+  resetBox(p);
 }
 
 }  // namespace

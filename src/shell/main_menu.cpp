@@ -30,6 +30,14 @@ dialogs::ItemList mainMenuItems() {
           "Set Sprite size", "Show Current size", "Set Cursor Color", "Quit"};
 }
 
+void resetBox(Program& p) {
+  p.sheet.boxX = p.loop.prevBoxX = p.sheet.gridX;
+  p.sheet.boxY = p.loop.prevBoxY = p.sheet.gridY;
+  // Drawn on the next pass even on the first cell, so that the current
+  // cell's rectangle follows a new frame size at once.
+  p.loop.redraw = true;
+}
+
 bool askQuit(Program& p) {
   int answer = dialogs::askQuestion(p, p.prompts.choiceList, {" save! ", " leave "}, 0);
   if (answer != 2) return false;
@@ -43,12 +51,6 @@ namespace {
 
 enum LoadChoice : int { loadSprite = 1, loadPcx, loadPaletteFile };
 
-// Puts the cell box back on the first cell; the main loop draws it at the
-// pointer's cell on its next pass.
-void resetBox(Program& p) {
-  p.sheet.boxX = p.loop.prevBoxX = p.sheet.gridX;
-  p.sheet.boxY = p.loop.prevBoxY = p.sheet.gridY;
-}
 
 void newSheet(Program& p) {
   Sheet& g = p.sheet;
