@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "forwarding_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/startup.h"
 
@@ -20,40 +21,24 @@ long long nowNs() {
   return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-// Passes everything to the window and watches for the first poll.
-class FirstFrameProbe final : public platform::Platform {
+// Watches for the program's first input poll after the display was entered.
+class FirstFrameProbe final : public bench::ForwardingPlatform {
  public:
-  explicit FirstFrameProbe(platform::Platform& inner) : inner_(inner) {}
+  using ForwardingPlatform::ForwardingPlatform;
   void enterGraphics(const std::uint8_t* s) override {
-    inner_.enterGraphics(s);
+    ForwardingPlatform::enterGraphics(s);
     entered_ = true;
   }
-  void leaveGraphics() override { inner_.leaveGraphics(); }
-  void setColour(int i, int r, int g, int b) override { inner_.setColour(i, r, g, b); }
-  void waitRefresh() override { inner_.waitRefresh(); }
-  bool mouseReset() override { return inner_.mouseReset(); }
-  void mouseShow() override { inner_.mouseShow(); }
-  void mouseHide() override { inner_.mouseHide(); }
   platform::MouseReading mouseRead() override {
-    platform::MouseReading r = inner_.mouseRead();
+    platform::MouseReading r = ForwardingPlatform::mouseRead();
     firstPoll();
     return r;
   }
-  void mouseSetPosition(int x, int y) override { inner_.mouseSetPosition(x, y); }
-  void mouseRangeX(int a, int b) override { inner_.mouseRangeX(a, b); }
-  void mouseRangeY(int a, int b) override { inner_.mouseRangeY(a, b); }
   std::optional<platform::Keystroke> readKeystroke() override {
-    auto k = inner_.readKeystroke();
+    auto k = ForwardingPlatform::readKeystroke();
     firstPoll();
     return k;
   }
-  void flushKeyboard() override { inner_.flushKeyboard(); }
-  void setKeyRepeat(int d, int r) override { inner_.setKeyRepeat(d, r); }
-  float clock() override { return inner_.clock(); }
-  bool takeCloseRequest() override { return inner_.takeCloseRequest(); }
-  platform::Files& files() override { return inner_.files(); }
-  std::string commandTail() override { return inner_.commandTail(); }
-  void printLine(const std::string& t) override { inner_.printLine(t); }
 
  private:
   void firstPoll() {
@@ -62,7 +47,6 @@ class FirstFrameProbe final : public platform::Platform {
     std::fflush(stdout);
     std::_Exit(0);
   }
-  platform::Platform& inner_;
   bool entered_ = false;
 };
 

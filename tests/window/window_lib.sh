@@ -95,3 +95,27 @@ wait_exit() {
     sleep 0.1
   done
 }
+
+# A drag with the left button from screen pixel (x1, y1) to (x2, y2), in
+# the given number of steps.
+drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 steps=${5:-1}
+  mouse_to "$x1" "$y1"
+  xdotool mousedown 1
+  sleep 0.3
+  for i in $(seq 1 "$steps"); do
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$WINDOW" $(window_point $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps)))
+    [ "$steps" -gt 1 ] && sleep 0.005
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.4
+}
+
+# Runs a replay script in directory $1 (the script on standard input).
+replay_in() {
+  local dir=$1
+  cat >"$dir/.script"
+  (cd "$dir" && "$REPLAY" .script) || fail "the replay failed"
+}

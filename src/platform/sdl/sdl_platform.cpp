@@ -649,6 +649,7 @@ void SdlPlatform::present() {
     presentWithTextures(visible, pointerX, y);
   }
   std::memcpy(presented_.data(), surface_, screenBytes);
+  ++presents_;
   forcePump_ = true;  // the present may have read events off the connection
 
   coloursChanged_ = false;

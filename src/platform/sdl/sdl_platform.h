@@ -208,6 +208,9 @@ class SdlPlatform final : public Platform {
   bool takeCloseRequest() override;
   Files& files() override { return files_; }
   std::string commandTail() override { return tail_; }
+
+  // How many pictures the window has shown so far (for measurements).
+  std::int64_t presents() const { return presents_; }
   void printLine(const std::string& text) override;
 
  private:
@@ -333,6 +336,7 @@ class SdlPlatform final : public Platform {
   Clock::time_point epoch_ = Clock::now();
   Clock::duration refreshPeriod_ = std::chrono::microseconds(16667);
   std::int64_t presentedSlot_ = -1;
+  std::int64_t presents_ = 0;
   std::int64_t comparedSlot_ = -1;
 };
 
