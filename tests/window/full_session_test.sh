@@ -49,7 +49,7 @@ click 40 65
 key Esc
 click 40 42
 key Enter
-click 30 10
+click 45 10
 type TEST
 key Enter
 wait 6
@@ -89,7 +89,7 @@ click 40 65             # "Flip x"
 key Escape
 click 40 42             # "Save"
 key Return              # info box 2
-click 30 10             # the outline over cells 0 and 1
+click 45 10             # the outline over cells 0 and 1
 xdotool type --delay 100 TEST
 key Return
 sleep 6                 # the save animation
@@ -99,6 +99,8 @@ click 40 25             # " leave "
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "the first run's exit status was $EXIT_STATUS"
 [ -f "$work/window/TEST.spr" ] || fail "no TEST.spr was saved"
+# Two slots of 20 x 20 frames: 7 + 2 x 406 bytes.
+[ "$(stat -c %s "$work/window/TEST.spr")" = 819 ] || fail "TEST.spr does not hold two frames"
 
 start_zorbit "$work/window" TEST
 key Return
@@ -124,7 +126,7 @@ if diff:
     print("differing pixels:", diff[:10])
     sys.exit(1)
 drawn = sum(1 for x, y in frames if a.getpixel((x, y)) != 0)
-if drawn < 40:
+if drawn < 120:
     print("the frames hold only", drawn, "drawn pixels")
     sys.exit(1)
 print("frames 0 and 1 equal the headless run:", drawn, "drawn pixels of", len(frames))
