@@ -569,7 +569,7 @@ void SdlPlatform::enterGraphics(const std::uint8_t* surface) {
   if (window_ == nullptr && !openWindow()) return;
   surface_ = surface;
   for (auto& c : colours_) c = {0, 0, 0};
-  argb_.fill(opaqueBlack);
+  for (int i = 0; i < 256; ++i) pixels_.setColour(i, opaqueBlack);
   coloursChanged_ = true;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
@@ -591,7 +591,7 @@ void SdlPlatform::setColour(int index, int red, int green, int blue) {
                                    static_cast<std::uint8_t>(blue & 63)};
   if (c == colours_[index]) return;
   colours_[index] = c;
-  argb_[index] = argbOf(c);
+  pixels_.setColour(index, argbOf(c));
   coloursChanged_ = true;
 }
 
@@ -666,7 +666,7 @@ void SdlPlatform::presentWithTextures(bool visible, int pointerX, int y) {
   for (int row = 0; row < screenHeight; ++row) {
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + row * pitch);
     const std::uint8_t* in = surface_ + row * screenWidth;
-    for (int x = 0; x < screenWidth; ++x) out[x] = argb_[in[x]];
+    pixels_.convert(in, out, screenWidth);
   }
   if (visible) {
     for (int ay = 0; ay < arrowHeight; ++ay) {
@@ -699,7 +699,7 @@ void SdlPlatform::presentWithTextures(bool visible, int pointerX, int y) {
 
 void SdlPlatform::presentOnProcessor(bool visible, int pointerX, int y) {
   composed_.resize(screenBytes);
-  for (int i = 0; i < screenBytes; ++i) composed_[i] = argb_[surface_[i]];
+  pixels_.convert(surface_, composed_.data(), screenBytes);
   if (visible) {
     for (int ay = 0; ay < arrowHeight; ++ay) {
       int sy = y + ay;
