@@ -1,9 +1,14 @@
 #include "screen/surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace screen {
 namespace {
@@ -220,28 +225,76 @@ bool putBlock(Surface& s, int x, int y, ConstWords words, std::size_t start, Ras
   return false;
 }
 
+namespace {
+
+// Index of the first byte in row[from..to] equal to c, or to + 1.
+int firstEqual(const std::uint8_t* row, int from, int to, std::uint8_t c) {
+  if (from > to) return to + 1;
+  const void* p = std::memchr(row + from, c, static_cast<std::size_t>(to - from + 1));
+  return p ? static_cast<int>(static_cast<const std::uint8_t*>(p) - row) : to + 1;
+}
+
+// Index of the last byte in row[from..to] equal to c, or from - 1.
+int lastEqual(const std::uint8_t* row, int from, int to, std::uint8_t c) {
+  if (from > to) return from - 1;
+  const void* p = memrchr(row + from, c, static_cast<std::size_t>(to - from + 1));
+  return p ? static_cast<int>(static_cast<const std::uint8_t*>(p) - row) : from - 1;
+}
+
+// Index of the first byte in row[from..to] other than c, or to + 1.
+int firstOther(const std::uint8_t* row, int from, int to, std::uint8_t c) {
+  int i = from;
+#if defined(__SSE2__)
+  const __m128i same = _mm_set1_epi8(static_cast<char>(c));
+  for (; i + 16 <= to + 1; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, same)));
+    if (equal != 0xFFFFu) return i + std::countr_zero(~equal & 0xFFFFu);
+  }
+#endif
+  for (; i <= to; ++i) {
+    if (row[i] != c) return i;
+  }
+  return to + 1;
+}
+
+}  // namespace
+
 void floodFill(Surface& s, int x, int y, int colour) {
   const std::uint8_t border = static_cast<std::uint8_t>(colour);
   if (!insideClip(s, x, y) || s.pixels[y * screenWidth + x] == border) return;
-  auto at = [&](int px, int py) -> std::uint8_t& { return s.pixels[py * screenWidth + px]; };
 
-  // Seeds still to fill; each painted span pushes at most one seed per run
-  // of fillable pixels above and below it, so the stack stays small.
-  std::vector<std::pair<int, int>> seeds{{x, y}};
+  // A seed is a pixel to fill from, with the span that found it: that span is
+  // painted already, so its own row needs looking at only beyond its ends.
+  struct Seed {
+    int x, y;
+    int fromY, fromLeft, fromRight;
+  };
+  std::vector<Seed> seeds{{x, y, y, 1, 0}};
   while (!seeds.empty()) {
-    auto [sx, sy] = seeds.back();
+    Seed seed = seeds.back();
     seeds.pop_back();
-    if (at(sx, sy) == border) continue;
-    int left = sx, right = sx;
-    while (left > s.clipX1 && at(left - 1, sy) != border) --left;
-    while (right < s.clipX2 && at(right + 1, sy) != border) ++right;
-    std::memset(&at(left, sy), border, right - left + 1);
-    for (int ny : {sy - 1, sy + 1}) {
+    std::uint8_t* row = &s.pixels[seed.y * screenWidth];
+    if (row[seed.x] == border) continue;
+    const int left = lastEqual(row, s.clipX1, seed.x - 1, border) + 1;
+    const int right = firstEqual(row, seed.x + 1, s.clipX2, border) - 1;
+    std::memset(row + left, border, static_cast<std::size_t>(right - left + 1));
+
+    // Pushes a seed for every run of fillable pixels in ny's row from..to.
+    auto seedRuns = [&](int ny, int from, int to) {
+      const std::uint8_t* next = &s.pixels[ny * screenWidth];
+      for (int px = firstOther(next, from, to, border); px <= to;
+           px = firstOther(next, firstEqual(next, px, to, border), to, border)) {
+        seeds.push_back({px, ny, seed.y, left, right});
+      }
+    };
+    for (int ny : {seed.y - 1, seed.y + 1}) {
       if (ny < s.clipY1 || ny > s.clipY2) continue;
-      for (int px = left; px <= right; ++px) {
-        if (at(px, ny) == border) continue;
-        seeds.emplace_back(px, ny);
-        while (px <= right && at(px, ny) != border) ++px;
+      if (ny == seed.fromY) {
+        seedRuns(ny, left, std::min(right, seed.fromLeft - 1));
+        seedRuns(ny, std::max(left, seed.fromRight + 1), right);
+      } else {
+        seedRuns(ny, left, right);
       }
     }
   }
