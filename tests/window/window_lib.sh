@@ -49,7 +49,9 @@ start_zorbit() {
   ZORBIT_PID=$!
   WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorbit$' | head -n 1) ||
     fail "the window did not appear"
-  sleep 0.5
+  # Time to reach the first info box: a box empties the keyboard buffer as it
+  # opens, so a key sent earlier would be lost.
+  sleep 1
 }
 
 # The window position of screen pixel (x, y): the centre of that pixel in
