@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "forwarding_platform.h"
+#include "platform/forwarding_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/startup.h"
 
 namespace {
 
-class DragProbe final : public bench::ForwardingPlatform {
+class DragProbe final : public platform::ForwardingPlatform {
  public:
   explicit DragProbe(platform::SdlPlatform& window) : ForwardingPlatform(window), window_(window) {}
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "forwarding_platform.h"
+#include "platform/forwarding_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/startup.h"
 
@@ -22,7 +22,7 @@ long long nowNs() {
 }
 
 // Watches for the program's first input poll after the display was entered.
-class FirstFrameProbe final : public bench::ForwardingPlatform {
+class FirstFrameProbe final : public platform::ForwardingPlatform {
  public:
   using ForwardingPlatform::ForwardingPlatform;
   void enterGraphics(const std::uint8_t* s) override {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "editor/editor_session.h"
+#include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -99,38 +100,25 @@ TEST(AnimationPictures, HaveTheirColoursAndMasksMadeAsTheMaskCommandMakesThem) {
   }
 }
 
+// The headless machine, held before the probe that forwards to it.
+struct OwnsHeadless {
+  platform::HeadlessPlatform machine;
+};
+
 // A machine that remembers the screen at every display refresh.
-class RefreshRecorder final : public platform::Platform {
+class RefreshRecorder final : private OwnsHeadless, public platform::ForwardingPlatform {
  public:
-  explicit RefreshRecorder(const screen::Surface& surface) : surface_(surface) {}
+  explicit RefreshRecorder(const screen::Surface& surface)
+      : ForwardingPlatform(machine), surface_(surface) {}
   std::vector<std::vector<std::uint8_t>> frames;
 
   void waitRefresh() override {
     frames.emplace_back(surface_.pixels.begin(), surface_.pixels.end());
-    inner_.waitRefresh();
+    ForwardingPlatform::waitRefresh();
   }
-  void enterGraphics(const std::uint8_t* s) override { inner_.enterGraphics(s); }
-  void leaveGraphics() override { inner_.leaveGraphics(); }
-  void setColour(int i, int r, int g, int b) override { inner_.setColour(i, r, g, b); }
-  bool mouseReset() override { return inner_.mouseReset(); }
-  void mouseShow() override { inner_.mouseShow(); }
-  void mouseHide() override { inner_.mouseHide(); }
-  platform::MouseReading mouseRead() override { return inner_.mouseRead(); }
-  void mouseSetPosition(int x, int y) override { inner_.mouseSetPosition(x, y); }
-  void mouseRangeX(int a, int b) override { inner_.mouseRangeX(a, b); }
-  void mouseRangeY(int a, int b) override { inner_.mouseRangeY(a, b); }
-  std::optional<platform::Keystroke> readKeystroke() override { return inner_.readKeystroke(); }
-  void flushKeyboard() override { inner_.flushKeyboard(); }
-  void setKeyRepeat(int d, int r) override { inner_.setKeyRepeat(d, r); }
-  float clock() override { return inner_.clock(); }
-  bool takeCloseRequest() override { return inner_.takeCloseRequest(); }
-  platform::Files& files() override { return inner_.files(); }
-  std::string commandTail() override { return inner_.commandTail(); }
-  void printLine(const std::string& t) override { inner_.printLine(t); }
 
  private:
   const screen::Surface& surface_;
-  platform::HeadlessPlatform inner_;
 };
 
 TEST(SaveAnimation, PutsEachFigureThroughItsMaskOnePixelFurtherPerRefresh) {
