@@ -3,7 +3,9 @@
 fuzz_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$fuzz_dir")"
 build="$root/build-fuzz"
-targets=(sprite_file copy_from pcx_import palette_file config_file replay_script)
+all_targets=(sprite_file copy_from pcx_import palette_file config_file replay_script)
+# FUZZ_TARGETS="sprite_file copy_from" runs only those.
+read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 
 # Prints the clang++ to use, or nothing when there is none that can link a
 # libFuzzer target (clang-14 and libclang-rt-14-dev on Debian).
@@ -29,7 +31,7 @@ build_fuzzers() {
   cmake -S "$root" -B "$build" -DZORBIT_FUZZ=ON -DZORBIT_WITH_SDL=OFF -DBUILD_TESTING=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
     >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}" >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target "${all_targets[@]/%/_fuzzer}" >/dev/null
 }
 
 # The folders a target's seeds come from: the sprite-file readers share
@@ -42,6 +44,14 @@ seed_folders() {
   esac
 }
 
+# Options of one target: a sprite file can hold 65,542 bytes, and only a file
+# of some 50,000 has more frames than a sheet has cells.
+target_options() {
+  case "$1" in
+    sprite_file | copy_from) echo "-max_len=65542" ;;
+  esac
+}
+
 # run_target NAME LIBFUZZER-OPTIONS...: runs the fuzzer with a working corpus
 # of its own in build-fuzz/corpus/NAME (the seeds are only read), writes its
 # output to build-fuzz/logs/NAME.log and a failing input to
@@ -49,9 +59,10 @@ seed_folders() {
 run_target() {
   local name="$1"
   shift
+  rm -rf "$build/findings/$name"
   mkdir -p "$build/corpus/$name" "$build/findings/$name" "$build/logs"
   # shellcheck disable=SC2046
-  "$build/fuzz/${name}_fuzzer" "$@" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build/fuzz/${name}_fuzzer" "$@" $(target_options "$name") -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$name/" "$build/corpus/$name" $(seed_folders "$name") \
     >"$build/logs/$name.log" 2>&1
 }

@@ -39,6 +39,9 @@ write("sprite_file", "cut_short_16x16.spr", sprite(16, 16, 2, cut=300))
 write("sprite_file", "length_under_data.spr", sprite(8, 8, 3, length=100))
 write("sprite_file", "odd_width_word.spr", memory_image(struct.pack("<HH", 21, 4) + bytes(16)))
 write("sprite_file", "header_only.spr", memory_image(b""))
+# One frame more than the twelve cells of a 64 x 64 sheet: the only way to
+# files with frames beyond the grid is this long (53 kB, but packed small).
+write("sprite_file", "thirteen_64x64.spr", sprite(64, 64, 13))
 
 # Palette files.
 ramp = b"".join(struct.pack("<hhh", i % 64, (i * 3) % 64, 63 - i % 64) for i in range(256))
