@@ -37,7 +37,8 @@ class Workspace {
  public:
   Workspace() {
     std::error_code e;
-    fs::path base = fs::is_directory("/dev/shm", e) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path base =
+        fs::is_directory("/dev/shm", e) ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "zorbit-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
       std::fprintf(stderr, "fuzz harness: cannot make a directory in %s\n", base.c_str());
@@ -111,7 +112,8 @@ class User final : public platform::HeadlessDriver {
   }
 
   void beforeInput(HeadlessPlatform& m) override {
-    if (++polls_ > pollLimit) throw StillWaiting{"still polling after " + std::to_string(pollLimit)};
+    if (++polls_ > pollLimit)
+      throw StillWaiting{"still polling after " + std::to_string(pollLimit)};
     const bool changed = screenChanged(m);
     quietPolls_ = m.keysWaiting() > 0 || changed ? 0 : quietPolls_ + 1;
     if (quietPolls_ < 3) return;
@@ -235,7 +237,9 @@ struct Run {
     }
   }
 
-  std::uint8_t& pixel(int x, int y) { return program.surface.pixels[y * platform::screenWidth + x]; }
+  std::uint8_t& pixel(int x, int y) {
+    return program.surface.pixels[y * platform::screenWidth + x];
+  }
 
   // Runs a reader; false (with the reason among the problems) when it did
   // not come back.
@@ -296,10 +300,14 @@ int dataByte(Input file, std::size_t at) {
   return at < lengthField(file) && i < file.size() ? file[i] : 0;
 }
 
-int dataWord(Input file, std::size_t at) { return dataByte(file, at) | dataByte(file, at + 1) << 8; }
+int dataWord(Input file, std::size_t at) {
+  return dataByte(file, at) | dataByte(file, at + 1) << 8;
+}
 
 using Snapshot = std::vector<std::uint8_t>;
-Snapshot screenOf(Run& r) { return {r.program.surface.pixels.begin(), r.program.surface.pixels.end()}; }
+Snapshot screenOf(Run& r) {
+  return {r.program.surface.pixels.begin(), r.program.surface.pixels.end()};
+}
 
 // --- Sprite files ------------------------------------------------------------
 
@@ -326,7 +334,8 @@ void expectFramesOfFile(Problems& problems, Run& r, Input file) {
           slot + 4 + static_cast<std::size_t>((y % g.pitchY - 1) * g.frameWidth + x % g.pitchX - 1);
       const bool shown = slot + 4 <= (length & ~std::size_t{1});
       if (r.pixel(x, y) != (shown ? dataByte(file, at) : 0)) {
-        problems.push_back("cell " + std::to_string(k) + " does not show slot " + std::to_string(k));
+        problems.push_back("cell " + std::to_string(k) + " does not show slot " +
+                           std::to_string(k));
         return;
       }
     }
@@ -375,7 +384,8 @@ Problems runSpriteFileLoad(Input input) {
     }
   }
   expectFiles(problems, {spriteName});
-  expect(problems, workspace().read(spriteName) == std::vector<std::uint8_t>(input.begin(), input.end()),
+  expect(problems,
+         workspace().read(spriteName) == std::vector<std::uint8_t>(input.begin(), input.end()),
          "the file was changed");
   return problems;
 }
@@ -442,9 +452,7 @@ Problems runPcxImport(Input input) {
     // Item k of a box at (10, 10) is the row at y = 10 + 8 k. "Yes" to a
     // picture of many planes, the treatment, and "No" to saving its palette.
     std::string script;
-    auto clickItem = [&](int k) {
-      script += "click 20 " + std::to_string(10 + 8 * k) + "\n";
-    };
+    auto clickItem = [&](int k) { script += "click 20 " + std::to_string(10 + 8 * k) + "\n"; };
     if (verdict != files::PcxVerdict::notValid) {
       if (verdict == files::PcxVerdict::manyPlanes) clickItem(3);
       clickItem(t.answer);
@@ -484,8 +492,8 @@ Problems runPcxImport(Input input) {
                             x % g.pitchX == 0 || y % g.pitchY == 0;
           const std::size_t i = static_cast<std::size_t>(y) * platform::screenWidth + x;
           // The first treatment clears the screen and draws the grid first.
-          const bool gridLine = x <= lastColumn + 1 && y <= bottomLine &&
-                                (x % g.pitchX == 0 || y % g.pitchY == 0);
+          const bool gridLine =
+              x <= lastColumn + 1 && y <= bottomLine && (x % g.pitchX == 0 || y % g.pitchY == 0);
           const int was = t.answer == 1 ? (gridLine ? 8 : 0) : before[i];
           if (kept && after[i] != was) {
             problems.push_back(label + "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
@@ -548,12 +556,11 @@ Problems runConfigRead(Input input) {
   expect(problems, s.defaultHeight >= 3 && s.defaultHeight <= 64, "defaultHeight outside 3..64");
   expect(problems, s.cursorColour >= 1 && s.cursorColour <= 255, "cursorColour outside 1..255");
   expect(problems, files::plainFileName(s.paletteFileName), "paletteFileName is not a plain name");
-  expect(problems,
-         p.sheet.frameWidth == s.defaultWidth && p.sheet.frameHeight == s.defaultHeight,
+  expect(problems, p.sheet.frameWidth == s.defaultWidth && p.sheet.frameHeight == s.defaultHeight,
          "the frame size is not the default");
   const std::vector<std::uint8_t> onDisk = workspace().read(files::configFileName);
-  std::optional<shell::Settings> again =
-      files::parseConfig(std::string_view(reinterpret_cast<const char*>(onDisk.data()), onDisk.size()));
+  std::optional<shell::Settings> again = files::parseConfig(
+      std::string_view(reinterpret_cast<const char*>(onDisk.data()), onDisk.size()));
   expect(problems,
          again && again->paletteFileName == s.paletteFileName &&
              again->defaultWidth == s.defaultWidth && again->defaultHeight == s.defaultHeight &&
@@ -564,8 +571,7 @@ Problems runConfigRead(Input input) {
   // Start-up goes on with the palette the file names; a name that is not
   // there brings the message and the chooser, which Enter answers with
   // DEFAULT.PAL.
-  if (problems.empty() &&
-      !r.call(problems, [](shell::Program& q) { files::loadPalette(q); })) {
+  if (problems.empty() && !r.call(problems, [](shell::Program& q) { files::loadPalette(q); })) {
     return problems;
   }
   expectPaletteShown(problems, r);
@@ -594,7 +600,8 @@ Problems runReplayScript(Input input) {
   int lastLine = 1;
   for (const ScriptCommand& c : commands) {
     const std::string at = "line " + std::to_string(c.line) + ": ";
-    expect(problems, c.line >= lastLine && c.line <= lines, at + "a command out of the script's order");
+    expect(problems, c.line >= lastLine && c.line <= lines,
+           at + "a command out of the script's order");
     lastLine = c.line;
     using Kind = ScriptCommand::Kind;
     switch (c.kind) {

@@ -45,8 +45,8 @@ struct Case {
 };
 
 // Save, the outline on the first cell, the name, Yes to overwriting.
-const std::string saveSheet = mainMenu(4) + "\nkey Enter\nkey Enter\ntype hero\nkey Enter\n" +
-                              clickItem(1, 24, 60);
+const std::string saveSheet =
+    mainMenu(4) + "\nkey Enter\nkey Enter\ntype hero\nkey Enter\n" + clickItem(1, 24, 60);
 // load... / PCX / PIC.PCX, Use PCX Palette, Yes to saving it, the offered name.
 const std::string savePcxPalette =
     loadMenu(2) + "\n" + chooseRow(1) + "\nclick 40 18\nclick 40 34\nkey Enter";
@@ -56,8 +56,14 @@ std::vector<Case> cases() {
   const Bytes oldSheet = spriteFileBytes(20, 20, 3);
   const Bytes oldPalette = paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3}));
   return {
-      {"the sheet", {{"HERO.SPR", oldSheet}}, false, saveSheet, {{"HERO.spr", "HERO.SPR"}},
-       saveSheet, "HERO.SPR", {}},
+      {"the sheet",
+       {{"HERO.SPR", oldSheet}},
+       false,
+       saveSheet,
+       {{"HERO.spr", "HERO.SPR"}},
+       saveSheet,
+       "HERO.SPR",
+       {}},
       {"the PCX palette",
        {{"PIC.PCX", readFixture("im_40x30.pcx")}, {"PIC.PAL", oldPalette}},
        false,
@@ -66,8 +72,14 @@ std::vector<Case> cases() {
        savePcxPalette,
        "PIC.PAL",
        {}},
-      {"the configuration", {}, false, setCursorColour,
-       {{"ZORBIT.INI", "ZORBIT.INI"}}, setCursorColour, "ZORBIT.INI", {}},
+      {"the configuration",
+       {},
+       false,
+       setCursorColour,
+       {{"ZORBIT.INI", "ZORBIT.INI"}},
+       setCursorColour,
+       "ZORBIT.INI",
+       {}},
       {"start-up replacing both",
        {{"ZORBIT.INI", text("not a configuration\r\n")}, {"DEFAULT.PAL", Bytes(100, 0x33)}},
        true,
@@ -141,7 +153,8 @@ TEST(FaultInjection, EveryFailedStepOfEverySaveKeepsTheOldFileAndSaysSo) {
         const std::string what = kind + " " + std::to_string(n);
         const Save& failed = c.saves[n - 1];
         ZorbitSession z;
-        const std::map<std::string, Bytes> before = runOperation(z, c, platform::FaultPlan{step, n});
+        const std::map<std::string, Bytes> before =
+            runOperation(z, c, platform::FaultPlan{step, n});
         ++casesRun;
         EXPECT_TRUE(textAt(z, " Could not write " + failed.shownAs + " ", 15, 15, 1, 7)) << what;
         z.run("key Enter");
