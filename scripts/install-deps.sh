@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libpng-dev
+  libgif-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils
   python3 python3-pil imagemagick

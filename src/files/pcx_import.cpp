@@ -84,22 +84,26 @@ ColourTable pcxPalette(Bytes file) {
   return table;
 }
 
+int nearestColour(const PaletteEntry& colour, const ColourTable& current) {
+  int best = 0;
+  long bestDistance = -1;
+  for (std::size_t o = 0; o < current.size(); ++o) {
+    const long dr = colour.red - current[o].red;
+    const long dg = colour.green - current[o].green;
+    const long db = colour.blue - current[o].blue;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<int>(o);
+    }
+  }
+  return best;
+}
+
 ColourMap nearestColourMap(const ColourTable& picture, const ColourTable& current) {
   ColourMap map{};
   for (std::size_t k = 0; k < picture.size(); ++k) {
-    int best = 0;
-    long bestDistance = -1;
-    for (std::size_t o = 0; o < current.size(); ++o) {
-      const long dr = picture[k].red - current[o].red;
-      const long dg = picture[k].green - current[o].green;
-      const long db = picture[k].blue - current[o].blue;
-      const long distance = dr * dr + dg * dg + db * db;
-      if (bestDistance < 0 || distance < bestDistance) {
-        bestDistance = distance;
-        best = static_cast<int>(o);
-      }
-    }
-    map[k] = static_cast<std::uint8_t>(best);
+    map[k] = static_cast<std::uint8_t>(nearestColour(picture[k], current));
   }
   return map;
 }

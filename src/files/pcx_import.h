@@ -51,8 +51,10 @@ int sixBitComponent(int c);
 // The palette held in the last 768 bytes, converted to 6 bits. A file
 // shorter than that gives black for the entries it lacks.
 ColourTable pcxPalette(Bytes file);
-// For every picture colour the entry of `current` nearest to it: the least
-// sum of squared differences of the 6-bit components, the lower entry on a tie.
+// The entry of `current` nearest to a 6-bit colour: the least sum of squared
+// differences of the components, the lower entry on a tie.
+int nearestColour(const screen::PaletteEntry& colour, const ColourTable& current);
+// For every picture colour the entry of `current` nearest to it (nearestColour).
 ColourMap nearestColourMap(const ColourTable& picture, const ColourTable& current);
 
 // The run-length stream of the picture data, from byte 128 on.

@@ -73,12 +73,13 @@ class Files {
   // on disk and its permissions. False when any step failed; the old file is
   // then untouched and no temporary file is left behind.
   bool write(const std::string& name, std::span<const std::uint8_t> data);
+  // The name on disk for a listed or typed name, if such a file exists: the
+  // file that read opens and that write replaces.
+  std::optional<std::string> resolve(const std::string& name) const;
 
   FaultPlan faults;
 
  private:
-  // The name on disk for a listed or typed name, if such a file exists.
-  std::optional<std::string> resolve(const std::string& name) const;
   bool stepFails(FileStep step);
 
   std::string directory_;

@@ -1,7 +1,11 @@
 #include "shell/edit_menu.h"
 
+#include "shell/main_menu.h"
+
 #include "dialogs/prompts.h"
+#include "editor/colour_replace.h"
 #include "editor/mask.h"
+#include "editor/pixel_editor.h"
 #include "files/sprite_file.h"
 #include "screen/input.h"
 #include "transforms/animation.h"
@@ -78,8 +82,7 @@ void resizeCommand(Program& p) {
   p.mouse.mouseX = 0;
   p.mouse.mouseY = 0;
   mouseService(p, mouseSetPosition);
-  p.sheet.boxX = p.sheet.boxY = 0;
-  p.loop.prevBoxX = p.loop.prevBoxY = 0;
+  resetBox(p);
 }
 
 }  // namespace
@@ -134,6 +137,10 @@ void runEditCommand(Program& p, int choice) {
       if (g.undoX != 0) putBlock(s, g.undoX, g.undoY, g.undoBlock, opCopy);
       break;
     case itemEdit:
+      // The editor works on undoBlock and leaves the edited frame there.
+      storeSheet(s, g);
+      saveUndo(s, g);
+      editor::pixelEditor(p, p.editor);
       break;
     case itemCopy:
       takeCell(s, g, g.clipboard);
@@ -192,6 +199,9 @@ void runEditCommand(Program& p, int choice) {
           p, choice == itemTurn90 ? transforms::turnQuarter : transforms::turnByDegrees);
       break;
     case itemColor:
+      storeSheet(s, g);
+      saveUndo(s, g);
+      editor::replaceColour(p, p.editor);
       break;
     case itemAnimate:
       storeSheet(s, g);

@@ -4,6 +4,7 @@
 #include "dialogs/info_boxes.h"
 #include "dialogs/popup_menu.h"
 #include "dialogs/prompts.h"
+#include "editor/builtin_pictures.h"
 #include "files/config_file.h"
 #include "files/palette_file.h"
 #include "files/pcx_import.h"
@@ -29,6 +30,14 @@ dialogs::ItemList mainMenuItems() {
           "Set Sprite size", "Show Current size", "Set Cursor Color", "Quit"};
 }
 
+void resetBox(Program& p) {
+  p.sheet.boxX = p.loop.prevBoxX = p.sheet.gridX;
+  p.sheet.boxY = p.loop.prevBoxY = p.sheet.gridY;
+  // Drawn on the next pass even on the first cell, so that the current
+  // cell's rectangle follows a new frame size at once.
+  p.loop.redraw = true;
+}
+
 bool askQuit(Program& p) {
   int answer = dialogs::askQuestion(p, p.prompts.choiceList, {" save! ", " leave "}, 0);
   if (answer != 2) return false;
@@ -42,12 +51,6 @@ namespace {
 
 enum LoadChoice : int { loadSprite = 1, loadPcx, loadPaletteFile };
 
-// Puts the cell box back on the first cell; the main loop draws it at the
-// pointer's cell on its next pass.
-void resetBox(Program& p) {
-  p.sheet.boxX = p.loop.prevBoxX = p.sheet.gridX;
-  p.sheet.boxY = p.loop.prevBoxY = p.sheet.gridY;
-}
 
 void newSheet(Program& p) {
   Sheet& g = p.sheet;
@@ -162,6 +165,7 @@ void runMainMenuCommand(Program& p, int choice) {
     case itemSave:
       files::saveSpriteFile(p);
       hidePointer(p);
+      editor::playSaveAnimation(p, p.editor.pictures);
       showPointer(p);
       break;
     case itemSetSpriteSize:

@@ -17,4 +17,9 @@ void runMainMenuCommand(Program& program, int choice);
 // Quit's question; true (and graphics left) when the user chose " leave ".
 bool askQuit(Program& program);
 
+// Puts the cell box back on the first cell; the main loop draws it at the
+// pointer's cell on its next pass, and with it the current cell's rectangle
+// for the sheet's frame size.
+void resetBox(Program& program);
+
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dialogs/ui.h"
+#include "editor/pixel_editor.h"
 #include "shell/workbench.h"
 #include "transforms/animation.h"
 
@@ -24,6 +25,7 @@ struct Program : Workbench {
   dialogs::ItemList mainMenu;
   dialogs::ItemList editMenu;
   transforms::AnimationState animation;  // the preview's delay, kept for the run
+  editor::EditorState editor;
 };
 
 }  // namespace shell

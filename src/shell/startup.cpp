@@ -7,6 +7,7 @@
 #include "dialogs/file_chooser.h"
 #include "dialogs/info_boxes.h"
 #include "dialogs/popup_menu.h"
+#include "editor/builtin_pictures.h"
 #include "files/config_file.h"
 #include "files/palette_file.h"
 #include "files/sprite_file.h"
@@ -69,8 +70,11 @@ int run(Program& program, platform::Platform& io) {
   io.enterGraphics(p.surface.pixels.data());
   clearClip(p.surface);
   clearScreen(p.surface);
+  editor::loadRestoreButton(p.editor.pictures);
+  editor::loadToolIcons(p.editor.pictures);
 
   files::readConfig(p);
+  p.editor.drawColour = 15;
   files::loadPalette(p);
   openCommandLineFile(p);
   intervalElapsed(p, 5, -1.0f);

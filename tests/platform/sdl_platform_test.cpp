@@ -30,9 +30,9 @@ TEST(Viewport, FitsTheLargestCentred4By3Rectangle) {
       {960, 720, {0, 0, 960, 720}},
       {1280, 1024, {0, 32, 1280, 960}},
       {1920, 1080, {240, 0, 1440, 1080}},
-      {961, 720, {0, 0, 960, 720}},     // one spare column: left stays 0
-      {1000, 700, {34, 0, 932, 699}},   // 700 is not a multiple of 3
-      {2, 2, {-1, -1, 4, 3}},           // never smaller than 4 x 3
+      {961, 720, {0, 0, 960, 720}},    // one spare column: left stays 0
+      {1000, 700, {34, 0, 932, 699}},  // 700 is not a multiple of 3
+      {2, 2, {-1, -1, 4, 3}},          // never smaller than 4 x 3
   };
   for (const Case& c : cases) {
     Viewport v = Viewport::fit(c.areaWidth, c.areaHeight);
@@ -103,7 +103,7 @@ TEST(Viewport, WindowPointsForCellsMapBackExactly) {
   // Sizes where cells and pixels line up and where they do not, wider and
   // narrower than 640, taller and shorter than 200.
   const Case cases[] = {{960, 720}, {1280, 1024}, {1000, 700}, {641, 481}, {643, 999},
-                        {700, 525}, {1919, 1200}, {320, 240}, {500, 150}, {4, 3}};
+                        {700, 525}, {1919, 1200}, {320, 240},  {500, 150}, {4, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.areaWidth << " x " << c.areaHeight);
     checkRoundTrip(Viewport::fit(c.areaWidth, c.areaHeight));
@@ -128,6 +128,8 @@ TEST(Viewport, ScalesToOutputPixels) {
       // 1.5 output pixels per window pixel: each edge rounds, halves up.
       {{34, 0, 932, 699}, 1000, 700, 1500, 1050, {51, 0, 1398, 1049}},
       {{0, 32, 1280, 960}, 1280, 1024, 1280, 1024, {0, 32, 1280, 960}},
+      // Edges round, not the size: 1.5..6 becomes 2..6, four wide, not five.
+      {{1, 1, 3, 3}, 10, 10, 15, 15, {2, 2, 4, 4}},
   };
   for (const Case& c : cases) {
     Viewport v = c.window.scaledTo(c.fromWidth, c.fromHeight, c.toWidth, c.toHeight);
@@ -145,8 +147,8 @@ TEST(IntegerScale, SmallestWholeFactorsCoveringTheDestination) {
     int x, y;
   };
   const Case cases[] = {
-      {960, 720, 0, 3, 4},     {1280, 960, 0, 4, 5},      {320, 200, 0, 1, 1},
-      {321, 201, 0, 2, 2},     {4, 3, 0, 1, 1},           {3840, 2880, 16384, 12, 15},
+      {960, 720, 0, 3, 4},       {1280, 960, 0, 4, 5}, {320, 200, 0, 1, 1},
+      {321, 201, 0, 2, 2},       {4, 3, 0, 1, 1},      {3840, 2880, 16384, 12, 15},
       {3840, 2880, 2048, 6, 10},  // held within the largest texture
       {640, 480, 100, 1, 1},
   };
@@ -282,15 +284,23 @@ TEST(Typematic, RepeatsAfterTheDelayAtTheRate) {
       {"release of another key keeps the repeat",
        {{Op::press, 0, 7}, {Op::release, 10, 8}, {Op::due, 300, 2}}},
       {"a new key takes over and starts its own delay",
-       {{Op::press, 0, 7}, {Op::press, 200, 8}, {Op::due, 300, 0}, {Op::due, 450, 1},
-        {Op::release, 451, 7}, {Op::due, 484, 1}}},
+       {{Op::press, 0, 7},
+        {Op::press, 200, 8},
+        {Op::due, 300, 0},
+        {Op::due, 450, 1},
+        {Op::release, 451, 7},
+        {Op::due, 484, 1}}},
       {"a text key repeats once its keystroke is attached",
        {{Op::pressTextKey, 0, 7}, {Op::due, 100, 0}, {Op::attach, 100, 0}, {Op::due, 300, 2}}},
       {"slower rate and longer delay",
-       {{Op::rate, 0, 0, 500, 10}, {Op::press, 0, 7}, {Op::due, 499, 0}, {Op::due, 500, 1},
-        {Op::due, 599, 0}, {Op::due, 600, 1}, {Op::due, 1500, 9}}},
-      {"rate 0 never repeats",
-       {{Op::rate, 0, 0, 250, 0}, {Op::press, 0, 7}, {Op::due, 10000, 0}}},
+       {{Op::rate, 0, 0, 500, 10},
+        {Op::press, 0, 7},
+        {Op::due, 499, 0},
+        {Op::due, 500, 1},
+        {Op::due, 599, 0},
+        {Op::due, 600, 1},
+        {Op::due, 1500, 9}}},
+      {"rate 0 never repeats", {{Op::rate, 0, 0, 250, 0}, {Op::press, 0, 7}, {Op::due, 10000, 0}}},
       {"setting the rate forgets the held key",
        {{Op::press, 0, 7}, {Op::rate, 100, 0, 250, 30}, {Op::due, 1000, 0}}},
   };
@@ -387,13 +397,18 @@ TEST(Widen6, MapsSixBitsOntoTheFullRange) {
     int in;
     int out;
   };
-  const Case cases[] = {{0, 0}, {1, 4}, {31, 125}, {32, 130}, {62, 251}, {63, 255},
-                        {64, 0}, {127, 255}, {-1, 255}};
+  const Case cases[] = {{0, 0},    {1, 4},    {11, 45}, {31, 125},  {32, 130}, {50, 202},
+                        {62, 251}, {63, 255}, {64, 0},  {127, 255}, {-1, 255}};
   for (const Case& c : cases) {
     Rgb8 w = widen6(c.in, c.in, c.in);
     EXPECT_EQ(w.r, c.out) << c.in;
     EXPECT_EQ(w.g, c.out) << c.in;
     EXPECT_EQ(w.b, c.out) << c.in;
+  }
+  // Every value lands on the nearest 8-bit level (63 is odd, so there are no
+  // ties to settle).
+  for (int v = 0; v < 64; ++v) {
+    EXPECT_EQ(widen6(v, 0, 0).r, std::lround(v * 255.0 / 63.0)) << v;
   }
   Rgb8 mixed = widen6(63, 0, 32);
   EXPECT_EQ(mixed.r, 255);
@@ -444,7 +459,8 @@ DecodedPng decode(const std::vector<std::uint8_t>& file) {
   png_colorp colours = nullptr;
   int count = 0;
   if (png_get_PLTE(png, info, &colours, &count) != 0) {
-    for (int i = 0; i < count; ++i) result.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+    for (int i = 0; i < count; ++i)
+      result.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
   }
   png_bytep alpha = nullptr;
   int alphaCount = 0;
@@ -468,11 +484,11 @@ TEST(IndexedPng, DecodesToTheSameIndicesAndPalette) {
     int width, height;
     std::optional<int> transparent;
   };
-  const Case cases[] = {{1, 1, std::nullopt}, {7, 3, 0},   {320, 200, std::nullopt},
+  const Case cases[] = {{1, 1, std::nullopt}, {7, 3, 0},     {320, 200, std::nullopt},
                         {320, 200, 5},        {13, 17, 255}, {256, 1, std::nullopt}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " transparent "
-                                    << c.transparent.value_or(-1));
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " x " << c.height << " transparent " << c.transparent.value_or(-1));
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height);
     std::uint32_t seed = static_cast<std::uint32_t>(c.width * 7919 + c.height);
     for (std::uint8_t& p : pixels) {
@@ -485,7 +501,8 @@ TEST(IndexedPng, DecodesToTheSameIndicesAndPalette) {
     std::array<Rgb8, 256> palette;
     for (int i = 0; i < 256; ++i) palette[i] = widen6(i, 63 - (i & 63), i * 5);
 
-    DecodedPng d = decode(encodeIndexedPng(pixels.data(), c.width, c.height, palette, c.transparent));
+    DecodedPng d =
+        decode(encodeIndexedPng(pixels.data(), c.width, c.height, palette, c.transparent));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, c.width);
     EXPECT_EQ(d.height, c.height);
@@ -519,10 +536,12 @@ TEST(IndexedPng, RefusesWhatCannotBeEncoded) {
     std::optional<int> transparent;
   };
   const Case cases[] = {
-      {"no pixels", nullptr, 4, 4, std::nullopt}, {"zero width", pixels.data(), 0, 4, std::nullopt},
+      {"no pixels", nullptr, 4, 4, std::nullopt},
+      {"zero width", pixels.data(), 0, 4, std::nullopt},
       {"negative height", pixels.data(), 4, -1, std::nullopt},
       {"too wide", pixels.data(), 70000, 1, std::nullopt},
-      {"transparent 256", pixels.data(), 4, 4, 256}, {"transparent -1", pixels.data(), 4, 4, -1},
+      {"transparent 256", pixels.data(), 4, 4, 256},
+      {"transparent -1", pixels.data(), 4, 4, -1},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(encodeIndexedPng(c.data, c.width, c.height, palette, c.transparent).empty())
@@ -533,3 +552,76 @@ TEST(IndexedPng, RefusesWhatCannotBeEncoded) {
 
 }  // namespace
 }  // namespace platform
+
+namespace {
+
+using platform::ScaleTap;
+using platform::scaleSharp;
+using platform::sharpScaleTaps;
+
+// The slow way: enlarge by the whole multiple, then average each output
+// pixel's share of the enlarged pixels (one axis).
+std::vector<double> enlargeThenAverage(const std::vector<double>& in, int outputSize) {
+  const int n = static_cast<int>(in.size());
+  const int multiple = (outputSize + n - 1) / n;
+  const double enlarged = static_cast<double>(n) * multiple;
+  std::vector<double> out(outputSize);
+  for (int o = 0; o < outputSize; ++o) {
+    double from = o * enlarged / outputSize, to = (o + 1) * enlarged / outputSize, sum = 0;
+    for (int e = static_cast<int>(from); e < to; ++e) {
+      double overlap = std::min<double>(e + 1, to) - std::max<double>(e, from);
+      sum += overlap * in[std::min(e / multiple, n - 1)];
+    }
+    out[o] = sum / (to - from);
+  }
+  return out;
+}
+
+TEST(SharpScale, TapsMatchEnlargingThenAveraging) {
+  struct Case {
+    int source, output;
+  };
+  for (Case c : {Case{320, 960}, {200, 720}, {320, 1000}, {200, 699}, {320, 1440}, {200, 1080},
+                 {200, 240}}) {
+    std::vector<double> ramp(c.source);
+    for (int i = 0; i < c.source; ++i) ramp[i] = (i * 37) % 101;
+    std::vector<ScaleTap> taps = sharpScaleTaps(c.source, c.output);
+    std::vector<double> expected = enlargeThenAverage(ramp, c.output);
+    ASSERT_EQ(taps.size(), std::size_t(c.output));
+    for (int o = 0; o < c.output; ++o) {
+      const ScaleTap& t = taps[o];
+      double next = t.source + 1 < c.source ? ramp[t.source + 1] : ramp[t.source];
+      double got = ramp[t.source] + (next - ramp[t.source]) * t.nextWeight / 256.0;
+      EXPECT_NEAR(got, expected[o], 0.6) << c.source << "->" << c.output << " at " << o;
+    }
+  }
+  // A whole multiple needs no blending at all: pixels stay sharp.
+  for (const ScaleTap& t : sharpScaleTaps(320, 960)) EXPECT_EQ(t.nextWeight, 0);
+}
+
+TEST(SharpScale, ScalesEveryRowAndColumnFromItsTaps) {
+  const int w = 5, h = 4, ow = 12, oh = 9;
+  std::vector<std::uint32_t> in(w * h);
+  for (int i = 0; i < w * h; ++i) in[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A0B0C);
+  std::vector<ScaleTap> cols = sharpScaleTaps(w, ow), rows = sharpScaleTaps(h, oh);
+  std::vector<std::uint32_t> out(ow * oh + 3, 0xDEADBEEF), scratch;
+  scaleSharp(in.data(), w, h, cols, rows, out.data(), ow, scratch);
+  auto channel = [](std::uint32_t v, int shift) { return static_cast<int>((v >> shift) & 0xFF); };
+  for (int y = 0; y < oh; ++y)
+    for (int x = 0; x < ow; ++x) {
+      for (int shift : {0, 8, 16}) {
+        auto at = [&](int sx, int sy) { return channel(in[sy * w + sx], shift); };
+        const ScaleTap& c = cols[x];
+        const ScaleTap& r = rows[y];
+        int c1 = std::min(c.source + 1, w - 1), r1 = std::min(r.source + 1, h - 1);
+        double top = at(c.source, r.source) + (at(c1, r.source) - at(c.source, r.source)) * c.nextWeight / 256.0;
+        double bottom = at(c.source, r1) + (at(c1, r1) - at(c.source, r1)) * c.nextWeight / 256.0;
+        double want = top + (bottom - top) * r.nextWeight / 256.0;
+        EXPECT_NEAR(channel(out[y * ow + x], shift), want, 2.0) << x << "," << y;
+      }
+      EXPECT_EQ(out[y * ow + x] >> 24, 0xFFu);
+    }
+  EXPECT_EQ(out[ow * oh], 0xDEADBEEF) << "nothing written past the picture";
+}
+
+}  // namespace

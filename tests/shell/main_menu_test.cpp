@@ -87,6 +87,22 @@ TEST(MainMenu, NewStartsAnEmptySheetOfTheDefaultSize) {
   EXPECT_TRUE(z.machine().pointerVisible());
 }
 
+TEST(MainMenu, AfterNewTheCurrentCellHasTheNewSizeAtOnce) {
+  // With the pointer on the first cell the box would otherwise wait for the
+  // next blink, and a command given before it would work on a rectangle of
+  // the old frame size.
+  ZorbitSession z({.commandTail = "HERO"});
+  z.writeFile("HERO.SPR", spriteFileBytes(64, 64, 2));
+  z.startPastInfoBoxes();
+  z.run("move 5 5\nwait 0.5");
+  ASSERT_EQ(z.program().sheet.cellX2, 64);
+  z.run(mainMenu(1));
+  const shell::Sheet& g = z.program().sheet;
+  EXPECT_EQ(g.cellX2 - g.cellX1 + 1, 20);
+  EXPECT_EQ(g.cellY2 - g.cellY1 + 1, 20);
+  EXPECT_EQ(z.pixel(21, 0), 0) << "the box is drawn on the first cell at once";
+}
+
 TEST(MainMenu, NewWithItsPaletteGoneKeepsTheColoursAndThePointer) {
   ZorbitSession z;
   z.startPastInfoBoxes();

@@ -49,12 +49,22 @@ std::vector<std::uint8_t> patternOf(int cell, int x1, int y1, int x2, int y2) {
 
 bool gridIntact(ZorbitSession& z) {
   const shell::Sheet& g = z.program().sheet;
+  // The current cell's box may show its black dashes on its grid lines.
+  auto onBox = [&](int x, int y) {
+    bool inX = x >= g.boxX && x <= g.boxX + g.pitchX, inY = y >= g.boxY && y <= g.boxY + g.pitchY;
+    return (inY && (x == g.boxX || x == g.boxX + g.pitchX)) ||
+           (inX && (y == g.boxY || y == g.boxY + g.pitchY));
+  };
+  auto lineOk = [&](int x, int y) {
+    int c = z.pixel(x, y);
+    return c == 8 || (c == 0 && onBox(x, y));
+  };
   for (int y = 0; y <= g.rows * g.pitchY; ++y)
     for (int x = 0; x <= g.columns * g.pitchX; x += g.pitchX)
-      if (z.pixel(x, y) != 8) return false;
+      if (!lineOk(x, y)) return false;
   for (int y = 0; y <= g.rows * g.pitchY; y += g.pitchY)
     for (int x = 0; x <= g.columns * g.pitchX; ++x)
-      if (z.pixel(x, y) != 8) return false;
+      if (!lineOk(x, y)) return false;
   return true;
 }
 

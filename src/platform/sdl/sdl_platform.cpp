@@ -1,20 +1,44 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include <SDL_syswm.h>
+#include <poll.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <thread>
+
+#include "platform/keys.h"
 
 namespace platform {
 namespace {
 
+// The file descriptor of the window's X display connection, or -1 for other
+// video systems; readable when events wait to be read.
+int displayConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    return ConnectionNumber(info.info.x11.display);
+  }
+#else
+  (void)window;
+#endif
+  return -1;
+}
+
 // A poll that finds nothing to do sleeps this long at most, waiting for an
 // event; short enough that the program's loops stay responsive.
-constexpr int idleWaitMs = 3;
+constexpr int idleWaitMs = 4;
 
-constexpr int windowMultiple = 3;  // the first window is 960 x 720 where it fits
+// The surface shown with the 4:3 shape of a CRT is 320 x 240 window pixels
+// at the smallest; the first window is three times that where it fits.
+constexpr int shownHeight = screenWidth * 3 / 4;
+constexpr int windowMultiple = 3;
 constexpr int decorationAllowance = 40;  // title bar and frame around the window
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -54,10 +78,10 @@ constexpr std::array<const char*, arrowHeight> arrowRows = {
     "XOOOX...",  //
     "XOOOOX..",  //
     "XOOOOOX.",  //
-    "XOOOXXXX",  //
-    "XOXOX...",  //
-    "XX.XOX..",  //
-    "....XX..",  //
+    "XOOOOXXX",  //
+    "XOXOOX..",  //
+    "XX.XOOX.",  //
+    "....XXX.",  //
 };
 
 constexpr std::uint32_t opaqueBlack = 0xFF000000u;
@@ -113,6 +137,34 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, int access, int width, int heig
   return texture;
 }
 
+// Whether SDL found a real display. Without one SDL falls back to its
+// offscreen driver, whose windows nobody sees: that counts as no display
+// unless SDL_VIDEODRIVER asked for it.
+bool showsOnAScreen() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked != nullptr && name == asked;
+}
+
+// Whether the renderer just made draws with GL that runs on the processor
+// (a machine without a graphics card, or a virtual display).
+bool rendersOnTheProcessor() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (SDL_GL_GetCurrentContext() == nullptr || getString == nullptr) return false;
+  constexpr unsigned int glRenderer = 0x1F01;
+  const unsigned char* name = getString(glRenderer);
+  if (name == nullptr) return false;
+  std::string text = reinterpret_cast<const char*>(name);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (text.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -159,10 +211,64 @@ IntegerScale integerScaleFor(int destinationWidth, int destinationHeight, int ma
 // ---------------------------------------------------------------------------
 // Keys
 
+std::vector<ScaleTap> sharpScaleTaps(int sourceSize, int outputSize) {
+  std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(outputSize, 0)));
+  if (sourceSize <= 0 || outputSize <= 0) return taps;
+  const int multiple = std::max(1, (outputSize + sourceSize - 1) / sourceSize);
+  const double enlarged = static_cast<double>(sourceSize) * multiple;
+  for (int o = 0; o < outputSize; ++o) {
+    double from = o * enlarged / outputSize, to = (o + 1) * enlarged / outputSize;
+    int source = std::min(static_cast<int>(from) / multiple, sourceSize - 1);
+    double boundary = static_cast<double>(source + 1) * multiple;
+    int weight = 0;
+    if (to > boundary && source + 1 < sourceSize) {
+      weight = static_cast<int>((to - boundary) / (to - from) * 256 + 0.5);
+    }
+    taps[o] = {source, std::clamp(weight, 0, 256)};
+  }
+  return taps;
+}
+
+namespace {
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w) {
+  const std::uint32_t v = static_cast<std::uint32_t>(256 - w), u = static_cast<std::uint32_t>(w);
+  std::uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * u) >> 8) & 0xFF00FFu;
+  std::uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * u) >> 8) & 0x00FF00u;
+  return 0xFF000000u | rb | g;
+}
+}  // namespace
+
+void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,
+                const std::vector<ScaleTap>& columns, const std::vector<ScaleTap>& rows,
+                std::uint32_t* out, int outPitch, std::vector<std::uint32_t>& hrows) {
+  const std::size_t width = columns.size();
+  hrows.resize(width * static_cast<std::size_t>(inHeight));
+  // Every source row once, scaled across.
+  for (int y = 0; y < inHeight; ++y) {
+    const std::uint32_t* src = in + static_cast<std::size_t>(y) * inWidth;
+    std::uint32_t* dst = &hrows[static_cast<std::size_t>(y) * width];
+    for (std::size_t x = 0; x < width; ++x) {
+      const ScaleTap& t = columns[x];
+      dst[x] = t.nextWeight == 0 ? src[t.source] : blend(src[t.source], src[t.source + 1], t.nextWeight);
+    }
+  }
+  // Then each output row from one scaled row, or two blended.
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    const ScaleTap& t = rows[y];
+    const std::uint32_t* a = &hrows[static_cast<std::size_t>(t.source) * width];
+    std::uint32_t* dst = out + y * static_cast<std::size_t>(outPitch);
+    if (t.nextWeight == 0) {
+      std::memcpy(dst, a, width * sizeof(std::uint32_t));
+    } else {
+      const std::uint32_t* b = a + width;
+      for (std::size_t x = 0; x < width; ++x) dst[x] = blend(a[x], b[x], t.nextWeight);
+    }
+  }
+}
+
 KeyMeaning meaningOfKey(SDL_Keycode key, std::uint16_t modifiers) {
   const bool alt = (modifiers & KMOD_ALT) != 0;
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool numLock = (modifiers & KMOD_NUM) != 0;
   auto character = [](int c) { return KeyMeaning{KeyAction::keystroke, {c, 0}}; };
   auto extended = [](int scan) { return KeyMeaning{KeyAction::keystroke, {0, scan}}; };
 
@@ -179,78 +285,77 @@ KeyMeaning meaningOfKey(SDL_Keycode key, std::uint16_t modifiers) {
     case SDLK_F12:
       return {KeyAction::screenshot, {}};
     case SDLK_UP:
-      return extended(72);
+      return extended(scanUp);
     case SDLK_DOWN:
-      return extended(80);
+      return extended(scanDown);
     case SDLK_LEFT:
-      return extended(75);
+      return extended(scanLeft);
     case SDLK_RIGHT:
-      return extended(77);
+      return extended(scanRight);
     case SDLK_HOME:
-      return extended(71);
+      return extended(scanHome);
     case SDLK_END:
-      return extended(79);
+      return extended(scanEnd);
     case SDLK_PAGEUP:
-      return extended(73);
+      return extended(scanPageUp);
     case SDLK_PAGEDOWN:
-      return extended(81);
+      return extended(scanPageDown);
     case SDLK_INSERT:
-      return extended(82);
+      return extended(scanInsert);
     case SDLK_DELETE:
-      return extended(83);
+      return extended(scanDelete);
     case SDLK_F1:
-      return extended(59);
+      return extended(functionKeyScan(1));
     case SDLK_F2:
-      return extended(60);
+      return extended(functionKeyScan(2));
     case SDLK_F3:
-      return extended(61);
+      return extended(functionKeyScan(3));
     case SDLK_F4:
-      return extended(62);
+      return extended(functionKeyScan(4));
     case SDLK_F5:
-      return extended(63);
+      return extended(functionKeyScan(5));
     case SDLK_F6:
-      return extended(64);
+      return extended(functionKeyScan(6));
     case SDLK_F7:
-      return extended(65);
+      return extended(functionKeyScan(7));
     case SDLK_F8:
-      return extended(66);
+      return extended(functionKeyScan(8));
     case SDLK_F9:
-      return extended(67);
+      return extended(functionKeyScan(9));
     case SDLK_F10:
-      return extended(68);
+      return extended(functionKeyScan(10));
     case SDLK_F11:
-      return extended(133);
+      return extended(functionKeyScan(11));
     default:
       break;
   }
 
-  // The keypad: digits and the point type text with NumLock on; with it off
-  // they are the navigation keys printed on them (5 is nothing).
-  if (!numLock) {
-    switch (key) {
-      case SDLK_KP_8:
-        return extended(72);
-      case SDLK_KP_2:
-        return extended(80);
-      case SDLK_KP_4:
-        return extended(75);
-      case SDLK_KP_6:
-        return extended(77);
-      case SDLK_KP_7:
-        return extended(71);
-      case SDLK_KP_1:
-        return extended(79);
-      case SDLK_KP_9:
-        return extended(73);
-      case SDLK_KP_3:
-        return extended(81);
-      case SDLK_KP_0:
-        return extended(82);
-      case SDLK_KP_PERIOD:
-        return extended(83);
-      default:
-        break;
-    }
+  // The keypad's digits and point, as the navigation keys printed on them
+  // (5 has none).
+  auto keypad = [](int scan) { return KeyMeaning{KeyAction::keypad, {0, scan}}; };
+  switch (key) {
+    case SDLK_KP_8:
+      return keypad(scanUp);
+    case SDLK_KP_2:
+      return keypad(scanDown);
+    case SDLK_KP_4:
+      return keypad(scanLeft);
+    case SDLK_KP_6:
+      return keypad(scanRight);
+    case SDLK_KP_7:
+      return keypad(scanHome);
+    case SDLK_KP_1:
+      return keypad(scanEnd);
+    case SDLK_KP_9:
+      return keypad(scanPageUp);
+    case SDLK_KP_3:
+      return keypad(scanPageDown);
+    case SDLK_KP_0:
+      return keypad(scanInsert);
+    case SDLK_KP_PERIOD:
+      return keypad(scanDelete);
+    default:
+      break;
   }
 
   if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) return character(key - SDLK_a + 1);
@@ -349,35 +454,50 @@ bool SdlPlatform::openWindow() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     while (multiple > 1 && (screenWidth * multiple > usable.w ||
-                            240 * multiple + decorationAllowance > usable.h)) {
+                            shownHeight * multiple + decorationAllowance > usable.h)) {
       --multiple;
     }
   }
   window_ = SDL_CreateWindow("Zorbit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             screenWidth * multiple, 240 * multiple,
+                             screenWidth * multiple, shownHeight * multiple,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) return false;
-  SDL_SetWindowMinimumSize(window_, screenWidth, 240);
+  SDL_SetWindowMinimumSize(window_, screenWidth, shownHeight);
 
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ =
+      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ != nullptr && rendersOnTheProcessor()) {
+    // GL emulated on the processor costs tens of milliseconds a present;
+    // SDL's own blitter into the window's shared memory costs a few.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  scaleOnProcessor_ = false;
+  if (renderer_ == nullptr) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    scaleOnProcessor_ = renderer_ != nullptr;
+  }
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
   }
   SDL_RendererInfo info;
-  canUseTarget_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                  (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  canUseTarget_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   if (!prepareTextures()) {
     closeWindow();
     return false;
   }
   SDL_StartTextInput();
+  displayFd_ = displayConnection(window_);
   return true;
 }
 
 void SdlPlatform::closeWindow() {
+  if (direct_ != nullptr) SDL_DestroyTexture(direct_);
+  direct_ = nullptr;
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -386,6 +506,7 @@ void SdlPlatform::closeWindow() {
   picture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  displayFd_ = -1;
 }
 
 bool SdlPlatform::prepareTextures() {
@@ -412,12 +533,21 @@ void SdlPlatform::updateLayout() {
   outputWidth_ = std::max(1, outputWidth_);
   outputHeight_ = std::max(1, outputHeight_);
   windowView_ = Viewport::fit(windowWidth_, windowHeight_);
-  outputView_ = windowWidth_ == outputWidth_ && windowHeight_ == outputHeight_
-                    ? windowView_
-                    : windowView_.scaledTo(windowWidth_, windowHeight_, outputWidth_,
-                                           outputHeight_);
+  outputView_ =
+      windowWidth_ == outputWidth_ && windowHeight_ == outputHeight_
+          ? windowView_
+          : windowView_.scaledTo(windowWidth_, windowHeight_, outputWidth_, outputHeight_);
   mustRedraw_ = true;
+  forcePump_ = true;
 
+  if (scaleOnProcessor_) {
+    if (direct_ != nullptr) SDL_DestroyTexture(direct_);
+    direct_ = makeTexture(renderer_, SDL_TEXTUREACCESS_STREAMING, outputView_.width,
+                          outputView_.height, false);
+    columnTaps_ = sharpScaleTaps(screenWidth, outputView_.width);
+    rowTaps_ = sharpScaleTaps(screenHeight, outputView_.height);
+    return;
+  }
   if (!canUseTarget_) return;
   SDL_RendererInfo info;
   int maxSide = 0;
@@ -439,7 +569,7 @@ void SdlPlatform::enterGraphics(const std::uint8_t* surface) {
   if (window_ == nullptr && !openWindow()) return;
   surface_ = surface;
   for (auto& c : colours_) c = {0, 0, 0};
-  argb_.fill(opaqueBlack);
+  for (int i = 0; i < 256; ++i) pixels_.setColour(i, opaqueBlack);
   coloursChanged_ = true;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
@@ -461,7 +591,7 @@ void SdlPlatform::setColour(int index, int red, int green, int blue) {
                                    static_cast<std::uint8_t>(blue & 63)};
   if (c == colours_[index]) return;
   colours_[index] = c;
-  argb_[index] = argbOf(c);
+  pixels_.setColour(index, argbOf(c));
   coloursChanged_ = true;
 }
 
@@ -477,7 +607,7 @@ void SdlPlatform::waitRefresh() {
   Clock::time_point next = epoch_ + (slotAt(Clock::now()) + 1) * refreshPeriod_;
   std::this_thread::sleep_until(next);
   if (!sdlStarted_) return;
-  drainEvents();
+  drainEvents(true);
   addRepeats();
   presentIfDue();
 }
@@ -487,9 +617,9 @@ bool SdlPlatform::presentIfDue() {
   int halfX = 0;
   int y = 0;
   driverPosition(&halfX, &y);
-  bool pointerMoved = pointerVisible() != presentedPointerVisible_ ||
-                      (pointerVisible() && (halfX / 2 != presentedPointerX_ ||
-                                            y != presentedPointerY_));
+  bool pointerMoved =
+      pointerVisible() != presentedPointerVisible_ ||
+      (pointerVisible() && (halfX / 2 != presentedPointerX_ || y != presentedPointerY_));
   bool known = coloursChanged_ || mustRedraw_ || pointerMoved;
   std::int64_t slot = slotAt(Clock::now());
   if (slot == presentedSlot_) return known;
@@ -513,13 +643,30 @@ void SdlPlatform::present() {
   const bool visible = pointerVisible();
   const int pointerX = halfX / 2;
 
+  if (scaleOnProcessor_ && direct_ != nullptr) {
+    presentOnProcessor(visible, pointerX, y);
+  } else {
+    presentWithTextures(visible, pointerX, y);
+  }
+  std::memcpy(presented_.data(), surface_, screenBytes);
+  ++presents_;
+  forcePump_ = true;  // the present may have read events off the connection
+
+  coloursChanged_ = false;
+  mustRedraw_ = false;
+  presentedPointerVisible_ = visible;
+  presentedPointerX_ = pointerX;
+  presentedPointerY_ = y;
+}
+
+void SdlPlatform::presentWithTextures(bool visible, int pointerX, int y) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
   for (int row = 0; row < screenHeight; ++row) {
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + row * pitch);
     const std::uint8_t* in = surface_ + row * screenWidth;
-    for (int x = 0; x < screenWidth; ++x) out[x] = argb_[in[x]];
+    pixels_.convert(in, out, screenWidth);
   }
   if (visible) {
     for (int ay = 0; ay < arrowHeight; ++ay) {
@@ -535,7 +682,6 @@ void SdlPlatform::present() {
     }
   }
   SDL_UnlockTexture(picture_);
-  std::memcpy(presented_.data(), surface_, screenBytes);
 
   SDL_Texture* last = picture_;
   if (enlarged_ != nullptr && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
@@ -545,16 +691,42 @@ void SdlPlatform::present() {
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_Rect destination = {outputView_.left, outputView_.top, outputView_.width,
-                          outputView_.height};
+  SDL_Rect destination = {outputView_.left, outputView_.top, outputView_.width, outputView_.height};
   SDL_RenderCopy(renderer_, last, nullptr, &destination);
   SDL_RenderPresent(renderer_);
 
-  coloursChanged_ = false;
-  mustRedraw_ = false;
-  presentedPointerVisible_ = visible;
-  presentedPointerX_ = pointerX;
-  presentedPointerY_ = y;
+}
+
+void SdlPlatform::presentOnProcessor(bool visible, int pointerX, int y) {
+  composed_.resize(screenBytes);
+  pixels_.convert(surface_, composed_.data(), screenBytes);
+  if (visible) {
+    for (int ay = 0; ay < arrowHeight; ++ay) {
+      int sy = y + ay;
+      if (sy < 0 || sy >= screenHeight) continue;
+      for (int ax = 0; ax < arrowWidth; ++ax) {
+        int sx = pointerX + ax;
+        char c = arrowRows[ay][ax];
+        if (sx < 0 || sx >= screenWidth || c == '.') continue;
+        composed_[sy * screenWidth + sx] = c == 'X' ? opaqueBlack : opaqueWhite;
+      }
+    }
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(direct_, nullptr, &pixels, &pitch) != 0) return;
+  scaleSharp(composed_.data(), screenWidth, screenHeight, columnTaps_, rowTaps_,
+             static_cast<std::uint32_t*>(pixels), pitch / 4, scaledRows_);
+  SDL_UnlockTexture(direct_);
+  // The window keeps what was drawn; the bars need painting only after a
+  // change of size or an exposure.
+  if (mustRedraw_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_Rect destination = {outputView_.left, outputView_.top, outputView_.width, outputView_.height};
+  SDL_RenderCopy(renderer_, direct_, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlPlatform::saveScreenshot() {
@@ -564,7 +736,8 @@ void SdlPlatform::saveScreenshot() {
     std::snprintf(name, sizeof name, "ZSHOT%03d.PNG", n);
     if (files_.exists(name)) continue;
     std::array<Rgb8, 256> palette;
-    for (int i = 0; i < 256; ++i) palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
+    for (int i = 0; i < 256; ++i)
+      palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
     std::vector<std::uint8_t> png = encodeIndexedPng(surface_, screenWidth, screenHeight, palette);
     if (!png.empty()) files_.write(name, png);
     return;
@@ -576,7 +749,7 @@ void SdlPlatform::saveScreenshot() {
 
 void SdlPlatform::pump(bool mayWait) {
   if (!sdlStarted_) return;
-  bool hadEvents = drainEvents();
+  bool hadEvents = drainEvents(systemPumpDue());
   addRepeats();
   bool changeWaiting = presentIfDue();
   if (!mayWait || hadEvents || keys_.size() > 0) return;
@@ -589,26 +762,48 @@ void SdlPlatform::pump(bool mayWait) {
     waitMs = std::min<int>(waitMs, static_cast<int>(left.count()));
     if (waitMs <= 0) return;
   }
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
-    handleEvent(event);
-    drainEvents();
+  if (waitForInput(waitMs)) {
+    drainEvents(true);
+    addRepeats();
   }
-  addRepeats();
 }
 
-bool SdlPlatform::drainEvents() {
-  SDL_PumpEvents();
+bool SdlPlatform::systemPumpDue() {
+  if (displayFd_ < 0 || forcePump_) return true;
+  if (slotAt(Clock::now()) != pumpedSlot_) return true;
+  pollfd connection{displayFd_, POLLIN, 0};
+  return ::poll(&connection, 1, 0) > 0;
+}
+
+bool SdlPlatform::waitForInput(int milliseconds) {
+  if (displayFd_ >= 0) {
+    pollfd connection{displayFd_, POLLIN, 0};
+    return ::poll(&connection, 1, milliseconds) > 0;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, milliseconds) == 0) return false;
+  handleEvent(event);
+  return true;
+}
+
+bool SdlPlatform::drainEvents(bool pumpSystem) {
+  if (pumpSystem) {
+    SDL_PumpEvents();
+    pumpedSlot_ = slotAt(Clock::now());
+    forcePump_ = false;
+  }
   SDL_Event event;
   bool any = false;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handleEvent(event);
     any = true;
   }
+  settleKeypad();
   return any;
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
+  if (keypadPress_ && event.type != SDL_TEXTINPUT) settleKeypad();
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -623,6 +818,9 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           mustRedraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          pointerLeft();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Key and button releases may go to the other window.
@@ -640,19 +838,17 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       prepareTextures();
       break;
     case SDL_MOUSEMOTION:
-      pointerWindowX_ = event.motion.x;
-      pointerWindowY_ = event.motion.y;
-      if (warp_ && (warp_->windowX != pointerWindowX_ || warp_->windowY != pointerWindowY_)) {
-        warp_.reset();
-      }
+      pointerAt(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN: {
+      pointerAt(event.button.x, event.button.y);
       int bit = buttonBit(event.button.button);
       buttonsDown_ |= bit;
       buttonsLatched_ |= bit;
       break;
     }
     case SDL_MOUSEBUTTONUP:
+      pointerAt(event.button.x, event.button.y);
       buttonsDown_ &= ~buttonBit(event.button.button);
       break;
     case SDL_KEYDOWN:
@@ -697,6 +893,9 @@ void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
       keys_.push(meaning.keystroke);
       typematic_.press(key.keysym.scancode, meaning.keystroke, nowMs);
       break;
+    case KeyAction::keypad:
+      keypadPress_ = KeypadPress{meaning.keystroke, key.keysym.scancode, nowMs};
+      break;
     case KeyAction::none:
       // A character key's keystroke comes as the text that follows; a
       // modifier going down stops the repeat of the key held before it.
@@ -711,6 +910,12 @@ void SdlPlatform::handleText(const char* text) {
     dropNextText_ = false;
     return;
   }
+  if (keypadPress_) {
+    // NumLock is on: the keypad key types its digit or point.
+    typematic_.press(keypadPress_->scancode, std::nullopt, keypadPress_->timeMs);
+    textForHeldKey_ = true;
+    keypadPress_.reset();
+  }
   for (const char* p = text; *p != '\0'; ++p) {
     auto byte = static_cast<unsigned char>(*p);
     if (byte < 32 || byte > 126) continue;  // control codes and UTF-8 beyond ASCII
@@ -721,6 +926,13 @@ void SdlPlatform::handleText(const char* text) {
       textForHeldKey_ = false;
     }
   }
+}
+
+void SdlPlatform::settleKeypad() {
+  if (!keypadPress_) return;
+  keys_.push(keypadPress_->keystroke);
+  typematic_.press(keypadPress_->scancode, keypadPress_->keystroke, keypadPress_->timeMs);
+  keypadPress_.reset();
 }
 
 void SdlPlatform::addRepeats() {
@@ -740,6 +952,10 @@ bool SdlPlatform::mouseReset() {
     // one way to ask the program to quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!showsOnAScreen()) {
+      SDL_Quit();
+      return false;
+    }
     sdlStarted_ = true;
     SDL_EnableScreenSaver();
   }
@@ -751,7 +967,10 @@ bool SdlPlatform::mouseReset() {
   maxY_ = driverCellsY - 1;
   buttonsDown_ = 0;
   buttonsLatched_ = 0;
-  warp_.reset();
+  // The pointer starts at the centre, as after a driver reset, and follows
+  // the real pointer from its first move.
+  constexpr int nowhere = std::numeric_limits<int>::min();
+  warp_ = Warp{nowhere, nowhere, driverCellsX / 2, driverCellsY / 2};
   return true;
 }
 
@@ -771,6 +990,25 @@ void SdlPlatform::driverPosition(int* halfX, int* y) const {
   }
   *halfX = std::clamp(*halfX, minHalfX_, maxHalfX_);
   *y = std::clamp(*y, minY_, maxY_);
+}
+
+void SdlPlatform::pointerAt(int windowX, int windowY) {
+  pointerWindowX_ = windowX;
+  pointerWindowY_ = windowY;
+  if (warp_ && (warp_->windowX != windowX || warp_->windowY != windowY)) warp_.reset();
+}
+
+void SdlPlatform::pointerLeft() {
+  int x = pointerWindowX_;
+  int y = pointerWindowY_;
+  if (x <= 0) x = -1;
+  if (x >= windowWidth_ - 1) x = windowWidth_;
+  if (y <= 0) y = -1;
+  if (y >= windowHeight_ - 1) y = windowHeight_;
+  if (x == pointerWindowX_ && y == pointerWindowY_) return;
+  pointerWindowX_ = x;
+  pointerWindowY_ = y;
+  warp_.reset();
 }
 
 MouseReading SdlPlatform::mouseRead() {
@@ -794,6 +1032,7 @@ void SdlPlatform::mouseSetPosition(int halfX, int y) {
     // Motion that happened before the warp no longer counts.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
+    forcePump_ = true;
   }
   pointerWindowX_ = warp.windowX;
   pointerWindowY_ = warp.windowY;

@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/colour_lookup.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 
@@ -77,10 +79,26 @@ struct IntegerScale {
 };
 IntegerScale integerScaleFor(int destinationWidth, int destinationHeight, int maxTextureSide);
 
+// The same sharp scaling done on the processor, one axis at a time: output
+// position o shows source position `source`, blended with the next one by
+// nextWeight / 256, exactly as enlarging by the smallest whole multiple that
+// covers the output and then averaging down to the output size would.
+struct ScaleTap {
+  int source = 0;
+  int nextWeight = 0;
+};
+std::vector<ScaleTap> sharpScaleTaps(int sourceSize, int outputSize);
+// Scales a picture of 0xAARRGGBB pixels with the taps of each axis; rows of
+// out are outPitch pixels apart. hrows is scratch space, reused between calls.
+void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,
+                const std::vector<ScaleTap>& columns, const std::vector<ScaleTap>& rows,
+                std::uint32_t* out, int outPitch, std::vector<std::uint32_t>& hrows);
+
 // What a key going down means, before any text it also types.
 enum class KeyAction {
   none,              // nothing, or a character that arrives as text input
   keystroke,         // the keystroke in KeyMeaning::keystroke
+  keypad,            // the extended keystroke, unless the key types text (NumLock on)
   toggleFullScreen,  // Alt+Enter
   screenshot,        // F12
 };
@@ -92,10 +110,12 @@ struct KeyMeaning {
 
 // The meaning of an SDL key with the modifiers held (SDL_Keymod bits):
 // Ctrl+letter 1..26, Enter 13, Esc 27, Backspace 8, Tab 9, navigation and
-// function keys as extended keystrokes with the PC scan code, the keypad's
-// navigation keys likewise while NumLock is off. Printable characters
-// (keypad digits with NumLock on among them) are KeyAction::none: they come
-// as text input.
+// function keys as extended keystrokes with the PC scan code. The keypad's
+// digits and point are KeyAction::keypad with the scan code of the key printed
+// beside the digit: which of the two they give depends on NumLock, and the
+// text input that follows the key (or its absence) tells that more reliably
+// than the modifier bits do. Printable characters are KeyAction::none: they
+// come as text input.
 KeyMeaning meaningOfKey(SDL_Keycode key, std::uint16_t modifiers);
 
 // The type-ahead buffer: first in, first out, 15 keystrokes; a keystroke
@@ -169,8 +189,9 @@ class SdlPlatform final : public Platform {
   void waitRefresh() override;
 
   // Starts SDL's video and opens the window hidden; false when there is no
-  // display. Hides the pointer (counter -1) and sets the default ranges
-  // 0..639 and 0..199.
+  // display. Hides the pointer (counter -1), puts it at the centre (320, 100)
+  // until the real pointer moves, and sets the default ranges 0..639 and
+  // 0..199.
   bool mouseReset() override;
   void mouseShow() override;
   void mouseHide() override;
@@ -188,6 +209,9 @@ class SdlPlatform final : public Platform {
   bool takeCloseRequest() override;
   Files& files() override { return files_; }
   std::string commandTail() override { return tail_; }
+
+  // How many pictures the window has shown so far (for measurements).
+  std::int64_t presents() const { return presents_; }
   void printLine(const std::string& text) override;
 
  private:
@@ -204,16 +228,38 @@ class SdlPlatform final : public Platform {
   // presents when due. With mayWait, a poll that found no event and nothing
   // to show waits up to idleWaitMs for the next event.
   void pump(bool mayWait);
-  bool drainEvents();
+  // Whether SDL must read the display now: on X11 only when the connection
+  // has data, once per refresh slot (SDL's own timed work), and after
+  // anything that may have read events off the connection; elsewhere always.
+  // Reading an idle connection costs several system calls, which add up in
+  // the program's polling loops.
+  bool systemPumpDue();
+  // Sleeps until input may be waiting or the time is up; true when woken.
+  bool waitForInput(int milliseconds);
+  // Handles every queued event, after letting SDL read the display first when
+  // pumpSystem; true when there was any.
+  bool drainEvents(bool pumpSystem);
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleText(const char* text);
+  // Queues the keypad key that went down, as its extended keystroke, when no
+  // text followed it.
+  void settleKeypad();
   void addRepeats();
 
   // The driver's position from the real pointer (or the last set position
   // while the pointer has not moved away from it), clamped to the range.
   void driverPosition(int* halfX, int* y) const;
   bool pointerVisible() const { return cursorLevel_ == 0; }
+  // The two ways of showing the picture with the pointer at (pointerX, y).
+  void presentWithTextures(bool visible, int pointerX, int y);
+  void presentOnProcessor(bool visible, int pointerX, int y);
+  // The real pointer is at this window point (from a motion or button event).
+  void pointerAt(int windowX, int windowY);
+  // SDL clamps the pointer to the window and reports nothing once it has
+  // left: a pointer that left across an edge counts as one pixel beyond it,
+  // so that pushing it off the right side reads x 640 as on the PC.
+  void pointerLeft();
 
   // The refresh slot a time falls in; one present per slot at most.
   std::int64_t slotAt(Clock::time_point t) const;
@@ -229,9 +275,16 @@ class SdlPlatform final : public Platform {
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;  // 320 x 200, colours of the surface plus the pointer
+  SDL_Texture* picture_ = nullptr;   // 320 x 200, colours of the surface plus the pointer
   SDL_Texture* enlarged_ = nullptr;  // whole-number multiple, render target
   bool canUseTarget_ = false;
+  // Without a graphics card the picture is scaled on the processor straight
+  // into a texture of the destination's size, copied 1:1 to the window.
+  bool scaleOnProcessor_ = false;
+  SDL_Texture* direct_ = nullptr;
+  std::vector<std::uint32_t> composed_;  // 320 x 200 with the pointer
+  std::vector<ScaleTap> columnTaps_, rowTaps_;
+  std::vector<std::uint32_t> scaledRows_;
   IntegerScale enlargedScale_;
   int windowWidth_ = 0;
   int windowHeight_ = 0;
@@ -241,9 +294,9 @@ class SdlPlatform final : public Platform {
   Viewport outputView_;  // in output pixels (the renderer's)
 
   const std::uint8_t* surface_ = nullptr;
-  std::array<std::uint8_t, screenBytes> presented_{};  // surface bytes at the last present
+  std::array<std::uint8_t, screenBytes> presented_{};       // surface bytes at the last present
   std::array<std::array<std::uint8_t, 3>, 256> colours_{};  // 6-bit components
-  std::array<std::uint32_t, 256> argb_{};
+  PixelLookup pixels_;  // the colour table as window pixels
   bool coloursChanged_ = false;
   bool mustRedraw_ = false;  // layout changed or window exposed
 
@@ -266,14 +319,25 @@ class SdlPlatform final : public Platform {
 
   KeyBuffer keys_;
   Typematic typematic_;
-  bool dropNextText_ = false;  // text of a repeat the system made
+  bool dropNextText_ = false;    // text of a repeat the system made
   bool textForHeldKey_ = false;  // the held key's keystroke comes as text
+  struct KeypadPress {
+    Keystroke keystroke;
+    int scancode;
+    std::uint64_t timeMs;
+  };
+  std::optional<KeypadPress> keypadPress_;  // waiting to see whether text follows
 
   bool closeRequested_ = false;
+
+  int displayFd_ = -1;  // X connection, or -1 (see systemPumpDue)
+  bool forcePump_ = true;
+  std::int64_t pumpedSlot_ = -1;
 
   Clock::time_point epoch_ = Clock::now();
   Clock::duration refreshPeriod_ = std::chrono::microseconds(16667);
   std::int64_t presentedSlot_ = -1;
+  std::int64_t presents_ = 0;
   std::int64_t comparedSlot_ = -1;
 };
 

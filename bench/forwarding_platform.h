@@ -1,0 +1,36 @@
+// A platform that passes every call to another one, for measuring drivers
+// that watch what the program does with the real window.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace bench {
+
+class ForwardingPlatform : public platform::Platform {
+ public:
+  explicit ForwardingPlatform(platform::Platform& inner) : inner_(inner) {}
+  void enterGraphics(const std::uint8_t* s) override { inner_.enterGraphics(s); }
+  void leaveGraphics() override { inner_.leaveGraphics(); }
+  void setColour(int i, int r, int g, int b) override { inner_.setColour(i, r, g, b); }
+  void waitRefresh() override { inner_.waitRefresh(); }
+  bool mouseReset() override { return inner_.mouseReset(); }
+  void mouseShow() override { inner_.mouseShow(); }
+  void mouseHide() override { inner_.mouseHide(); }
+  platform::MouseReading mouseRead() override { return inner_.mouseRead(); }
+  void mouseSetPosition(int x, int y) override { inner_.mouseSetPosition(x, y); }
+  void mouseRangeX(int a, int b) override { inner_.mouseRangeX(a, b); }
+  void mouseRangeY(int a, int b) override { inner_.mouseRangeY(a, b); }
+  std::optional<platform::Keystroke> readKeystroke() override { return inner_.readKeystroke(); }
+  void flushKeyboard() override { inner_.flushKeyboard(); }
+  void setKeyRepeat(int d, int r) override { inner_.setKeyRepeat(d, r); }
+  float clock() override { return inner_.clock(); }
+  bool takeCloseRequest() override { return inner_.takeCloseRequest(); }
+  platform::Files& files() override { return inner_.files(); }
+  std::string commandTail() override { return inner_.commandTail(); }
+  void printLine(const std::string& t) override { inner_.printLine(t); }
+
+ private:
+  platform::Platform& inner_;
+};
+
+}  // namespace bench

@@ -1,0 +1,431 @@
+#include "convert/commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "convert/file_io.h"
+#include "convert/gif_encode.h"
+#include "convert/png_decode.h"
+#include "convert/sheet_layout.h"
+#include "convert/sheet_reader.h"
+#include "files/memory_image.h"
+#include "files/palette_file.h"
+#include "files/pcx_import.h"
+#include "platform/png_writer.h"
+
+namespace convert {
+namespace {
+
+constexpr const char* programName = "zorbit-convert";
+// Reading limits: a memory-image file cannot be longer; text palettes are
+// small; a picture of the largest size handled is well under this.
+constexpr std::size_t maxSpriteBytes = files::memoryImageMaxBytes;
+constexpr std::size_t maxPaletteBytes = std::size_t{1} << 20;
+constexpr std::size_t maxPictureBytes = std::size_t{256} << 20;
+
+int report(Console& c, const std::string& file, const std::string& fault, int status) {
+  c.err << programName << ": " << file << ": " << fault << "\n";
+  return status;
+}
+
+void printNotes(Console& c, const std::string& file, const std::vector<std::string>& notes) {
+  for (const std::string& n : notes) {
+    c.err << programName << ": " << file << ": note: " << n << "\n";
+  }
+}
+
+std::optional<std::vector<std::uint8_t>> load(Console& c, const std::string& path,
+                                              std::size_t limit, const char* kind) {
+  ReadResult r = readInput(path, limit);
+  if (!r.fault.empty()) {
+    if (r.fault.starts_with("larger")) r.fault += std::string(", too large for ") + kind;
+    report(c, path, r.fault, exitBadInput);
+    return std::nullopt;
+  }
+  return std::move(r.bytes);
+}
+
+// An input read whole and checked by check(bytes), whose result has a fault
+// and notes: the fault is reported and gives nothing, the notes are shown.
+template <typename Check>
+auto loadChecked(Console& c, const std::string& path, std::size_t limit, const char* kind,
+                 Check check) -> std::optional<decltype(check(std::span<const std::uint8_t>()))> {
+  const std::optional<std::vector<std::uint8_t>> bytes = load(c, path, limit, kind);
+  if (!bytes) return std::nullopt;
+  auto result = check(*bytes);
+  if (!result.fault.empty()) {
+    report(c, path, result.fault, exitBadInput);
+    return std::nullopt;
+  }
+  printNotes(c, path, result.notes);
+  return result;
+}
+
+std::optional<SpriteSheet> loadSheet(Console& c, const std::string& path) {
+  return loadChecked(c, path, maxSpriteBytes, "a sprite file", readSpriteSheet);
+}
+
+std::optional<PaletteRead> loadPalette(Console& c, const std::string& path) {
+  return loadChecked(c, path, maxPaletteBytes, "a palette", readPalette);
+}
+
+int save(Console& c, const std::string& path, std::span<const std::uint8_t> bytes,
+         const std::vector<std::string>& inputs) {
+  const std::string fault = writeOutput(path, bytes, inputs);
+  return fault.empty() ? exitDone : report(c, path, fault, exitBadInput);
+}
+
+// An output that is an input, or that cannot be written where it lies, is
+// refused before any work.
+bool outputRefused(Console& c, const std::string& path, const std::vector<std::string>& inputs) {
+  const std::string fault = checkOutput(path, inputs);
+  if (fault.empty()) return false;
+  report(c, path, fault, exitBadArguments);
+  return true;
+}
+
+std::string frameSize(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The image blocks of the frames, pixel for pixel, turned into a sprite
+// file's slots.
+std::vector<std::uint16_t> slotsFor(const SheetPicture& cut, std::span<const std::uint8_t> indices,
+                                    int frames, int blockWords) {
+  std::vector<std::uint16_t> store(static_cast<std::size_t>(frames) * blockWords, 0);
+  for (int k = 0; k < frames; ++k) {
+    const std::size_t start = static_cast<std::size_t>(k) * blockWords;
+    store[start] = static_cast<std::uint16_t>(cut.frameWidth * 8);
+    store[start + 1] = static_cast<std::uint16_t>(cut.frameHeight);
+    const std::vector<std::uint8_t> pixels = cutFrame(cut, indices, k);
+    std::memcpy(screen::blockPixels(screen::Words(store), start), pixels.data(), pixels.size());
+  }
+  return store;
+}
+
+// Palette indices for a picture of red, green, blue and alpha: fully
+// transparent pixels become 0, every other colour the nearest entry of the
+// palette after narrowing to 6 bits, as the PCX import matches colours. The
+// palette's components count with their low 6 bits, as the display shows
+// them.
+std::vector<std::uint8_t> matchColours(std::span<const std::uint8_t> rgba, Palette palette) {
+  for (screen::PaletteEntry& e : palette) {
+    for (std::int16_t* v : {&e.red, &e.green, &e.blue}) *v &= 63;
+  }
+  std::vector<std::uint8_t> indices(rgba.size() / 4);
+  std::vector<std::int16_t> known(std::size_t{1} << 18, -1);  // by 6-bit colour
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const std::uint8_t* p = rgba.data() + 4 * i;
+    if (p[3] == 0) continue;
+    const screen::PaletteEntry colour{static_cast<std::int16_t>(files::sixBitComponent(p[0])),
+                                      static_cast<std::int16_t>(files::sixBitComponent(p[1])),
+                                      static_cast<std::int16_t>(files::sixBitComponent(p[2]))};
+    std::int16_t& entry = known[colour.red << 12 | colour.green << 6 | colour.blue];
+    if (entry < 0) entry = static_cast<std::int16_t>(files::nearestColour(colour, palette));
+    indices[i] = static_cast<std::uint8_t>(entry);
+  }
+  return indices;
+}
+
+// The cells up to the last one that holds a pixel other than 0; at least 1.
+int framesInUse(const SheetPicture& cut, std::span<const std::uint8_t> indices) {
+  for (int k = cut.columns * cut.rows - 1; k > 0; --k) {
+    const std::vector<std::uint8_t> pixels = cutFrame(cut, indices, k);
+    if (std::any_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v != 0; })) {
+      return k + 1;
+    }
+  }
+  return 1;
+}
+
+std::string lowerExtension(const std::string& path) {
+  const std::string name = splitPath(path).name;
+  const std::size_t dot = name.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext;
+}
+
+std::string stem(const std::string& path) {
+  const std::string name = splitPath(path).name;
+  return name.substr(0, name.rfind('.'));
+}
+
+std::uint16_t wordAt(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+// The notes and the fault that end a description; the fault also goes to
+// the error stream and sets the status.
+int finishDescription(Console& c, const std::string& path, const std::vector<std::string>& notes,
+                      const std::string& fault) {
+  for (const std::string& n : notes) c.out << "  note: " << n << "\n";
+  if (fault.empty()) return exitDone;
+  c.out << "  fault: " << fault << "\n";
+  return report(c, path, fault, exitBadInput);
+}
+
+int describeSprite(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const SpriteSheet s = readSpriteSheet(bytes);
+  c.out << path << ": Zorbit sprite file (memory image, length field " << s.lengthField << ", "
+        << bytes.size() << " bytes in all)\n";
+  if (s.fault.empty() || s.image.blockWords > 0) {
+    const files::SpriteImage& im = s.image;
+    const EditorGrid grid = editorGrid(im.frameWidth, im.frameHeight);
+    c.out << "  frame size: " << frameSize(im.frameWidth, im.frameHeight) << ", slots of "
+          << 2 * im.blockWords << " bytes\n"
+          << "  frames: " << s.frames << " (a sheet of that frame size has " << grid.frameCount
+          << " cells, " << grid.columns << " columns x " << grid.rows << " rows)\n"
+          << "  slack bytes: " << s.slackBytes << "\n";
+  }
+  return finishDescription(c, path, s.notes, s.fault);
+}
+
+int describePalette(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const PaletteRead p = readPalette(bytes);
+  c.out << path << ": " << formatName(p.format);
+  if (!p.name.empty()) c.out << " \"" << p.name << "\"";
+  c.out << ", " << p.colours << " colours\n";
+  return finishDescription(c, path, p.notes, p.fault);
+}
+
+// A memory image of 1536 data bytes may be a palette or a sprite file: a
+// palette when every component is a 6-bit value, else whatever reads.
+int describeMemoryImage(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const files::MemoryImage m = files::parseMemoryImage(bytes);
+  if (bytes.size() >= files::memoryImageHeaderBytes && m.length == screen::paletteBytes) {
+    const PaletteRead p = readPalette(bytes);
+    if (p.fault.empty() && p.notes.empty()) {
+      const int status = describePalette(bytes, path, c);
+      const SpriteSheet s = readSpriteSheet(bytes);
+      if (s.fault.empty()) {
+        c.out << "  (its bytes would also read as a sprite file of " << s.frames << " frames of "
+              << frameSize(s.image.frameWidth, s.image.frameHeight) << ")\n";
+      }
+      return status;
+    }
+    if (!readSpriteSheet(bytes).fault.empty()) return describePalette(bytes, path, c);
+  }
+  return describeSprite(bytes, path, c);
+}
+
+int describePcx(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const int width = wordAt(bytes, 8) - wordAt(bytes, 4) + 1;
+  const int height = wordAt(bytes, 10) - wordAt(bytes, 6) + 1;
+  c.out << path << ": PCX picture, version " << int{bytes[1]} << ", " << frameSize(width, height)
+        << ", " << int{bytes[3]} << " bits per pixel, " << int{bytes[65]} << " plane(s), "
+        << files::pcxBytesPerLine(bytes) << " bytes per line, encoding " << int{bytes[2]} << "\n";
+  const bool marker = bytes.size() > files::pcxPaletteBytes &&
+                      bytes[bytes.size() - files::pcxPaletteBytes - 1] == 0x0C;
+  c.out << "  256-colour palette marker: " << (marker ? "present" : "absent") << "\n";
+  switch (files::checkPcx(bytes)) {
+    case files::PcxVerdict::valid:
+      return exitDone;
+    case files::PcxVerdict::manyPlanes:
+      return finishDescription(
+          c, path,
+          {"more than one plane; the editor imports it only when told to, as 8-bit pixels"}, "");
+    case files::PcxVerdict::notValid:
+      break;
+  }
+  const std::string why = bytes.size() < files::pcxHeaderBytes + files::pcxPaletteBytes
+                              ? "shorter than the 128-byte header and the 768-byte palette"
+                          : bytes[2] != 1
+                              ? "encoding " + std::to_string(bytes[2]) + " is not run-length (1)"
+                              : "its line length is 0";
+  return finishDescription(c, path, {}, "the editor cannot import it: " + why);
+}
+
+int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const DecodedPng png = decodePng(bytes);
+  c.out << path << ": PNG picture";
+  if (png.width > 0) {
+    c.out << ", " << frameSize(png.width, png.height) << ", " << pngColourTypeName(png.colourType)
+          << ", " << png.bitDepth << " bits" << (png.interlaced ? ", interlaced" : "")
+          << (png.transparency ? ", with transparency" : "");
+  }
+  c.out << "\n";
+  if (!png.fault.empty()) return finishDescription(c, path, {}, png.fault);
+  c.out << (png.indexed ? "  import keeps its palette indices\n"
+                        : "  import maps its colours to the nearest colours of a palette\n");
+  return exitDone;
+}
+
+}  // namespace
+
+int exportSheet(const ExportOptions& o, Console& c) {
+  if (outputRefused(c, o.output, {o.sheet, o.palette})) return exitBadArguments;
+  const std::optional<SpriteSheet> sheet = loadSheet(c, o.sheet);
+  if (!sheet) return exitBadInput;
+  const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
+  if (!palette) return exitBadInput;
+
+  const files::SpriteImage& image = sheet->image;
+  const int columns = o.columns.value_or(editorGrid(image.frameWidth, image.frameHeight).columns);
+  const LayoutResult layout =
+      exportLayout(sheet->frames, image.frameWidth, image.frameHeight, columns, o.spacing, o.scale);
+  if (!layout.fault.empty()) return report(c, o.output, layout.fault, exitBadArguments);
+  const SheetPicture& p = layout.picture;
+  const std::vector<std::uint8_t> pixels =
+      composeSheet(p, image.words, image.blockWords, sheet->frames);
+  const std::optional<int> transparent = o.transparent ? std::optional<int>(0) : std::nullopt;
+  const std::vector<std::uint8_t> png = platform::encodeIndexedPng(
+      pixels.data(), p.width, p.height, widenPalette(palette->palette), transparent);
+  if (png.empty()) return report(c, o.output, "the PNG encoder failed", exitBadInput);
+  return save(c, o.output, png, {o.sheet, o.palette});
+}
+
+int makeGif(const GifOptions& o, Console& c) {
+  if (outputRefused(c, o.output, {o.sheet, o.palette})) return exitBadArguments;
+  const std::optional<SpriteSheet> sheet = loadSheet(c, o.sheet);
+  if (!sheet) return exitBadInput;
+  for (const auto& [option, frame] : {std::pair{"--from", o.from}, std::pair{"--to", o.to}}) {
+    if (frame >= sheet->frames) {
+      return report(c, o.sheet,
+                    std::string(option) + " " + std::to_string(frame) +
+                        " lies past its last frame, " + std::to_string(sheet->frames - 1),
+                    exitBadArguments);
+    }
+  }
+  const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
+  if (!palette) return exitBadInput;
+
+  const files::SpriteImage& image = sheet->image;
+  const LayoutResult layout = exportLayout(1, image.frameWidth, image.frameHeight, 1, 0, o.scale);
+  if (!layout.fault.empty()) return report(c, o.output, layout.fault, exitBadArguments);
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (int f : playOrder(o.from, o.to, o.skip)) {
+    const auto slot = std::span(image.words)
+                          .subspan(static_cast<std::size_t>(f) * image.blockWords,
+                                   static_cast<std::size_t>(image.blockWords));
+    frames.push_back(composeSheet(layout.picture, slot, image.blockWords, 1));
+  }
+  const GifResult gif = encodeAnimatedGif(layout.picture.width, layout.picture.height, frames,
+                                          widenPalette(palette->palette), o.delayHundredths);
+  if (!gif.fault.empty()) return report(c, o.output, gif.fault, exitBadInput);
+  return save(c, o.output, gif.bytes, {o.sheet, o.palette});
+}
+
+int importSheet(const ImportOptions& o, Console& c) {
+  std::vector<std::string> inputs = {o.picture};
+  if (o.palette) inputs.push_back(*o.palette);
+  if (outputRefused(c, o.output, inputs)) return exitBadArguments;
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      load(c, o.picture, maxPictureBytes, "a sheet");
+  if (!bytes) return exitBadInput;
+  const DecodedPng png = decodePng(*bytes);
+  if (!png.fault.empty()) return report(c, o.picture, png.fault, exitBadInput);
+  const LayoutResult layout =
+      cutLayout(png.width, png.height, o.frameWidth, o.frameHeight, o.spacing);
+  if (!layout.fault.empty()) return report(c, o.picture, layout.fault, exitBadInput);
+  const SheetPicture& cut = layout.picture;
+
+  std::vector<std::uint8_t> indices;
+  if (png.indexed) {
+    if (o.palette) {
+      printNotes(c, *o.palette, {"not used: an indexed PNG keeps its palette indices"});
+    }
+    indices = png.pixels;
+  } else {
+    if (!o.palette) {
+      return report(c, o.picture,
+                    std::string("is not an indexed PNG (it is ") +
+                        pngColourTypeName(png.colourType) +
+                        "): give --palette P.pal to map its colours",
+                    exitBadArguments);
+    }
+    const std::optional<PaletteRead> palette = loadPalette(c, *o.palette);
+    if (!palette) return exitBadInput;
+    indices = matchColours(png.pixels, palette->palette);
+  }
+
+  const int cells = cut.columns * cut.rows;
+  if (o.frames && *o.frames > cells) {
+    return report(c, o.picture,
+                  "--frames " + std::to_string(*o.frames) + ": it holds only " +
+                      std::to_string(cells) + " frames of " +
+                      frameSize(o.frameWidth, o.frameHeight),
+                  exitBadArguments);
+  }
+  const int frames = o.frames.value_or(framesInUse(cut, indices));
+  const EditorGrid grid = editorGrid(o.frameWidth, o.frameHeight);
+  if (frames > grid.frameCount) {
+    return report(c, o.picture,
+                  "holds " + std::to_string(frames) + " frames, more than the " +
+                      std::to_string(grid.frameCount) + " cells of a sheet of " +
+                      frameSize(o.frameWidth, o.frameHeight) + " frames; nothing was written",
+                  exitBadInput);
+  }
+  const std::vector<std::uint16_t> store = slotsFor(cut, indices, frames, grid.blockWords);
+  return save(c, o.output, files::buildSpriteFile(store, grid.blockWords, frames), inputs);
+}
+
+int convertPalette(const PaletteOptions& o, Console& c) {
+  PaletteFormat target = PaletteFormat::unknown;
+  if (o.to) {
+    target = *o.to;
+  } else if (lowerExtension(o.output) == ".gpl") {
+    target = PaletteFormat::gimp;
+  } else if (lowerExtension(o.output) == ".pal") {
+    target = PaletteFormat::zorbit;
+  } else {
+    return report(c, o.output,
+                  "cannot tell the format from its name; give --to zorbit, gpl or jasc",
+                  exitBadArguments);
+  }
+  if (outputRefused(c, o.output, {o.input})) return exitBadArguments;
+  const std::optional<PaletteRead> palette = loadPalette(c, o.input);
+  if (!palette) return exitBadInput;
+
+  // Text to text keeps the 8-bit colours; the program's own file has 256
+  // colours of 6 bits.
+  std::vector<platform::Rgb8> colours = palette->textColours;
+  if (palette->format == PaletteFormat::zorbit) {
+    const std::array<platform::Rgb8, 256> wide = widenPalette(palette->palette);
+    colours.assign(wide.begin(), wide.end());
+  }
+  std::string text;
+  switch (target) {
+    case PaletteFormat::zorbit:
+      return save(c, o.output, files::buildPaletteFile(palette->palette), {o.input});
+    case PaletteFormat::gimp:
+      text = gimpPaletteText(colours, palette->name.empty() ? stem(o.input) : palette->name);
+      break;
+    case PaletteFormat::jasc:
+      text = jascPaletteText(colours);
+      break;
+    case PaletteFormat::unknown:
+      break;
+  }
+  return save(c, o.output,
+              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+              {o.input});
+}
+
+int describeFile(const std::string& path, Console& c) {
+  const std::optional<std::vector<std::uint8_t>> loaded =
+      load(c, path, maxPictureBytes, "any file this converter reads");
+  if (!loaded) return exitBadInput;
+  const std::span<const std::uint8_t> bytes = *loaded;
+  if (bytes.empty()) return report(c, path, "is empty", exitBadInput);
+  if (looksLikePng(bytes)) return describePng(bytes, path, c);
+  const PaletteFormat format = detectPaletteFormat(bytes);
+  if (format == PaletteFormat::zorbit) return describeMemoryImage(bytes, path, c);
+  if (format != PaletteFormat::unknown) return describePalette(bytes, path, c);
+  if (bytes.size() >= files::pcxHeaderBytes && bytes[0] == 0x0A) {
+    return describePcx(bytes, path, c);
+  }
+  if (bytes.size() >= 10 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
+                             std::memcmp(bytes.data(), "GIF89a", 6) == 0)) {
+    c.out << path << ": GIF picture, " << frameSize(wordAt(bytes, 6), wordAt(bytes, 8)) << "\n";
+    return exitDone;
+  }
+  return report(c, path,
+                "not a file this converter knows (a Zorbit sprite or palette file, a PNG, a "
+                "GIMP or JASC-PAL palette, a PCX or GIF picture)",
+                exitBadInput);
+}
+
+}  // namespace convert

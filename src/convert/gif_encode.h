@@ -1,0 +1,29 @@
+// Animated GIF encoding of frames of palette indices (giflib).
+//
+// Every frame is a full picture of the same size with the one 256-colour
+// palette as the global colour table, shown for the same delay; the file
+// asks viewers to loop forever (the NETSCAPE2.0 application extension with
+// a loop count of 0). The encoder builds the file in memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/png_writer.h"
+
+namespace convert {
+
+struct GifResult {
+  std::vector<std::uint8_t> bytes;
+  std::string fault;  // empty on success
+};
+
+// frames: one or more pictures of width x height indices, row by row. The
+// delay is in hundredths of a second, 1..65535.
+GifResult encodeAnimatedGif(int width, int height,
+                            const std::vector<std::vector<std::uint8_t>>& frames,
+                            const std::array<platform::Rgb8, 256>& palette, int delayHundredths);
+
+}  // namespace convert

@@ -1,0 +1,118 @@
+#include "convert/sheet_layout.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "screen/surface.h"
+#include "shell/sheet.h"
+
+namespace convert {
+namespace {
+
+// A picture side of n frames of `side` pixels at a scale, spacing between.
+std::int64_t pictureSide(int n, int side, int scale, int spacing) {
+  return std::int64_t{n} * side * scale + std::int64_t{n - 1} * spacing;
+}
+
+std::string tooLarge(std::int64_t width, std::int64_t height) {
+  return "the picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, larger than the " + std::to_string(maximumPictureSide) + " a side and " +
+         std::to_string(maximumPicturePixels) + " pixels this converter handles";
+}
+
+}  // namespace
+
+EditorGrid editorGrid(int frameWidth, int frameHeight) {
+  shell::Sheet sheet;
+  sheet.frameWidth = frameWidth;
+  sheet.frameHeight = frameHeight;
+  shell::layoutSheet(sheet);
+  return {sheet.columns, sheet.rows, sheet.frameCount, sheet.blockWords};
+}
+
+LayoutResult exportLayout(int frames, int frameWidth, int frameHeight, int columns, int spacing,
+                          int scale) {
+  LayoutResult r;
+  SheetPicture& p = r.picture;
+  p = {frameWidth, frameHeight, columns, (frames + columns - 1) / columns, spacing, scale};
+  const std::int64_t width = pictureSide(p.columns, frameWidth, scale, spacing);
+  const std::int64_t height = pictureSide(p.rows, frameHeight, scale, spacing);
+  if (width > maximumPictureSide || height > maximumPictureSide ||
+      width * height > maximumPicturePixels) {
+    r.fault = tooLarge(width, height);
+    return r;
+  }
+  p.width = static_cast<int>(width);
+  p.height = static_cast<int>(height);
+  return r;
+}
+
+LayoutResult cutLayout(int width, int height, int frameWidth, int frameHeight, int spacing) {
+  LayoutResult r;
+  SheetPicture& p = r.picture;
+  p = {frameWidth, frameHeight, 0, 0, spacing, 1, width, height};
+  // n frames take n (side + spacing) - spacing pixels.
+  auto count = [&](int total, int side, const char* axis) -> int {
+    const std::int64_t pitch = std::int64_t{side} + spacing;
+    if ((total + std::int64_t{spacing}) % pitch != 0 || total < side) {
+      r.fault = "its " + std::string(axis) + " of " + std::to_string(total) +
+                " pixels is not a whole number of " + std::to_string(side) + "-pixel frames" +
+                (spacing > 0 ? " with " + std::to_string(spacing) + " pixels between them" : "");
+      return 0;
+    }
+    return static_cast<int>((total + std::int64_t{spacing}) / pitch);
+  };
+  p.columns = count(width, frameWidth, "width");
+  if (!r.fault.empty()) return r;
+  p.rows = count(height, frameHeight, "height");
+  return r;
+}
+
+std::vector<std::uint8_t> composeSheet(const SheetPicture& p, std::span<const std::uint16_t> store,
+                                       int blockWords, int frames) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(p.width) * p.height, 0);
+  const int cellWidth = p.frameWidth * p.scale, cellHeight = p.frameHeight * p.scale;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(cellWidth));
+  for (int k = 0; k < frames; ++k) {
+    const std::uint8_t* pixels =
+        screen::blockPixels(store, static_cast<std::size_t>(k) * blockWords);
+    const int left = (k % p.columns) * (cellWidth + p.spacing);
+    const int top = (k / p.columns) * (cellHeight + p.spacing);
+    for (int y = 0; y < p.frameHeight; ++y) {
+      const std::uint8_t* source = pixels + static_cast<std::size_t>(y) * p.frameWidth;
+      for (int x = 0; x < cellWidth; ++x) row[x] = source[x / p.scale];
+      // The scaled row goes scale times, one picture row after the other.
+      for (int copy = 0; copy < p.scale; ++copy) {
+        const std::size_t at = static_cast<std::size_t>(top + y * p.scale + copy) * p.width + left;
+        std::memcpy(out.data() + at, row.data(), row.size());
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> cutFrame(const SheetPicture& p, std::span<const std::uint8_t> pixels,
+                                   int k) {
+  std::vector<std::uint8_t> frame(static_cast<std::size_t>(p.frameWidth) * p.frameHeight);
+  const int left = (k % p.columns) * (p.frameWidth + p.spacing);
+  const int top = (k / p.columns) * (p.frameHeight + p.spacing);
+  for (int y = 0; y < p.frameHeight; ++y) {
+    std::memcpy(frame.data() + static_cast<std::size_t>(y) * p.frameWidth,
+                pixels.data() + static_cast<std::size_t>(top + y) * p.width + left,
+                static_cast<std::size_t>(p.frameWidth));
+  }
+  return frame;
+}
+
+std::vector<int> playOrder(int start, int end, int skip) {
+  std::vector<int> order;
+  const int step = skip + 1;
+  if (start <= end) {
+    for (int f = start; f <= end; f += step) order.push_back(f);
+  } else {
+    for (int f = start; f >= end; f -= step) order.push_back(f);
+  }
+  return order;
+}
+
+}  // namespace convert

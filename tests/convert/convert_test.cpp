@@ -1,0 +1,439 @@
+// zorbit-convert end to end: files made from their documented layouts, run
+// through the converter, and its outputs read back by Pillow.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/png_writer.h"
+#include "support/convert_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Pillow's view of a PNG: format, mode, size, transparent index (-1 for
+// none), the palette and the pixels as hexadecimal.
+constexpr const char* dumpPng = R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+im.load()
+t = im.info.get('transparency')
+print(im.format, im.mode, im.size[0], im.size[1], t if isinstance(t, int) else -1)
+print(bytes(im.getpalette()[:768]).hex() if im.mode == 'P' else '-')
+print(im.tobytes().hex())
+)";
+
+// Pillow's view of a GIF: frame count and loop count, then per frame its
+// duration in milliseconds and its pixels as red, green, blue.
+constexpr const char* dumpGif = R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+print(im.format, im.n_frames, im.info.get('loop', -1), im.size[0], im.size[1])
+for i in range(im.n_frames):
+    im.seek(i)
+    print(im.info.get('duration', -1), im.convert('RGB').tobytes().hex())
+)";
+
+// A PNG made by Pillow from raw pixels: mode, width, height, raw file, the
+// palette file of 768 bytes for mode P (or -), output.
+constexpr const char* makePng = R"(
+import sys
+from PIL import Image
+mode, w, h, raw, pal, out = sys.argv[1:7]
+im = Image.frombytes(mode, (int(w), int(h)), open(raw, 'rb').read())
+if pal != '-':
+    im.putpalette(open(pal, 'rb').read())
+im.save(out)
+)";
+
+struct PngView {
+  std::string format, mode;
+  int width = 0, height = 0, transparent = -1;
+  Bytes palette, pixels;
+};
+
+class Convert : public ConvertTest {
+ protected:
+  void SetUp() override {
+    if (!pillowAvailable()) GTEST_SKIP() << "/usr/bin/python3 with Pillow (PIL) is not installed";
+  }
+
+  PngView pillowPng(const std::string& name) const {
+    std::istringstream in(python(dumpPng, {"@" + name}));
+    PngView v;
+    std::string palette, pixels;
+    in >> v.format >> v.mode >> v.width >> v.height >> v.transparent >> palette >> pixels;
+    if (palette != "-") v.palette = fromHex(palette);
+    v.pixels = fromHex(pixels);
+    return v;
+  }
+
+  void writeSheet(const std::string& name, const std::vector<Frame>& frames) const {
+    writeFile(name, spriteFile(frames));
+  }
+};
+
+// The expected picture, pixel by pixel: which frame and which of its pixels
+// each picture pixel shows.
+Bytes expectedSheet(const std::vector<Frame>& frames, int columns, int spacing, int scale,
+                    int width, int height) {
+  const int fw = frames[0].width, fh = frames[0].height;
+  const int pitchX = fw * scale + spacing, pitchY = fh * scale + spacing;
+  Bytes out;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int ox = x % pitchX, oy = y % pitchY;
+      const std::size_t k = static_cast<std::size_t>((y / pitchY) * columns + x / pitchX);
+      int v = 0;
+      if (ox < fw * scale && oy < fh * scale && k < frames.size()) {
+        v = frames[k].pixels[(oy / scale) * fw + ox / scale];
+      }
+      out.push_back(static_cast<std::uint8_t>(v));
+    }
+  }
+  return out;
+}
+
+Bytes widenedPalette(const Palette6& p) {
+  Bytes out;
+  for (const Rgb& c : p) {
+    for (int v : {c.r, c.g, c.b}) out.push_back(static_cast<std::uint8_t>(widen(v)));
+  }
+  return out;
+}
+
+TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
+  struct Case {
+    const char* name;
+    int width, height, count;
+    std::vector<std::string> options;
+    int columns, spacing, scale;
+    bool transparent;
+  };
+  const Case cases[] = {
+      {"20 x 20, the editor's 15 columns", 20, 20, 7, {}, 15, 0, 1, false},
+      {"full 3 x 3 sheet", 3, 3, 3871, {}, 79, 0, 1, false},
+      {"columns, spacing and scale",
+       16,
+       16,
+       5,
+       {"--columns", "2", "--spacing", "3", "--scale", "2"},
+       2,
+       3,
+       2,
+       false},
+      {"non-square, colour 0 transparent",
+       8,
+       5,
+       3,
+       {"--transparent", "--columns=3"},
+       3,
+       0,
+       1,
+       true},
+  };
+  const Palette6 palette = testPalette();
+  writeFile("COLOURS.PAL", paletteFile(palette));
+  for (const Case& c : cases) {
+    const std::vector<Frame> frames = randomFrames(c.width, c.height, c.count, 7);
+    writeSheet("SHEET.SPR", frames);
+    std::vector<std::string> args = {"export",       "@SHEET.SPR", "--palette",
+                                     "@COLOURS.PAL", "-o",         "@out.png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ConvertRun run = convert(args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err, "") << c.name;
+
+    const PngView png = pillowPng("out.png");
+    const int rows = (c.count + c.columns - 1) / c.columns;
+    const int width = c.columns * c.width * c.scale + (c.columns - 1) * c.spacing;
+    const int height = rows * c.height * c.scale + (rows - 1) * c.spacing;
+    EXPECT_EQ(png.format + " " + png.mode, "PNG P") << c.name;
+    EXPECT_EQ(png.width, width) << c.name;
+    EXPECT_EQ(png.height, height) << c.name;
+    EXPECT_EQ(png.transparent, c.transparent ? 0 : -1) << c.name;
+    EXPECT_EQ(png.palette, widenedPalette(palette)) << c.name;
+    EXPECT_TRUE(png.pixels == expectedSheet(frames, c.columns, c.spacing, c.scale, width, height))
+        << c.name << ": the pixels differ";
+  }
+}
+
+TEST_F(Convert, GifPlaysTheRunAsThePreviewDoesAndLoops) {
+  struct Case {
+    const char* name;
+    int from, to, skip;
+    std::string delay;  // empty: the default
+    int scale;
+    std::vector<int> order;
+    int milliseconds;
+  };
+  const Case cases[] = {
+      {"forward, the first preview's delay", 0, 4, 0, "", 1, {0, 1, 2, 3, 4}, 300},
+      {"backwards with skip, half a second, scaled", 5, 0, 1, "0.5", 3, {5, 3, 1}, 500},
+      {"one frame", 2, 2, 0, "0.1", 1, {2}, 100},
+  };
+  const Palette6 palette = testPalette();
+  writeFile("COLOURS.PAL", paletteFile(palette));
+  const std::vector<Frame> frames = randomFrames(6, 4, 6, 3);
+  writeSheet("RUN.SPR", frames);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"gif",       "@RUN.SPR",
+                                     "--palette", "@COLOURS.PAL",
+                                     "--from",    std::to_string(c.from),
+                                     "--to",      std::to_string(c.to),
+                                     "--skip",    std::to_string(c.skip),
+                                     "--scale",   std::to_string(c.scale),
+                                     "-o",        "@run.gif"};
+    if (!c.delay.empty()) args.insert(args.end(), {"--delay", c.delay});
+    const ConvertRun run = convert(args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+
+    std::istringstream in(python(dumpGif, {"@run.gif"}));
+    std::string format;
+    int count = 0, loop = -1, width = 0, height = 0;
+    in >> format >> count >> loop >> width >> height;
+    EXPECT_EQ(format, "GIF") << c.name;
+    EXPECT_EQ(loop, 0) << c.name << ": loops forever";
+    EXPECT_EQ(width, 6 * c.scale) << c.name;
+    EXPECT_EQ(height, 4 * c.scale) << c.name;
+    ASSERT_EQ(count, static_cast<int>(c.order.size())) << c.name;
+    for (int f : c.order) {
+      int duration = 0;
+      std::string hex;
+      in >> duration >> hex;
+      EXPECT_EQ(duration, c.milliseconds) << c.name << ", frame " << f;
+      Bytes expected;
+      for (std::uint8_t index : expectedSheet({frames[f]}, 1, 0, c.scale, width, height)) {
+        for (int v : {palette[index].r, palette[index].g, palette[index].b}) {
+          expected.push_back(static_cast<std::uint8_t>(widen(v)));
+        }
+      }
+      EXPECT_TRUE(fromHex(hex) == expected) << c.name << ": frame " << f << " differs";
+    }
+  }
+}
+
+TEST_F(Convert, ExportThenImportGivesTheSameFrames) {
+  struct Case {
+    const char* name;
+    int width, height, count;
+    std::vector<std::string> exportOptions, importOptions;
+  };
+  const Case cases[] = {
+      {"20 x 20, 7 frames", 20, 20, 7, {}, {}},
+      {"full 3 x 3 sheet", 3, 3, 3871, {}, {}},
+      {"full 52 x 32 sheet", 52, 32, 36, {}, {}},
+      {"spacing and 5 columns",
+       16,
+       16,
+       12,
+       {"--columns", "5", "--spacing", "2"},
+       {"--spacing", "2"}},
+      {"transparent colour 0", 64, 3, 10, {"--transparent"}, {}},
+  };
+  writeFile("COLOURS.PAL", paletteFile(testPalette()));
+  for (const Case& c : cases) {
+    const Bytes sheet = spriteFile(randomFrames(c.width, c.height, c.count, 11));
+    writeFile("SHEET.SPR", sheet);
+    std::vector<std::string> out = {"export",       "@SHEET.SPR", "--palette",
+                                    "@COLOURS.PAL", "-o",         "@sheet.png"};
+    out.insert(out.end(), c.exportOptions.begin(), c.exportOptions.end());
+    ASSERT_EQ(convert(out).status, 0) << c.name;
+    const std::string frame = std::to_string(c.width) + "x" + std::to_string(c.height);
+    std::vector<std::string> back = {"import", "@sheet.png", "--frame", frame, "-o", "@BACK.SPR"};
+    back.insert(back.end(), c.importOptions.begin(), c.importOptions.end());
+    const ConvertRun run = convert(back);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_TRUE(readFile("BACK.SPR") == sheet) << c.name;
+  }
+}
+
+TEST_F(Convert, ImportKeepsTheIndicesOfAPillowIndexedPng) {
+  // Two rows of three 5 x 4 frames; the palette Pillow writes is unrelated
+  // to the indices kept. Pillow packs the indices of a palette of 16 colours
+  // or fewer into 4, 2 or 1 bits.
+  for (const int bits : {8, 4, 2, 1}) {
+    std::vector<Frame> frames = randomFrames(5, 4, 6, 5);
+    for (Frame& f : frames) {
+      for (std::uint8_t& v : f.pixels) v = static_cast<std::uint8_t>(v % (1 << bits));
+    }
+    writeFile("raw", expectedSheet(frames, 3, 0, 1, 15, 8));
+    Bytes pal(3 * (std::size_t{1} << bits));
+    for (std::size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<std::uint8_t>(i * 7);
+    writeFile("pal", pal);
+    python(makePng, {"P", "15", "8", "@raw", "@pal", "@pillow.png"});
+    const ConvertRun info = convert({"info", "@pillow.png"});
+    EXPECT_NE(info.out.find("indexed, " + std::to_string(bits) + " bits"), std::string::npos)
+        << info.out;
+    const ConvertRun run = convert({"import", "@pillow.png", "--frame", "5x4", "-o", "@P.SPR"});
+    ASSERT_EQ(run.status, 0) << bits << " bits: " << run.err;
+    EXPECT_TRUE(readFile("P.SPR") == spriteFile(frames)) << bits << " bits";
+  }
+}
+
+// The PCX import's 8 to 6-bit rule, written out: c / 4 to the nearest,
+// halves to the even neighbour, at most 63.
+int sixBits(int c) {
+  const int q = c / 4, r = c % 4;
+  const int v = r < 2 ? q : r > 2 ? q + 1 : q + (q % 2);
+  return std::min(v, 63);
+}
+
+// The first entry at the least squared 6-bit distance.
+int nearest(const Palette6& p, int r, int g, int b) {
+  int best = 0, bestDistance = 1 << 30;
+  for (int o = 0; o < 256; ++o) {
+    const int d = (sixBits(r) - p[o].r) * (sixBits(r) - p[o].r) +
+                  (sixBits(g) - p[o].g) * (sixBits(g) - p[o].g) +
+                  (sixBits(b) - p[o].b) * (sixBits(b) - p[o].b);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = o;
+    }
+  }
+  return best;
+}
+
+TEST_F(Convert, ImportMatchesOtherPngsToTheNearestPaletteColour) {
+  Palette6 palette = testPalette();
+  palette[200] = palette[10];  // a tie: the lower entry wins
+  writeFile("COLOURS.PAL", paletteFile(palette));
+  struct Case {
+    const char* mode;
+    int channels;
+  };
+  const Case cases[] = {{"RGB", 3}, {"RGBA", 4}, {"L", 1}};
+  for (const Case& c : cases) {
+    // Two 4 x 4 frames side by side, colours chosen to hit the rounding
+    // halves (2, 6, 10 ...), the top values and entry 10's exact colour.
+    const int width = 8, height = 4;
+    Bytes raw;
+    std::vector<Frame> expected(2, Frame{4, 4, Bytes(16)});
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int i = y * width + x;
+        int rgb[3] = {(i * 37 + 2) % 256, (i * 4 + 6) % 256, 255 - i * 3};
+        if (i == 5) {
+          rgb[0] = widen(palette[10].r);
+          rgb[1] = widen(palette[10].g);
+          rgb[2] = widen(palette[10].b);
+        }
+        if (c.channels == 1) rgb[1] = rgb[2] = rgb[0];
+        const bool clear = c.channels == 4 && i % 7 == 3;
+        for (int k = 0; k < std::min(c.channels, 3); ++k) raw.push_back(rgb[k]);
+        if (c.channels == 4) raw.push_back(clear ? 0 : (i % 2 ? 255 : 1));
+        expected[x / 4].pixels[y * 4 + x % 4] =
+            clear ? 0 : static_cast<std::uint8_t>(nearest(palette, rgb[0], rgb[1], rgb[2]));
+      }
+    }
+    writeFile("raw", raw);
+    python(makePng, {c.mode, "8", "4", "@raw", "-", "@colours.png"});
+    const ConvertRun run = convert(
+        {"import", "@colours.png", "--frame", "4x4", "--palette", "@COLOURS.PAL", "-o", "@M.SPR"});
+    ASSERT_EQ(run.status, 0) << c.mode << ": " << run.err;
+    EXPECT_TRUE(readFile("M.SPR") == spriteFile(expected)) << c.mode;
+  }
+  // Pixel 5 does meet the tie between entries 10 and 200.
+  EXPECT_EQ(nearest(palette, widen(palette[10].r), widen(palette[10].g), widen(palette[10].b)), 10);
+}
+
+TEST_F(Convert, ImportStopsAtTheLastFrameInUseUnlessToldHowMany) {
+  std::vector<Frame> frames = randomFrames(4, 4, 5, 9);
+  frames[1].pixels.assign(16, 0);  // a blank frame between others stays
+  // A picture of 4 columns x 2 rows: cells 5 to 7 are blank.
+  const Bytes picture = expectedSheet(frames, 4, 0, 1, 16, 8);
+  std::array<platform::Rgb8, 256> colours{};
+  writeFile("sheet.png", platform::encodeIndexedPng(picture.data(), 16, 8, colours));
+
+  ASSERT_EQ(convert({"import", "@sheet.png", "--frame", "4x4", "-o", "@A.SPR"}).status, 0);
+  EXPECT_TRUE(readFile("A.SPR") == spriteFile(frames));
+  ASSERT_EQ(
+      convert({"import", "@sheet.png", "--frame", "4x4", "--frames", "7", "-o", "@B.SPR"}).status,
+      0);
+  frames.resize(7, Frame{4, 4, Bytes(16, 0)});
+  EXPECT_TRUE(readFile("B.SPR") == spriteFile(frames));
+}
+
+// GIMP's palette format as its documentation gives it, read here and only
+// here: "GIMP Palette", then optional Name: and Columns: lines, # comments,
+// and rows of three decimal 0..255 values and an optional name.
+std::vector<Rgb> readGimpPalette(const std::string& text, std::string& name, bool& ok) {
+  std::istringstream in(text);
+  std::string line;
+  std::vector<Rgb> colours;
+  ok = std::getline(in, line) && line == "GIMP Palette";
+  while (ok && std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line.rfind("Columns:", 0) == 0) continue;
+    if (line.rfind("Name:", 0) == 0) {
+      name = line.substr(line.find_first_not_of(' ', 5));
+      continue;
+    }
+    std::istringstream row(line);
+    Rgb c;
+    ok = static_cast<bool>(row >> c.r >> c.g >> c.b) && c.r >= 0 && c.r <= 255 && c.g >= 0 &&
+         c.g <= 255 && c.b >= 0 && c.b <= 255;
+    colours.push_back(c);
+  }
+  return colours;
+}
+
+TEST_F(Convert, PaletteGoesToGimpAndBackUnchanged) {
+  const Palette6 palette = testPalette();  // every 6-bit value occurs
+  const Bytes original = paletteFile(palette);
+  writeFile("SUNSET.PAL", original);
+  ASSERT_EQ(convert({"palette", "@SUNSET.PAL", "@sunset.gpl"}).status, 0);
+
+  const Bytes gpl = readFile("sunset.gpl");
+  std::string name;
+  bool ok = false;
+  const std::vector<Rgb> colours = readGimpPalette(std::string(gpl.begin(), gpl.end()), name, ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(name, "SUNSET");
+  ASSERT_EQ(colours.size(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(colours[i], (Rgb{widen(palette[i].r), widen(palette[i].g), widen(palette[i].b)}))
+        << "entry " << i;
+  }
+  ASSERT_EQ(convert({"palette", "@sunset.gpl", "@BACK.PAL"}).status, 0);
+  EXPECT_TRUE(readFile("BACK.PAL") == original);
+}
+
+TEST_F(Convert, AJascFileNamedPalIsToldApartFromOurs) {
+  const Bytes original = paletteFile(testPalette());
+  writeFile("OURS.PAL", original);
+  ASSERT_EQ(convert({"palette", "@OURS.PAL", "@THEIRS.PAL", "--to", "jasc"}).status, 0);
+  const Bytes jasc = readFile("THEIRS.PAL");
+  EXPECT_EQ(std::string(jasc.begin(), jasc.begin() + 19), "JASC-PAL\r\n0100\r\n256");
+
+  const ConvertRun info = convert({"info", "@THEIRS.PAL"});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.out.find("JASC-PAL palette, 256 colours"), std::string::npos) << info.out;
+  // .pal names our format as the output; the input is read as JASC.
+  ASSERT_EQ(convert({"palette", "@THEIRS.PAL", "@AGAIN.PAL"}).status, 0);
+  EXPECT_TRUE(readFile("AGAIN.PAL") == original);
+  // Text to text keeps 8-bit colours that no 6-bit value widens to.
+  writeFile("odd.gpl", Bytes{'G', 'I', 'M', 'P', ' ', 'P', 'a', 'l', 'e', 't', 't', 'e', '\n', '1',
+                             ' ', '2', ' ', '3', '\n'});
+  ASSERT_EQ(convert({"palette", "@odd.gpl", "@odd.jasc", "--to", "jasc"}).status, 0);
+  const Bytes odd = readFile("odd.jasc");
+  EXPECT_EQ(std::string(odd.begin(), odd.end()), "JASC-PAL\r\n0100\r\n1\r\n1 2 3\r\n");
+}
+
+TEST_F(Convert, ATextPaletteOfFewColoursFillsTheRestWithBlack) {
+  const std::string text = "GIMP Palette\nName: two\n# two colours\n255 255 255 white\n0 128 4\n";
+  writeFile("two.gpl", Bytes(text.begin(), text.end()));
+  const ConvertRun run = convert({"palette", "@two.gpl", "@TWO.PAL"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("note: holds 2 colours"), std::string::npos) << run.err;
+  Palette6 expected{};
+  expected[0] = {63, 63, 63};
+  expected[1] = {0, 32, 1};  // 128 x 63 / 255 = 31.6, 4 x 63 / 255 = 0.99
+  EXPECT_TRUE(readFile("TWO.PAL") == paletteFile(expected));
+}
+
+}  // namespace

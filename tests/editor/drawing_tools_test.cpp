@@ -1,0 +1,335 @@
+#include "editor/drawing_tools.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_session.h"
+#include "editor/pixel_editor.h"
+
+namespace {
+
+using namespace editor_testing;
+
+// Icon t's place in the strip's first row, for a click.
+std::string chooseTool(int t) { return clickAt(200 + 14 * (t - 1) + 7, 76); }
+// The four arrows in the second row.
+std::string arrow(int direction) { return clickAt(256 + 14 * direction + 7, 90); }
+const std::string undoIcon = clickAt(305, 76);
+
+// A drag in the view from one zoomed pixel to others, released at the last.
+std::string drag(ZorbitSession& z, std::initializer_list<std::pair<int, int>> pixels) {
+  std::string script;
+  bool first = true;
+  for (auto [c, r] : pixels) {
+    script += moveToPixel(z, c, r);
+    if (first) script += "press\n";
+    first = false;
+  }
+  return script + "release\n";
+}
+
+// The frame as a circle of radius r about (cx, cy) drawn into it, clipped to
+// it, would leave it.
+Frame withCircle(ZorbitSession& z, const Frame& frame, int cx, int cy, int r, int colour,
+                 bool filled) {
+  const shell::Sheet& g = z.program().sheet;
+  screen::Surface s;
+  for (int y = 0; y < g.frameHeight; ++y) {
+    for (int x = 0; x < g.frameWidth; ++x) s.pixels[y * 320 + x] = frame[y * g.frameWidth + x];
+  }
+  screen::setClip(s, 0, 0, g.frameWidth - 1, g.frameHeight - 1);
+  screen::drawCircle(s, cx, cy, r, colour);
+  if (filled) screen::floodFill(s, cx, cy, colour);
+  Frame out;
+  for (int y = 0; y < g.frameHeight; ++y) {
+    for (int x = 0; x < g.frameWidth; ++x) out.push_back(s.pixels[y * 320 + x]);
+  }
+  return out;
+}
+
+int at(ZorbitSession& z, const Frame& f, int c, int r) {
+  return f[r * z.program().sheet.frameWidth + c];
+}
+
+TEST(Pencil, SetsOnePixelPerPollAndLeavesTheGapsOfAFastStroke) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  z.run(drag(z, {{2, 2}, {5, 2}, {6, 3}}));
+  Frame f = smallImage(z);
+  EXPECT_EQ(at(z, f, 2, 2), 15);
+  EXPECT_EQ(at(z, f, 3, 2), 0) << "a gap";
+  EXPECT_EQ(at(z, f, 4, 2), 0) << "a gap";
+  EXPECT_EQ(at(z, f, 5, 2), 15);
+  EXPECT_EQ(at(z, f, 6, 3), 15);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 3);
+  // The zoomed view shows the dots once the cursor has left them.
+  z.run(moveToPixel(z, 10, 10));
+  const editor::EditorState& e = z.program().editor;
+  EXPECT_EQ(z.pixel(5 * e.zoomScale + 1, 2 * e.zoomScale + 1), 15);
+  EXPECT_EQ(z.pixel(6 * e.zoomScale + 1, 3 * e.zoomScale + 1), 15);
+}
+
+TEST(Pencil, AStrokeSurvivesLeavingRightAfterIt) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  z.run(moveToPixel(z, 7, 8) + "press\nrelease\nkey Esc");
+  Frame cell = z.cellPixels(0);
+  EXPECT_EQ(at(z, cell, 7, 8), 15);
+  EXPECT_EQ(std::count(cell.begin(), cell.end(), 15), 1);
+  EXPECT_EQ(Frame(screen::blockPixels(screen::ConstWords(z.program().sheet.undoBlock)),
+                  screen::blockPixels(screen::ConstWords(z.program().sheet.undoBlock)) + 400),
+            cell)
+      << "undoBlock holds the edited frame";
+}
+
+TEST(Strokes, ReleasedOnTheirFirstPixelLeaveTheFrameAsItWas) {
+  for (int tool : {2, 3, 4, 5, 6}) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 0, makeFrame(z, [](int x, int y) { return x == 6 && y == 6 ? 9 : 0; }));
+    openEditor(z);
+    z.run(chooseTool(tool));
+    Frame before = smallImage(z);
+    z.run(moveToPixel(z, 6, 6) + "press\nrelease\n");
+    EXPECT_EQ(smallImage(z), before) << "tool " << tool;
+    z.run(moveToPixel(z, 12, 12));
+    const editor::EditorState& e = z.program().editor;
+    EXPECT_EQ(z.pixel(6 * e.zoomScale + 1, 6 * e.zoomScale + 1), 9)
+        << "tool " << tool << ": the zoomed pixel shows its old colour";
+    z.run("key Esc");
+    EXPECT_EQ(z.cellPixels(0), before) << "tool " << tool;
+  }
+}
+
+TEST(Line, IsDrawnAfreshFromTheBackupAtEveryMove) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  z.run(chooseTool(2));
+  z.run(moveToPixel(z, 2, 2) + "press\n" + moveToPixel(z, 10, 2));
+  Frame f = smallImage(z);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 9);
+  z.run(moveToPixel(z, 2, 8));
+  f = smallImage(z);
+  EXPECT_EQ(at(z, f, 10, 2), 0) << "the line of the last move only";
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 7);
+  // Back on the start: no pixel there while the button is down.
+  z.run(moveToPixel(z, 2, 2));
+  f = smallImage(z);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 0);
+  z.run(moveToPixel(z, 5, 2) + "release\n");
+  f = smallImage(z);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 4);
+  EXPECT_EQ(at(z, f, 5, 2), 15);
+}
+
+TEST(Box, DraggedBackToItsStartShowsOnePixelUntilTheRelease) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  z.run(chooseTool(3));
+  z.run(moveToPixel(z, 3, 3) + "press\n" + moveToPixel(z, 8, 6));
+  Frame f = smallImage(z);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 2 * 6 + 2 * 2) << "a 6 x 4 outline";
+  EXPECT_EQ(at(z, f, 5, 4), 0);
+  z.run(moveToPixel(z, 3, 3));
+  f = smallImage(z);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 1);
+  z.run("release");
+  f = smallImage(z);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 0);
+}
+
+TEST(FilledBox, CoversTheRectangleUpToTheFramesEdge) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  z.run(chooseTool(5));
+  const editor::EditorState& e = z.program().editor;
+  z.run(moveToPixel(z, 14, 15) + "press\n" + moveTo(300, 199) + "release\n");
+  Frame f = smallImage(z);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 6 * 5) << "columns 14..19, rows 15..19";
+  EXPECT_EQ(z.pixel(222, 21), 8) << "the frame box";
+  EXPECT_EQ(z.pixel(e.zoomWidth, e.zoomHeight), 7);
+}
+
+TEST(Circle, RadiusFromTheDistanceWithVerticalStepsCountedAsOnePointTwo) {
+  struct Case {
+    int dx, dy, r;
+  };
+  const Case cases[] = {{3, 0, 2}, {2, 0, 2}, {1, 0, 1}, {0, 0, 0}, {0, 2, 2},
+                        {0, 4, 4}, {0, 5, 5}, {4, 3, 4}, {-6, 0, 5}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(editor::circleRadius(c.dx, c.dy), c.r) << c.dx << ", " << c.dy;
+  }
+}
+
+TEST(Circle, DrawsAboutTheStartPixelClippedToTheFrame) {
+  struct Case {
+    const char* name;
+    int tool, cx, cy, toX, toY, r;
+  };
+  const Case cases[] = {
+      {"3 right", 4, 10, 10, 13, 10, 2}, {"2 down", 4, 10, 10, 10, 12, 2},
+      {"4 down", 4, 10, 10, 10, 14, 4},  {"cut at the edge", 4, 17, 9, 17, 16, 7},
+      {"filled", 6, 9, 9, 15, 9, 5},     {"filled, cut at the edge", 6, 2, 2, 9, 2, 6},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    openEditor(z);
+    z.run(chooseTool(c.tool));
+    Frame before = smallImage(z);
+    z.run(moveToPixel(z, c.cx, c.cy) + "press\n" + moveToPixel(z, c.toX, c.toY) + "release\n");
+    EXPECT_EQ(smallImage(z), withCircle(z, before, c.cx, c.cy, c.r, 15, c.tool == 6)) << c.name;
+    // Nothing outside the small image changes: its frame box is intact.
+    for (int y = 0; y <= 21; ++y) {
+      EXPECT_EQ(z.pixel(201, y), 8) << c.name;
+      EXPECT_EQ(z.pixel(222, y), 8) << c.name;
+    }
+    for (int x = 201; x <= 222; ++x) {
+      EXPECT_EQ(z.pixel(x, 0), 8) << c.name;
+      EXPECT_EQ(z.pixel(x, 21), 8) << c.name;
+    }
+  }
+}
+
+TEST(FilledCircle, WhoseCentreHasTheColourShowsOnlyTheOutline) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  Frame frame = makeFrame(z, [](int x, int y) { return x == 10 && y == 10 ? 15 : 0; });
+  paintCell(z, 0, frame);
+  openEditor(z);
+  z.run(chooseTool(6));
+  z.run(moveToPixel(z, 10, 10) + "press\n" + moveToPixel(z, 15, 10) + "release\n");
+  EXPECT_EQ(smallImage(z), withCircle(z, frame, 10, 10, 4, 15, false));
+  EXPECT_EQ(at(z, smallImage(z), 8, 10), 0);
+}
+
+TEST(Fill, SpreadsFromEveryDrawColourPixelOverTheClickedColour) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  // A ring of colour 4 on colour 0, and a colour-9 block that stays.
+  auto ring = [](int x, int y) {
+    int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+    if (d >= 16 && d <= 25) return 4;
+    return x >= 17 && y >= 17 ? 9 : 0;
+  };
+  paintCell(z, 0, makeFrame(z, ring));
+  openEditor(z);
+  z.run(clickAt(swatchX(208, 4), swatchY(100, 4)));
+  z.run(chooseTool(7));
+  z.run(moveToPixel(z, 8, 8) + "press\nrelease\n");
+  Frame expected = makeFrame(z, [&](int x, int y) { return ring(x, y) == 9 ? 9 : 4; });
+  EXPECT_EQ(smallImage(z), expected) << "inside and outside the ring";
+  const editor::EditorState& e = z.program().editor;
+  EXPECT_EQ(z.pixel(1 * e.zoomScale + 1, 1 * e.zoomScale + 1), 4) << "the view is redrawn";
+  EXPECT_EQ(z.pixel(8 * e.zoomScale + 1, 8 * e.zoomScale + 1), z.program().settings.cursorColour);
+  EXPECT_EQ(z.machine().pointerHalfX(), 2 * viewX(z, 8));
+}
+
+TEST(Fill, RunsSixCyclesAndLeavesTheFarEndOfAWindingCorridor) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  // A corridor of colour 0 in walls of colour 8 that climbs in steps, up
+  // then right: a forward pass follows only its first step up, a backward
+  // pass only its first step right, so each of the twelve passes fills one
+  // more pixel of it.
+  auto corridor = [](int x, int y) { return (y == 18 - x || y == 17 - x) && x <= 17 ? 0 : 8; };
+  paintCell(z, 0, makeFrame(z, corridor));
+  openEditor(z);
+  z.run(chooseTool(7));
+  z.run(moveToPixel(z, 0, 18) + "press\nrelease\n");
+  Frame f = smallImage(z);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 15), 13) << "the clicked pixel and twelve more";
+  EXPECT_EQ(at(z, f, 6, 12), 15);
+  EXPECT_EQ(at(z, f, 6, 11), 0) << "beyond what six cycles reach";
+  EXPECT_EQ(at(z, f, 17, 0), 0);
+  EXPECT_EQ(std::count(f.begin(), f.end(), 8), 400 - 36) << "the walls stay";
+}
+
+TEST(Fill, OfTheDrawingColourChangesNothingButTakesARestorePoint) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  z.run(moveToPixel(z, 3, 3) + "press\nrelease\n");  // a pencil dot, colour 15
+  z.run(chooseTool(7));
+  Frame before = smallImage(z);
+  z.run(moveToPixel(z, 3, 3) + "press\nrelease\n");
+  EXPECT_EQ(smallImage(z), before);
+  z.run(undoIcon);
+  EXPECT_EQ(smallImage(z), before) << "the restore point is the fill's start, dot included";
+}
+
+TEST(UndoIcon, TakesBackEveryStrokeSinceTheRestorePoint) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  Frame frame = makeFrame(z, [](int x, int y) { return (x * y) % 5; });
+  paintCell(z, 0, frame);
+  openEditor(z);
+  z.run(chooseTool(2));
+  z.run(drag(z, {{1, 1}, {9, 9}}));
+  z.run(chooseTool(3));
+  z.run(drag(z, {{4, 12}, {15, 18}}));
+  ASSERT_NE(smallImage(z), frame);
+  z.run(undoIcon);
+  EXPECT_EQ(smallImage(z), frame) << "both strokes gone";
+  EXPECT_EQ(z.pixel(9 * z.program().editor.zoomScale + 1, 9 * z.program().editor.zoomScale + 1),
+            at(z, frame, 9, 9));
+  // A pick from the swatch is the next restore point.
+  z.run(drag(z, {{4, 12}, {15, 18}}));
+  Frame picked = smallImage(z);
+  z.run(clickAt(swatchX(208, 4), swatchY(100, 4)));
+  z.run(drag(z, {{0, 0}, {5, 5}}));
+  z.run(undoIcon);
+  EXPECT_EQ(smallImage(z), picked);
+  z.run(undoIcon);
+  EXPECT_EQ(smallImage(z), picked) << "again the same";
+}
+
+TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
+  struct Case {
+    const char* name;
+    int direction;
+    int markX, markY;  // where the pixel from (0, 0) ends
+  };
+  const Case cases[] = {
+      {"left", 0, 19, 0}, {"up", 1, 0, 19}, {"right", 2, 1, 0}, {"down", 3, 0, 1}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    Frame frame =
+        makeFrame(z, [](int x, int y) { return x == 0 && y == 0 ? 4 : (x + 2 * y) % 3 + 5; });
+    paintCell(z, 0, frame);
+    openEditor(z);
+    z.run(arrow(c.direction));
+    Frame f = smallImage(z);
+    EXPECT_EQ(at(z, f, c.markX, c.markY), 4) << c.name;
+    int dx = c.direction == 0 ? -1 : c.direction == 2 ? 1 : 0;
+    int dy = c.direction == 1 ? -1 : c.direction == 3 ? 1 : 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) {
+        ASSERT_EQ(at(z, f, (x + dx + 20) % 20, (y + dy + 20) % 20), at(z, frame, x, y))
+            << c.name << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(Shift, ThreeLeftsOnAFrameThreeWideGiveItBack) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  useFrameSize(z, 3, 5);
+  Frame frame = makeFrame(z, [](int x, int y) { return x == 0 ? 4 : y; });
+  paintCell(z, 0, frame);
+  openEditor(z);
+  z.run(arrow(0));
+  Frame once = smallImage(z);
+  EXPECT_EQ(at(z, once, 2, 3), 4);
+  EXPECT_EQ(at(z, once, 0, 3), 3);
+  z.run(arrow(0) + arrow(0));
+  EXPECT_EQ(smallImage(z), frame);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Helpers for scenario tests of the pixel editor and the colour view: a sheet
+// of a chosen frame size, frames painted into cells, the two screens opened
+// from the edit menu, and the pointer put on a zoomed pixel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/text.h"
+#include "shell/sheet.h"
+#include "support/zorbit_session.h"
+
+namespace editor_testing {
+
+using testing_support::ZorbitSession;
+using Frame = std::vector<std::uint8_t>;  // rows of pixels, top row first
+
+// What New does, for any size: the sheet laid out again, an empty grid.
+inline void useFrameSize(ZorbitSession& z, int width, int height) {
+  shell::Program& p = z.program();
+  p.sheet.frameWidth = width;
+  p.sheet.frameHeight = height;
+  shell::layoutSheet(p.sheet);
+  screen::clearScreen(p.surface);
+  shell::drawGrid(p.surface, p.sheet);
+  p.sheet.boxX = p.sheet.boxY = p.loop.prevBoxX = p.loop.prevBoxY = 0;
+  // The current cell's rectangle follows the new size when the box is next
+  // drawn; have that happen at once rather than at the next blink.
+  p.loop.redraw = true;
+}
+
+// Top-left frame pixel of a cell on the sheet.
+inline int cellLeft(ZorbitSession& z, int cell) {
+  const shell::Sheet& g = z.program().sheet;
+  return (cell % g.columns) * g.pitchX + 1;
+}
+inline int cellTop(ZorbitSession& z, int cell) {
+  const shell::Sheet& g = z.program().sheet;
+  return (cell / g.columns) * g.pitchY + 1;
+}
+
+inline void paintCell(ZorbitSession& z, int cell, const Frame& frame) {
+  const shell::Sheet& g = z.program().sheet;
+  for (int y = 0; y < g.frameHeight; ++y) {
+    for (int x = 0; x < g.frameWidth; ++x) {
+      z.program().surface.pixels[(cellTop(z, cell) + y) * 320 + cellLeft(z, cell) + x] =
+          frame[y * g.frameWidth + x];
+    }
+  }
+}
+
+// A frame of the sheet's size, each pixel from f(column, row).
+inline Frame makeFrame(ZorbitSession& z, const std::function<int(int, int)>& f) {
+  const shell::Sheet& g = z.program().sheet;
+  Frame out;
+  for (int y = 0; y < g.frameHeight; ++y) {
+    for (int x = 0; x < g.frameWidth; ++x) out.push_back(static_cast<std::uint8_t>(f(x, y)));
+  }
+  return out;
+}
+
+// The small image of the editor or the colour view, as rows of pixels.
+inline Frame smallImage(ZorbitSession& z) {
+  const shell::Sheet& g = z.program().sheet;
+  Frame out;
+  for (int y = 0; y < g.frameHeight; ++y) {
+    for (int x = 0; x < g.frameWidth; ++x)
+      out.push_back(static_cast<std::uint8_t>(z.pixel(202 + x, 1 + y)));
+  }
+  return out;
+}
+
+inline std::string clickAt(int x, int y) {
+  return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+inline std::string moveTo(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+// Opens edit-menu item k (1..20) on a cell: a click on the cell, then a click
+// on the item's row of the menu at (10, 10). Closes the info box that the
+// editor (item 2) or the colour view (item 17) shows on its first visit.
+inline void openOnCell(ZorbitSession& z, int cell, int item) {
+  const shell::Sheet& g = z.program().sheet;
+  bool firstVisit =
+      (item == 2 && !z.program().info.shown[3]) || (item == 17 && !z.program().info.shown[4]);
+  z.run(clickAt(cellLeft(z, cell) + g.frameWidth / 2, cellTop(z, cell) + g.frameHeight / 2));
+  z.run(clickAt(40, 10 + 8 * item));
+  if (firstVisit) z.run("key Enter");
+}
+inline void openEditor(ZorbitSession& z, int cell = 0) { openOnCell(z, cell, 2); }
+inline void openColourView(ZorbitSession& z, int cell = 0) { openOnCell(z, cell, 17); }
+
+// A pointer position over zoomed pixel (column, row): the view finds the
+// pixel from two pixels up and left of the pointer.
+inline int viewX(ZorbitSession& z, int column) {
+  int s = z.program().editor.zoomScale;
+  return column * s + 2 + (s - 1) / 2;
+}
+inline int viewY(ZorbitSession& z, int row) { return viewX(z, row); }
+inline std::string moveToPixel(ZorbitSession& z, int column, int row) {
+  return moveTo(viewX(z, column), viewY(z, row));
+}
+
+// The swatch field of colour c drawn from (x0, y0), 6 pixels apart.
+inline int swatchX(int x0, int c) { return x0 + 6 * (c % 16) + 3; }
+inline int swatchY(int y0, int c) { return y0 + 6 * (c / 16) + 3; }
+
+// True when the screen shows text in colour at (x, y) exactly as drawText
+// draws it, and nothing else of that colour in the text's cells.
+inline bool showsText(ZorbitSession& z, const std::string& text, int x, int y, int colour) {
+  screen::Surface expected;
+  expected.pixels.fill(static_cast<std::uint8_t>(colour == 0 ? 1 : 0));
+  dialogs::drawText(expected, text, x, y, colour);
+  for (int yy = y; yy < y + 8 && yy < 200; ++yy) {
+    for (int xx = x; xx < x + 8 * static_cast<int>(text.size()) + 1 && xx < 320; ++xx) {
+      bool want = expected.pixels[yy * 320 + xx] == colour;
+      bool have = z.pixel(xx, yy) == colour;
+      if (want != have) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace editor_testing

@@ -1,0 +1,363 @@
+#include "editor/pixel_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/editor_session.h"
+#include "screen/rounding.h"
+
+namespace {
+
+using namespace editor_testing;
+
+TEST(ZoomScale, EverySizeFitsTheViewLeftOfTheDividerAndAboveTheStatusLine) {
+  for (int span : {editor::editorSpan, editor::colourViewSpan}) {
+    for (int w = 3; w <= 64; ++w) {
+      for (int h = 3; h <= 64; ++h) {
+        int rounded =
+            std::min(screen::roundEven(double(span) / w), screen::roundEven(double(span) / h));
+        int scale = editor::fitZoomScale(w, h, span);
+        SCOPED_TRACE(testing::Message() << w << " x " << h << " fitted to " << span);
+        ASSERT_GE(scale, 3);
+        ASSERT_LE(scale, rounded);
+        ASSERT_LE(scale * w, 198) << "the view reaches the divider or the small image";
+        // The status line at zoomHeight + 1 shows its glyph rows 0..6 on the screen.
+        ASSERT_LE(scale * h + 1 + 6, 199);
+        if (scale < rounded) {
+          int larger = scale + 1;
+          EXPECT_TRUE(larger * w > 198 || larger * h > 192) << "a larger scale would have fitted";
+        }
+      }
+    }
+  }
+}
+
+TEST(ZoomScale, SidesThatNeedASmallerScaleThanTheRoundedOne) {
+  struct Case {
+    int width, height, span, scale;
+  };
+  const Case cases[] = {
+      // The rounded scale as it stands.
+      {3, 3, 187, 62},
+      {64, 64, 187, 3},
+      {22, 22, 187, 8},
+      {64, 3, 187, 3},
+      {8, 8, 187, 23},
+      {8, 8, 188, 24},
+      {16, 16, 187, 12},
+      {3, 3, 188, 63},
+      // Widths that would reach the small image: 34 x 6 = 204 and so on.
+      {34, 3, 187, 5},
+      {41, 3, 187, 4},
+      {51, 3, 187, 3},
+      {52, 3, 187, 3},
+      {53, 3, 187, 3},
+      {34, 3, 188, 5},
+      {41, 3, 188, 4},
+      {51, 3, 188, 3},
+      {52, 3, 188, 3},
+      {53, 3, 188, 3},
+      // Widths that reach 196 or 198 still fit left of the divider.
+      {28, 3, 187, 7},
+      {33, 3, 187, 6},
+      {39, 3, 187, 5},
+      {49, 3, 187, 4},
+      {22, 3, 188, 9},
+      // Heights whose status line would fall off the screen.
+      {3, 28, 187, 6},
+      {3, 33, 187, 5},
+      {3, 34, 187, 5},
+      {3, 39, 187, 4},
+      {3, 40, 187, 4},
+      {3, 41, 187, 4},
+      {3, 49, 187, 3},
+      {3, 50, 187, 3},
+      {3, 51, 187, 3},
+      {3, 52, 187, 3},
+      {3, 53, 187, 3},
+      {3, 15, 188, 12},
+      {3, 22, 188, 8},
+      {3, 25, 188, 7},
+      {3, 28, 188, 6},
+      {3, 33, 188, 5},
+      {3, 34, 188, 5},
+      {3, 39, 188, 4},
+      {3, 40, 188, 4},
+      {3, 41, 188, 4},
+      {3, 49, 188, 3},
+      {3, 50, 188, 3},
+      {3, 51, 188, 3},
+      {3, 52, 188, 3},
+      {3, 53, 188, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(editor::fitZoomScale(c.width, c.height, c.span), c.scale)
+        << c.width << " x " << c.height << " fitted to " << c.span;
+  }
+}
+
+TEST(DrawZoomedImage, FillsEveryInsideAndLeavesEveryOtherPixel) {
+  // Insides 2 pixels wide (scale 3, the largest frames, with widths that
+  // do and do not fill whole groups of sixteen screen pixels), then 4, 7, 8,
+  // 9, 22 and 61.
+  const std::pair<int, int> sizes[] = {{64, 64}, {3, 64},  {53, 7},  {51, 51}, {60, 40}, {64, 3},
+                                       {34, 20}, {22, 22}, {20, 20}, {19, 19}, {8, 8},   {3, 3}};
+  for (auto [w, h] : sizes) {
+    shell::Workbench bench;
+    bench.sheet.frameWidth = w;
+    bench.sheet.frameHeight = h;
+    shell::layoutSheet(bench.sheet);
+    std::uint8_t* frame = screen::blockPixels(screen::Words(bench.sheet.undoBlock));
+    for (int i = 0; i < w * h; ++i) frame[i] = static_cast<std::uint8_t>(i * 37 % 256);
+    for (int i = 0; i < 320 * 200; ++i)
+      bench.surface.pixels[i] = static_cast<std::uint8_t>(i * 11 % 253);
+    editor::EditorState e;
+    editor::setZoomLayout(e, bench.sheet, editor::editorSpan);
+    // The same boxes one by one, as a reference.
+    screen::Surface expected = bench.surface;
+    int z = e.zoomScale;
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        screen::fillBox(expected, c * z + 1, r * z + 1, (c + 1) * z - 1, (r + 1) * z - 1,
+                        frame[r * w + c]);
+      }
+    }
+    editor::drawZoomedImage(bench, e);
+    EXPECT_TRUE(bench.surface.pixels == expected.pixels) << w << " x " << h << ", scale " << z;
+  }
+}
+
+TEST(Editor, OpensWithTheLayoutForTheFrameSize) {
+  struct Case {
+    int width, height, scale, pointerX, pointerY;
+  };
+  const Case cases[] = {
+      {3, 3, 62, 93, 93},  {64, 64, 3, 96, 96},
+      {22, 22, 8, 88, 88}, {64, 3, 3, 96, 4},  // 4.5 rounds to 4
+      {8, 8, 23, 92, 92},  {34, 34, 5, 85, 85},
+      {53, 20, 3, 80, 30}, {3, 28, 6, 9, 84},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    useFrameSize(z, c.width, c.height);
+    openEditor(z);
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const editor::EditorState& e = z.program().editor;
+    EXPECT_EQ(e.zoomScale, c.scale);
+    EXPECT_EQ(z.machine().pointerHalfX(), 2 * c.pointerX);
+    EXPECT_EQ(z.machine().pointerY(), c.pointerY);
+    for (int y = 0; y < 200; ++y) ASSERT_EQ(z.pixel(199, y), 8) << "divider at y " << y;
+    EXPECT_EQ(z.pixel(e.zoomWidth, 1), 7) << "the view's border";
+    EXPECT_EQ(z.pixel(201, 1), 8) << "the small image's frame box";
+    EXPECT_EQ(z.pixel(c.width + 202, c.height + 1), 8);
+    // The first move draws the status line under the view.
+    z.run("move 1 1");
+    EXPECT_TRUE(showsText(z, "X:0 Y:0", 0, e.zoomHeight + 1, 7));
+    EXPECT_TRUE(showsText(z, "Color 0", 90, e.zoomHeight + 1, 7));
+  }
+}
+
+TEST(Editor, StatusLineShowsColumnRowAndTheColourUnderTheCursor) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  paintCell(z, 0, makeFrame(z, [](int x, int y) { return x == 3 && y == 12 ? 12 : 0; }));
+  openEditor(z);
+  const editor::EditorState& e = z.program().editor;
+  int line = e.zoomHeight + 1;
+  z.run(moveToPixel(z, 3, 12));
+  EXPECT_TRUE(showsText(z, "X:3 Y:12", 0, line, 7));
+  EXPECT_TRUE(showsText(z, "Color 12", 90, line, 7));
+  z.run(moveToPixel(z, 19, 0));
+  EXPECT_TRUE(showsText(z, "X:19 Y:0", 0, line, 7)) << "the old text is erased";
+  EXPECT_TRUE(showsText(z, "Color 0", 90, line, 7));
+  // x 0 and 1 give column 0; the view's border gives the last column.
+  z.run("move 1 0");
+  EXPECT_EQ(e.cursorX, 0);
+  z.run(moveTo(e.zoomWidth, e.zoomHeight));
+  EXPECT_EQ(e.cursorX / e.zoomScale, 19);
+  EXPECT_EQ(e.cursorY / e.zoomScale, 19);
+  EXPECT_EQ(z.pixel(e.cursorX + 1, e.cursorY + 1), z.program().settings.cursorColour);
+}
+
+TEST(Editor, TheIconStripSelectsToolsOnePixelRightOfTheIcons) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  editor::EditorState& e = z.program().editor;
+  EXPECT_EQ(e.currentTool, 1) << "the pencil at the first visit";
+  EXPECT_EQ(z.pixel(205, 70), 10) << "its icon is marked";
+  z.run(clickAt(230, 75));
+  EXPECT_EQ(e.currentTool, 3);
+  EXPECT_EQ(z.pixel(230, 70), 10);
+  EXPECT_EQ(z.pixel(205, 70), 7) << "the old mark is gone";
+  z.run(clickAt(200, 75));
+  EXPECT_EQ(e.currentTool, 3) << "x 200 selects nothing";
+  z.run(clickAt(201, 75));
+  EXPECT_EQ(e.currentTool, 1);
+  z.run(clickAt(297, 83));
+  EXPECT_EQ(e.currentTool, 7);
+  z.run(clickAt(297, 84));
+  EXPECT_EQ(e.currentTool, 7) << "the arrows' row selects no tool";
+}
+
+TEST(Editor, KeepsTheToolAndShowsItsInfoBoxOnlyOnTheFirstVisit) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  z.run(clickAt(30, 30) + clickAt(40, 26));
+  // Info box 3 at (5, 10)-(293, 74) over the editor.
+  EXPECT_EQ(z.pixel(6, 10), 15);
+  EXPECT_EQ(z.pixel(5, 11), 8);
+  z.run("key Enter");
+  EXPECT_NE(z.pixel(6, 10), 15);
+  z.run(clickAt(258, 75));  // the filled box
+  z.run("click 100 100 right");
+  ASSERT_FALSE(z.program().editor.pictures.toolIcons.empty());
+  z.run(clickAt(30, 30) + clickAt(40, 26));
+  EXPECT_EQ(z.program().editor.currentTool, 5);
+  EXPECT_EQ(z.pixel(258, 70), 10) << "still marked at the next visit";
+  EXPECT_EQ(z.pixel(6, 10), 0) << "no info box the second time";
+  EXPECT_EQ(z.program().editor.zoomScale, 9);
+}
+
+TEST(Editor, TheSwatchShowsTheColourUpAndLeftAndAClickTakesTheOneUnderThePointer) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  const editor::EditorState& e = z.program().editor;
+  EXPECT_EQ(e.drawColour, 15);
+  // (214, 106) is the top-left pixel of colour 17's field; up and left of it
+  // lies colour 0's.
+  z.run("move 214 106");
+  EXPECT_TRUE(showsText(z, "Color 0", 90, e.zoomHeight + 1, 7));
+  z.run("move 215 107");
+  EXPECT_TRUE(showsText(z, "Color 17", 90, e.zoomHeight + 1, 7));
+  z.run("click 214 106");
+  EXPECT_EQ(e.drawColour, 17);
+  EXPECT_EQ(z.pixel(209, 88), 17) << "the colour box";
+  EXPECT_TRUE(showsText(z, "17", 216, 89, 0));
+  z.run("click 304 196");
+  EXPECT_EQ(e.drawColour, 255);
+}
+
+TEST(Editor, EachExitWritesTheFrameBackAndPutsThePointerWhereItWas) {
+  struct Case {
+    const char* name;
+    const char* leave;
+  };
+  const Case cases[] = {
+      {"Esc", "key Esc"},
+      {"right button", "click 100 100 right"},
+      {"small image", "click 201 0"},
+      {"small image's last pixel", "click 221 20"},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 16, makeFrame(z, [](int x, int y) { return (x + y) % 3; }));
+    Frame before = z.cellPixels(16);
+    openEditor(z, 16);
+    z.run(moveToPixel(z, 4, 5) + "press\nrelease\n");
+    z.run(c.leave);
+    Frame after = z.cellPixels(16);
+    Frame expected = before;
+    expected[5 * 20 + 4] = 15;
+    EXPECT_EQ(after, expected) << c.name;
+    EXPECT_EQ(z.machine().pointerHalfX(), 2 * (cellLeft(z, 16) + 10)) << c.name;
+    EXPECT_EQ(z.machine().pointerY(), cellTop(z, 16) + 10) << c.name;
+    EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
+    EXPECT_EQ(z.pixel(0, 0), 8) << c.name << ": the grid is back";
+  }
+}
+
+TEST(Editor, TheRightButtonIsWaitedForBeforeTheSheetComesBack) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  z.run("move 100 100\npress right\nwait 0.2");
+  EXPECT_EQ(z.pixel(199, 100), 8) << "still the editor's divider";
+  z.run("release right");
+  EXPECT_EQ(z.pixel(199, 100), 0);
+  EXPECT_EQ(z.pixel(21, 100), 8);
+}
+
+TEST(Editor, WhileAButtonIsHeldThePointerStaysOnTheView) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  const editor::EditorState& e = z.program().editor;
+  z.run("move 50 50\npress\nmove 300 190");
+  EXPECT_EQ(z.machine().pointerHalfX(), 2 * e.zoomWidth);
+  EXPECT_EQ(z.machine().pointerY(), e.zoomHeight);
+  z.run("release\nmove 300 190");
+  EXPECT_EQ(z.machine().pointerHalfX(), 600) << "free again once released";
+}
+
+TEST(Editor, AHeldArrowShiftsOnceThenEveryTwelveHundredthsOfASecond) {
+  struct Case {
+    double hold;
+    int shifts;
+  };
+  const Case cases[] = {{0.05, 1}, {0.3, 3}, {0.55, 5}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 0, makeFrame(z, [](int x, int) { return x == 0 ? 4 : 0; }));
+    openEditor(z);
+    z.run("move 260 90\npress\nwait " + std::to_string(c.hold) + "\nrelease");
+    int column = (20 - c.shifts) % 20;
+    EXPECT_EQ(z.pixel(202 + column, 5), 4) << "held " << c.hold << " s";
+    EXPECT_EQ(z.pixel(202 + (column + 1) % 20, 5), 0) << "held " << c.hold << " s";
+  }
+}
+
+TEST(Editor, UndoInTheEditMenuRightAfterAVisitLeavesTheCellAsEdited) {
+  for (int item : {2, 17}) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 3, makeFrame(z, [](int x, int y) { return x < y ? 4 : 0; }));
+    openOnCell(z, 3, item);
+    if (item == 2) {
+      z.run(moveToPixel(z, 15, 2) + "press\nrelease\nkey Esc");
+    } else {
+      z.run(clickAt(swatchX(200, 9), swatchY(92, 9)) + "click 100 100 right");
+    }
+    Frame edited = z.cellPixels(3);
+    ASSERT_NE(edited, makeFrame(z, [](int x, int y) { return x < y ? 4 : 0; })) << "item " << item;
+    z.run(clickAt(cellLeft(z, 3) + 10, cellTop(z, 3) + 10) + clickAt(40, 18));  // "Undo "
+    EXPECT_EQ(z.cellPixels(3), edited) << "item " << item;
+  }
+}
+
+TEST(Editor, NeverDrawsIntoTheSmallImageAtSizesThatNeedASmallerScale) {
+  struct Case {
+    int width, height;
+  };
+  const Case cases[] = {{28, 28}, {33, 33}, {34, 34}, {39, 39}, {40, 40}, {41, 41},
+                        {49, 49}, {50, 50}, {51, 51}, {52, 52}, {53, 53}, {34, 20},
+                        {41, 10}, {51, 30}, {10, 40}, {20, 53}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    useFrameSize(z, c.width, c.height);
+    openEditor(z);
+    const editor::EditorState& e = z.program().editor;
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", scale " << e.zoomScale);
+    EXPECT_LE(e.zoomWidth, 198);
+    EXPECT_LE(e.zoomHeight, 192);
+    // A filled box over the whole frame, dragged past the view's corner.
+    z.run(clickAt(262, 76) + "move 1 1\npress\nmove 319 199\n");
+    EXPECT_TRUE(showsText(z,
+                          "X:" + std::to_string(c.width - 1) + " Y:" + std::to_string(c.height - 1),
+                          0, e.zoomHeight + 1, 7));
+    z.run("release\n");
+    for (int y = 0; y < 200; ++y) ASSERT_EQ(z.pixel(199, y), 8) << "divider at y " << y;
+    for (int y = 0; y <= c.height + 1; ++y) ASSERT_EQ(z.pixel(201, y), 8) << "frame box at y " << y;
+    z.run("key Esc");
+    Frame cell = z.cellPixels(0);
+    EXPECT_EQ(std::count(cell.begin(), cell.end(), 15), c.width * c.height);
+  }
+}
+
+}  // namespace

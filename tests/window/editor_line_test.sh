@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The real window: open the pixel editor on a cell, draw a line with the
+# mouse, leave, and compare an F12 screenshot with the headless run of the
+# same input.
+set -u
+ZORBIT=$1
+REPLAY=$2
+. "$(dirname "$0")/window_lib.sh"
+
+work=$(mktemp -d)
+trap 'stop_x; rm -rf "$work"' EXIT
+mkdir "$work/window" "$work/headless"
+
+start_x
+start_zorbit "$work/window"
+key Return            # info box 0
+key Return            # info box 6
+click 300 10          # cell 14: the edit menu
+click 40 25           # "Edit "
+key Return            # info box 3
+click 220 76          # the line tool
+drag 22 22 139 94     # zoomed pixel (2, 2) to (15, 10) at zoom 9
+click 210 10          # the small image: back to the sheet
+mouse_to 30 30        # a cell that the main menu covers
+key Escape
+key F12
+[ -f "$work/window/ZSHOT000.PNG" ] || fail "F12 wrote no ZSHOT000.PNG"
+key Escape
+kill "$ZORBIT_PID"
+
+replay_in "$work/headless" <<'SCRIPT'
+key Enter
+key Enter
+click 300 10
+click 40 25
+key Enter
+click 220 76
+move 22 22
+press
+move 139 94
+release
+click 210 10
+move 30 30
+key Esc
+shot ZSHOT000.PNG
+SCRIPT
+cmp "$work/window/ZSHOT000.PNG" "$work/headless/ZSHOT000.PNG" ||
+  fail "the window's screenshot differs from the headless run"
+echo "PASSED: the line drawn in the window's editor equals the headless run"

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# A whole session in the real window, from an empty directory: the first run
+# makes its files; a line and a filled box are drawn in the editor on cell 0;
+# Copy, Paste into cell 1, Flip x; Save of the first two cells as TEST; Quit
+# with " leave "; a second start with TEST on the command line. The saved
+# file and the two frames shown after the restart must equal the headless run
+# of the same session, pixel for pixel.
+set -u
+ZORBIT=$1
+REPLAY=$2
+. "$(dirname "$0")/window_lib.sh"
+# Debian's python3 carries PIL (python3-pil); another python3 first on the
+# PATH may not.
+PY=
+for candidate in /usr/bin/python3 python3; do
+  if "$candidate" -c 'import PIL' 2>/dev/null; then PY=$candidate; break; fi
+done
+[ -n "$PY" ] || skip "python3 with PIL is needed to compare the frames"
+
+work=$(mktemp -d)
+trap 'stop_x; rm -rf "$work"' EXIT
+mkdir "$work/window" "$work/headless"
+
+# The session, once as a replay script; the window gets the same steps.
+cat >"$work/session" <<'SCRIPT'
+key Enter
+key Enter
+click 10 10
+click 40 25
+key Enter
+click 220 76
+move 22 22
+press
+move 139 94
+release
+click 282 102
+click 262 76
+move 40 130
+press
+move 157 157
+release
+click 210 10
+click 10 10
+click 40 33
+click 30 10
+click 40 49
+click 30 10
+click 40 65
+key Esc
+click 40 42
+key Enter
+click 45 10
+type TEST
+key Enter
+wait 6
+key Esc
+click 40 73
+click 40 25
+SCRIPT
+cat >"$work/restart" <<'SCRIPT'
+key Enter
+key Enter
+move 300 180
+wait 0.5
+shot ZSHOT000.PNG
+SCRIPT
+
+start_x
+start_zorbit "$work/window"
+[ -f "$work/window/ZORBIT.INI" ] && [ -f "$work/window/DEFAULT.PAL" ] ||
+  fail "the first run made no ZORBIT.INI and DEFAULT.PAL"
+key Return              # info box 0
+key Return              # info box 6
+click 10 10             # cell 0: the edit menu
+click 40 25             # "Edit "
+key Return              # info box 3
+click 220 76            # the line tool
+drag 22 22 139 94
+click 282 102           # colour 12 from the swatch
+click 262 76            # the filled box
+drag 40 130 157 157
+click 210 10            # the small image: back to the sheet
+click 10 10
+click 40 33             # "Copy "
+click 30 10             # cell 1
+click 40 49             # "Paste "
+click 30 10
+click 40 65             # "Flip x"
+key Escape
+click 40 42             # "Save"
+key Return              # info box 2
+click 45 10             # the outline over cells 0 and 1
+xdotool type --delay 100 TEST
+key Return
+sleep 6                 # the save animation
+key Escape
+click 40 73             # "Quit"
+click 40 25             # " leave "
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "the first run's exit status was $EXIT_STATUS"
+[ -f "$work/window/TEST.spr" ] || fail "no TEST.spr was saved"
+# Two slots of 20 x 20 frames: 7 + 2 x 406 bytes.
+[ "$(stat -c %s "$work/window/TEST.spr")" = 819 ] || fail "TEST.spr does not hold two frames"
+
+start_zorbit "$work/window" TEST
+key Return
+key Return
+mouse_to 300 180
+key F12
+[ -f "$work/window/ZSHOT000.PNG" ] || fail "F12 wrote no ZSHOT000.PNG"
+kill "$ZORBIT_PID"
+
+(cd "$work/headless" && "$REPLAY" ../session) || fail "the headless session failed"
+(cd "$work/headless" && "$REPLAY" ../restart TEST) || fail "the headless restart failed"
+for f in ZORBIT.INI DEFAULT.PAL TEST.spr; do
+  cmp "$work/window/$f" "$work/headless/$f" || fail "$f differs from the headless run"
+done
+"$PY" - "$work/window/ZSHOT000.PNG" "$work/headless/ZSHOT000.PNG" <<'PY' || fail "the frames differ"
+import sys
+from PIL import Image
+a, b = (Image.open(p) for p in sys.argv[1:3])
+assert a.mode == b.mode == "P", (a.mode, b.mode)
+frames = [(x, y) for x in range(1, 42) if x != 21 for y in range(1, 21)]
+diff = [(x, y) for x, y in frames if a.getpixel((x, y)) != b.getpixel((x, y))]
+if diff:
+    print("differing pixels:", diff[:10])
+    sys.exit(1)
+drawn = sum(1 for x, y in frames if a.getpixel((x, y)) != 0)
+if drawn < 120:
+    print("the frames hold only", drawn, "drawn pixels")
+    sys.exit(1)
+print("frames 0 and 1 equal the headless run:", drawn, "drawn pixels of", len(frames))
+PY
+echo "PASSED: the whole session in the window equals the headless run"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The real window: start in an empty directory, close the info boxes, open
+# the main menu, take an F12 screenshot, then Quit with " leave ". The
+# screenshot must equal the headless run of the same input, and the editor
+# must end with status 0.
+set -u
+ZORBIT=$1
+REPLAY=$2
+. "$(dirname "$0")/window_lib.sh"
+
+work=$(mktemp -d)
+trap 'stop_x; rm -rf "$work"' EXIT
+mkdir "$work/window" "$work/headless"
+
+start_x
+start_zorbit "$work/window"
+key Return            # info box 0
+key Return            # info box 6
+mouse_to 30 30        # a cell that the main menu covers
+key Escape            # the main menu
+key F12
+[ -f "$work/window/ZSHOT000.PNG" ] || fail "F12 wrote no ZSHOT000.PNG"
+key Down              # from item 7 (remembered from info box 6) to Quit
+key Return
+key Down              # " leave "
+key Return
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "the editor's exit status was $EXIT_STATUS"
+
+cat >"$work/script" <<'SCRIPT'
+key Enter
+key Enter
+move 30 30
+key Esc
+shot ZSHOT000.PNG
+SCRIPT
+(cd "$work/headless" && "$REPLAY" "$work/script") || fail "the replay failed"
+cmp "$work/window/ZSHOT000.PNG" "$work/headless/ZSHOT000.PNG" ||
+  fail "the window's screenshot differs from the headless run"
+for f in ZORBIT.INI DEFAULT.PAL; do
+  if [ -f "$work/headless/$f" ]; then
+    cmp "$work/window/$f" "$work/headless/$f" || fail "$f differs between the two runs"
+  fi
+done
+echo "PASSED: the window's main menu equals the headless run; exit status 0"

@@ -1,0 +1,121 @@
+# Shared steps of the real-window tests: an X server of our own, the editor
+# started in an empty directory, and xdotool driving it.
+#
+# Callers set ZORBIT and REPLAY (the two programs) and source this file.
+
+# Ends the test as skipped (CTest's SKIP_RETURN_CODE) with a clear message.
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+start_x() {
+  command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+  command -v xdotool >/dev/null || skip "xdotool is not installed"
+  for n in $(seq 91 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      XVFB_PID=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 1 50); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+      done
+      kill "$XVFB_PID" 2>/dev/null
+    fi
+  done
+  skip "no X server could be started"
+}
+
+stop_x() {
+  [ -n "${ZORBIT_PID:-}" ] && kill "$ZORBIT_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  return 0
+}
+
+# Starts the editor in directory $1 with the rest as its arguments and waits
+# for its window; sets ZORBIT_PID and WINDOW.
+start_zorbit() {
+  local dir=$1
+  shift
+  (cd "$dir" && exec "$ZORBIT" "$@") >"$dir/.stdout" 2>&1 &
+  ZORBIT_PID=$!
+  WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorbit$' | head -n 1) ||
+    fail "the window did not appear"
+  sleep 0.5
+}
+
+# The window position of screen pixel (x, y): the centre of that pixel in
+# the 4:3 picture centred in the window.
+window_point() {
+  local x=$1 y=$2
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  awk -v x="$x" -v y="$y" -v W="$WIDTH" -v H="$HEIGHT" 'BEGIN {
+    w = W; h = w * 3 / 4; if (h > H) { h = H; w = h * 4 / 3 }
+    left = (W - w) / 2; top = (H - h) / 2
+    printf "%d %d\n", left + (x + 0.5) * w / 320, top + (y + 0.5) * h / 200 }'
+}
+
+# One input step, then time for the editor to act on it.
+key() {
+  xdotool key --window "$WINDOW" "$@"
+  sleep 0.4
+}
+
+mouse_to() {
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$WINDOW" $(window_point "$1" "$2")
+  sleep 0.4
+}
+
+click() {
+  mouse_to "$1" "$2"
+  xdotool click "${3:-1}"
+  sleep 0.4
+}
+
+# Waits up to 10 s for the editor to end; sets EXIT_STATUS to its status, or
+# to "running" when it did not end.
+wait_exit() {
+  EXIT_STATUS=running
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$ZORBIT_PID" 2>/dev/null; then
+      EXIT_STATUS=0
+      wait "$ZORBIT_PID" || EXIT_STATUS=$?
+      ZORBIT_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+# A drag with the left button from screen pixel (x1, y1) to (x2, y2), in
+# the given number of steps.
+drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 steps=${5:-1}
+  mouse_to "$x1" "$y1"
+  xdotool mousedown 1
+  sleep 0.3
+  for i in $(seq 1 "$steps"); do
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$WINDOW" $(window_point $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps)))
+    [ "$steps" -gt 1 ] && sleep 0.005
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.4
+}
+
+# Runs a replay script in directory $1 (the script on standard input).
+replay_in() {
+  local dir=$1
+  cat >"$dir/.script"
+  (cd "$dir" && "$REPLAY" .script) || fail "the replay failed"
+}
