@@ -45,11 +45,13 @@ seed_folders() {
 }
 
 # Options of one target: a sprite file can hold 65,542 bytes, and only a file
-# of some 50,000 has more frames than a sheet has cells.
+# of some 50,000 has more frames than a sheet has cells. A script that sources
+# this file may add its own by defining more_options NAME.
 target_options() {
   case "$1" in
     sprite_file | copy_from) echo "-max_len=65542" ;;
   esac
+  if declare -F more_options >/dev/null; then more_options "$1"; fi
 }
 
 # run_target NAME LIBFUZZER-OPTIONS...: runs the fuzzer with a working corpus
@@ -67,12 +69,17 @@ run_target() {
     >"$build/logs/$name.log" 2>&1
 }
 
-# One line of figures from a finished run's log.
+# One line of figures from a finished run's log: executions and seconds, as
+# a single process or a fork-mode run reports them.
 summary() {
-  local log="$build/logs/$1.log" runs rate
+  local log="$build/logs/$1.log" runs seconds
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
-  rate="$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
-  printf '%-14s %10s executions  %6s per second\n' "$1" "${runs:-?}" "${rate:-?}"
+  [ -n "$runs" ] || runs="$(grep -o 'fuzzed for [0-9]* iterations' "$log" | grep -o '[0-9]*' || true)"
+  seconds="$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o '[0-9]* second' |
+    grep -o '[0-9]*' || true)"
+  [ -n "$seconds" ] || seconds="$(grep -o 'exiting: [0-9]* time: [0-9]*s' "$log" |
+    grep -o '[0-9]*s$' | tr -d s || true)"
+  printf '%-14s %10s executions in %6s s\n' "$1" "${runs:-?}" "${seconds:-?}"
 }
 
 # Runs every target in parallel with the options given and reports each;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long fuzz run: every reader's fuzzer for FUZZ_RUNS executions
-# (1,000,000 unless given), all six at once; reports executions and time per
-# target and fails on any fault.
+# (1,000,000 unless given), all six at once, the slower ones spread over
+# several processes (libFuzzer's fork mode) when the machine has the cores;
+# reports executions and time per target and fails on any fault.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -12,13 +13,23 @@ if [ -z "$cxx" ]; then
 fi
 build_fuzzers "$cxx"
 runs="${FUZZ_RUNS:-1000000}"
+
+# Processes per target, by how slow one run of it is: 13 in all on a machine
+# of 13 cores or more, one each below that.
+more_options() {
+  local share
+  case "$1" in
+    pcx_import) share=5 ;;
+    copy_from) share=3 ;;
+    sprite_file) share=2 ;;
+    *) share=1 ;;
+  esac
+  if [ "$(nproc)" -ge 13 ] && [ "$share" -gt 1 ]; then echo "-fork=$share"; fi
+}
+
 echo "Fuzzing each reader for $runs executions with $cxx on $(nproc) cores"
 start=$(date +%s)
 status=0
 run_all -runs="$runs" || status=$?
-echo "Wall time: $(( $(date +%s) - start )) s"
-for name in "${targets[@]}"; do
-  printf '%-14s %s\n' "$name" "$(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' \
-    "$build/logs/$name.log" || echo 'did not finish its runs')"
-done
+echo "Wall time: $(($(date +%s) - start)) s"
 exit $status

@@ -230,10 +230,12 @@ struct Run {
   // which makes drawGrid the dearest step of a run.
   void drawGridLines() {
     const shell::Sheet& g = program.sheet;
-    for (int y = 0; y <= g.lastCellY + g.pitchY; ++y) {
-      for (int x = 0; x <= g.lastCellX + g.pitchX; ++x) {
-        if (x % g.pitchX == 0 || y % g.pitchY == 0) pixel(x, y) = 8;
-      }
+    const int right = g.lastCellX + g.pitchX, bottom = g.lastCellY + g.pitchY;
+    for (int y = 0; y <= bottom; y += g.pitchY) {
+      for (int x = 0; x <= right; ++x) pixel(x, y) = 8;
+    }
+    for (int x = 0; x <= right; x += g.pitchX) {
+      for (int y = 0; y <= bottom; ++y) pixel(x, y) = 8;
     }
   }
 
@@ -486,14 +488,17 @@ Problems runPcxImport(Input input) {
       // Grid lines, what lies right of the last cell column and from the
       // bottom grid line down keep their pixels.
       const int lastColumn = g.lastCellX + g.frameWidth, bottomLine = g.lastCellY + g.pitchY;
+      std::array<bool, platform::screenWidth> lineX{};
+      std::array<bool, platform::screenHeight> lineY{};
+      for (int x = 0; x < platform::screenWidth; x += g.pitchX) lineX[x] = true;
+      for (int y = 0; y < platform::screenHeight; y += g.pitchY) lineY[y] = true;
       for (int y = 0; y < platform::screenHeight; ++y) {
         for (int x = 0; x < platform::screenWidth; ++x) {
-          const bool kept = x == 0 || y == 0 || x > lastColumn || y >= bottomLine ||
-                            x % g.pitchX == 0 || y % g.pitchY == 0;
+          const bool onLine = lineX[x] || lineY[y];
+          const bool kept = x == 0 || y == 0 || x > lastColumn || y >= bottomLine || onLine;
           const std::size_t i = static_cast<std::size_t>(y) * platform::screenWidth + x;
           // The first treatment clears the screen and draws the grid first.
-          const bool gridLine =
-              x <= lastColumn + 1 && y <= bottomLine && (x % g.pitchX == 0 || y % g.pitchY == 0);
+          const bool gridLine = x <= lastColumn + 1 && y <= bottomLine && onLine;
           const int was = t.answer == 1 ? (gridLine ? 8 : 0) : before[i];
           if (kept && after[i] != was) {
             problems.push_back(label + "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
