@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zorbit with its tests, and runs every test.
+# Installs what is missing, builds Zorbit with its tests, and runs every test:
+# the suite as built for use, the same suite built with AddressSanitizer and
+# UBSan (build-sanitize/), and a short run of every fuzzer (fuzz/run_short.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$here/build" -j"$(nproc)"
 ctest --test-dir "$here/build" --output-on-failure -j"$(nproc)"
+
+# Unoptimised, so that it builds in half the time; the sanitizers see the same.
+echo "The tests again, with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$here" -B "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZORBIT_SANITIZE=ON >/dev/null
+cmake --build "$here/build-sanitize" -j"$(nproc)"
+ctest --test-dir "$here/build-sanitize" --output-on-failure -j"$(nproc)"
+
+"$here/fuzz/run_short.sh"

@@ -137,7 +137,15 @@ void RunLengthStream::decodeLine(std::size_t length, std::span<std::uint8_t> kee
   }
   // The last byte of the file, then the zeros past its end.
   while (j < length) {
-    const std::uint8_t b = pos < size ? data[pos++] : 0;
+    if (pos >= size) {
+      // Past the end every byte is 0, a single pixel of 0: the rest of the
+      // line at once, as a line can be 65,535 pixels long.
+      std::memset(out + j, 0, length - j);
+      value = 0;
+      j = length;
+      break;
+    }
+    const std::uint8_t b = data[pos++];
     if (b < runMark) {
       value = b;
       out[j++] = b;

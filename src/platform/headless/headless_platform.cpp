@@ -68,7 +68,12 @@ void HeadlessPlatform::mouseRangeY(int minimum, int maximum) {
   mouseSetPosition(halfX_, y_);
 }
 
-void HeadlessPlatform::movePointer(int x, int y) { mouseSetPosition(2 * x, y); }
+void HeadlessPlatform::movePointer(int x, int y) {
+  // A point far off the screen (a script may name any) would overflow twice
+  // its x; the driver clamps it to its range all the same.
+  mouseSetPosition(
+      static_cast<int>(std::clamp<std::int64_t>(2 * std::int64_t{x}, minHalfX_, maxHalfX_)), y);
+}
 
 std::optional<Keystroke> HeadlessPlatform::readKeystroke() {
   poll();

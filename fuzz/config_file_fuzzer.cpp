@@ -1,0 +1,6 @@
+// Fuzzes the configuration reader; see harness.h.
+#include "harness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzzing::fuzzOne(fuzzing::runConfigRead, data, size);
+}
