@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -147,6 +148,16 @@ bool showsOnAScreen() {
   if (name != "offscreen" && name != "dummy") return true;
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   return asked != nullptr && name == asked;
+}
+
+// Whether the machine has a graphics device for GL to drive (on Linux, a
+// node under /dev/dri); other systems are taken to have one.
+bool hasGraphicsDevice() {
+#if defined(__linux__)
+  return ::access("/dev/dri", F_OK) == 0;
+#else
+  return true;
+#endif
 }
 
 // Whether the renderer just made draws with GL that runs on the processor
@@ -464,8 +475,11 @@ bool SdlPlatform::openWindow() {
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, screenWidth, shownHeight);
 
-  renderer_ =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  // Without a graphics device GL could only run on the processor; trying it
+  // would cost tens of milliseconds of start-up for nothing.
+  renderer_ = hasGraphicsDevice() ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED |
+                                                                        SDL_RENDERER_TARGETTEXTURE)
+                                  : nullptr;
   if (renderer_ != nullptr && rendersOnTheProcessor()) {
     // GL emulated on the processor costs tens of milliseconds a present;
     // SDL's own blitter into the window's shared memory costs a few.
