@@ -1,6 +1,10 @@
 #include "harness.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,14 +36,19 @@ using platform::ScriptCommand;
 
 // One temporary directory for the process, emptied before every run. It is
 // made in /dev/shm where there is one: the readers that replace a bad file
-// save with fsync, which costs nothing there.
+// save with fsync, which costs nothing there. Its name holds the process id,
+// so that the directories of processes that ended without removing theirs
+// (a crash, or the children libFuzzer's fork mode kills at the end) are
+// removed by the next harness that starts.
 class Workspace {
  public:
   Workspace() {
     std::error_code e;
     fs::path base =
         fs::is_directory("/dev/shm", e) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "zorbit-fuzz-XXXXXX").string();
+    removeAbandoned(base);
+    const std::string prefix = "zorbit-fuzz-" + std::to_string(getpid()) + "-";
+    std::string pattern = (base / (prefix + "XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
       std::fprintf(stderr, "fuzz harness: cannot make a directory in %s\n", base.c_str());
       std::abort();
@@ -52,6 +61,18 @@ class Workspace {
   }
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
+
+  static void removeAbandoned(const fs::path& base) {
+    std::error_code ignored;
+    for (const fs::directory_entry& d : fs::directory_iterator(base, ignored)) {
+      const std::string name = d.path().filename().string();
+      if (name.rfind("zorbit-fuzz-", 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + 12, nullptr, 10);
+      if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        fs::remove_all(d.path(), ignored);
+      }
+    }
+  }
 
   const std::string& path() const { return path_; }
 
