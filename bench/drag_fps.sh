@@ -2,17 +2,7 @@
 # Frames shown per second while a line is dragged in the pixel editor of the
 # real window under Xvfb: 200 pointer moves 5 ms apart, then the release.
 #   bench/drag_fps.sh
-set -u
-here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$here/build}"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target drag_driver >/dev/null || exit 1
-ZORBIT="$build/bench/drag_driver"
-REPLAY=
-. "$here/tests/window/window_lib.sh"
-dir=$(mktemp -d)
-trap 'stop_x; rm -rf "$dir"' EXIT
-start_x
+. "$(dirname "$0")/window_bench_lib.sh" drag_driver bench/drag_driver
 start_zorbit "$dir"
 key Return
 key Return

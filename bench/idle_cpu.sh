@@ -2,18 +2,8 @@
 # The idle cost of the real program: zorbit under Xvfb in its main loop with
 # the cell box blinking, CPU time over wall time for 10 s (budget: 1 % of one
 # core).   bench/idle_cpu.sh [SECONDS]
-set -u
-here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$here/build}"
+. "$(dirname "$0")/window_bench_lib.sh" zorbit zorbit
 seconds="${1:-10}"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target zorbit >/dev/null || exit 1
-ZORBIT="$build/zorbit"
-REPLAY=
-. "$here/tests/window/window_lib.sh"
-dir=$(mktemp -d)
-trap 'stop_x; rm -rf "$dir"' EXIT
-start_x
 start_zorbit "$dir"
 key Return
 key Return

@@ -2,17 +2,8 @@
 # Start-up to the first shown frame of the real window, under Xvfb, in an
 # empty directory (the first run: ZORBIT.INI and DEFAULT.PAL are created) and
 # again with them present.   bench/startup_time.sh [RUNS]
-set -u
-here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$here/build}"
+. "$(dirname "$0")/window_bench_lib.sh" startup_driver bench/startup_driver
 runs="${1:-10}"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target startup_driver >/dev/null || exit 1
-ZORBIT= REPLAY=
-. "$here/tests/window/window_lib.sh"
-start_x
-dir=$(mktemp -d)
-trap 'stop_x; rm -rf "$dir"' EXIT
 
 measure() {
   local start end

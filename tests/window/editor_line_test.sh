@@ -7,9 +7,7 @@ ZORBIT=$1
 REPLAY=$2
 . "$(dirname "$0")/window_lib.sh"
 
-work=$(mktemp -d)
-trap 'stop_x; rm -rf "$work"' EXIT
-mkdir "$work/window" "$work/headless"
+prepare_two_runs
 
 start_x
 start_zorbit "$work/window"

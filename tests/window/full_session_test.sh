@@ -17,9 +17,7 @@ for candidate in /usr/bin/python3 python3; do
 done
 [ -n "$PY" ] || skip "python3 with PIL is needed to compare the frames"
 
-work=$(mktemp -d)
-trap 'stop_x; rm -rf "$work"' EXIT
-mkdir "$work/window" "$work/headless"
+prepare_two_runs
 
 # The session, once as a replay script; the window gets the same steps.
 cat >"$work/session" <<'SCRIPT'

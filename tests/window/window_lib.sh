@@ -121,3 +121,12 @@ replay_in() {
   cat >"$dir/.script"
   (cd "$dir" && "$REPLAY" .script) || fail "the replay failed"
 }
+
+# Two empty directories, $work/window and $work/headless, for the same
+# session run in the window and on the headless machine; removed at exit
+# together with the X server and the editor.
+prepare_two_runs() {
+  work=$(mktemp -d)
+  trap 'stop_x; rm -rf "$work"' EXIT
+  mkdir "$work/window" "$work/headless"
+}

@@ -1,0 +1,15 @@
+# Shared start of the window measurements: builds one target, starts an X
+# server of our own and makes an empty directory to run in.
+#   . bench/window_bench_lib.sh TARGET PROGRAM   (PROGRAM relative to the build)
+# Sets here, build, dir, ZORBIT; brings the functions of the window tests.
+set -u
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$here/build}"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "$1" >/dev/null || exit 1
+ZORBIT="$build/$2"
+REPLAY=
+. "$here/tests/window/window_lib.sh"
+dir=$(mktemp -d)
+trap 'stop_x; rm -rf "$dir"' EXIT
+start_x
