@@ -753,7 +753,11 @@ void SdlPlatform::saveScreenshot() {
     for (int i = 0; i < 256; ++i)
       palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
     std::vector<std::uint8_t> png = encodeIndexedPng(surface_, screenWidth, screenHeight, palette);
-    if (!png.empty()) files_.write(name, png);
+    // The program's own boxes belong to the program; the window can only say
+    // on its terminal that a screenshot was not written.
+    if (png.empty() || !files_.write(name, png)) {
+      std::fprintf(stderr, "Zorbit: could not write %s\n", name);
+    }
     return;
   }
 }
