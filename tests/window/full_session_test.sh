@@ -87,7 +87,9 @@ click 40 65             # "Flip x"
 key Escape
 click 40 42             # "Save"
 key Return              # info box 2
-click 45 10             # the outline over cells 0 and 1
+settle_pointer 45 10    # the outline over cells 0 and 1
+xdotool click 1
+sleep 0.4
 xdotool type --delay 100 TEST
 key Return
 sleep 6                 # the save animation

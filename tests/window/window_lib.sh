@@ -130,3 +130,30 @@ prepare_two_runs() {
   trap 'stop_x; rm -rf "$work"' EXIT
   mkdir "$work/window" "$work/headless"
 }
+
+# Moves the pointer to screen pixel (x, y) and makes sure it stays there: a
+# screen that moves the pointer itself on every pass (the save outline does)
+# can put it back where it last read it, if the move came between its read
+# and its own move. Tries again until the pointer is seen twice where it was
+# sent.
+settle_pointer() {
+  for _ in $(seq 1 10); do
+    mouse_to "$1" "$2"
+    sleep 0.3
+    [ "$(pointer_pixel)" = "$1 $2" ] || continue
+    sleep 0.3
+    [ "$(pointer_pixel)" = "$1 $2" ] && return 0
+  done
+  fail "the pointer would not stay at ($1, $2); it is at $(pointer_pixel)"
+}
+
+# The screen pixel under the real pointer, in the 4:3 picture of the window.
+pointer_pixel() {
+  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  local wx=$X wy=$Y
+  eval "$(xdotool getmouselocation --shell)"
+  awk -v px="$((X - wx))" -v py="$((Y - wy))" -v W="$WIDTH" -v H="$HEIGHT" 'BEGIN {
+    w = W; h = w * 3 / 4; if (h > H) { h = H; w = h * 4 / 3 }
+    left = (W - w) / 2; top = (H - h) / 2
+    printf "%d %d\n", int((px - left) * 320 / w), int((py - top) * 200 / h) }'
+}
