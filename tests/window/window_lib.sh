@@ -79,6 +79,8 @@ mouse_to() {
 
 click() {
   mouse_to "$1" "$2"
+  # A box that opened late may have moved the pointer after us: once more.
+  [ "$(pointer_pixel)" = "$1 $2" ] || mouse_to "$1" "$2"
   xdotool click "${3:-1}"
   sleep 0.4
 }
