@@ -3,7 +3,7 @@
 fuzz_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$fuzz_dir")"
 build="$root/build-fuzz"
-all_targets=(sprite_file copy_from pcx_import palette_file config_file replay_script)
+all_targets=(sprite_file copy_from pcx_import palette_file config_file replay_script convert_inputs)
 # FUZZ_TARGETS="sprite_file copy_from" runs only those.
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 
