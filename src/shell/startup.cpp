@@ -52,7 +52,6 @@ int run(Program& program, platform::Platform& io) {
   program = Program{};
   Program& p = program;
   p.io = &io;
-  p.loop.boxStyle = 0xF0F0;
   p.mainMenu = mainMenuItems();
   p.editMenu = editMenuItems();
   // The colour table starts as the built-in palette, so that it is a usable

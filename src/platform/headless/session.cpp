@@ -256,6 +256,13 @@ void Session::beforeInput(HeadlessPlatform&) {
   std::unique_lock lock(mutex_);
   if (stopRequested_) throw SessionEnded{};
   ++pollsSinceCommand_;
+  // Until a wait's time is up the run cannot settle: no need to look at the
+  // screen on every poll. (The first look afterwards compares with an older
+  // screen, which can only count a quiet poll as changed, never the reverse.)
+  if (machine_.clockMs() < waitUntilMs_ && pollsSinceCommand_ < pollsBeforeGivingUp) {
+    quietPolls_ = 0;
+    return;
+  }
   // A poll counts as quiet when nothing is waiting in the keyboard buffer and
   // the screen, colours and pointer are as they were at the previous poll.
   if (screenChanged() || machine_.keysWaiting() > 0) {
