@@ -8,16 +8,16 @@
 
 #include "editor/pixel_editor.h"
 #include "screen/surface.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
 namespace {
 
 struct Bench64 {
-  shell::Workbench w;
+  sheet::Workbench w;
   editor::EditorState e;
   Bench64() {
     w.sheet.frameWidth = w.sheet.frameHeight = 64;
-    shell::layoutSheet(w.sheet);
+    sheet::layoutSheet(w.sheet);
     std::uint8_t* frame = screen::blockPixels(screen::Words(w.sheet.undoBlock));
     for (int i = 0; i < 64 * 64; ++i) frame[i] = static_cast<std::uint8_t>(i * 13 % 256);
     editor::setZoomLayout(e, w.sheet, editor::editorSpan);

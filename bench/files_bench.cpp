@@ -10,28 +10,28 @@
 
 #include "files/sprite_file.h"
 #include "platform/files.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
 namespace {
 
-shell::Sheet fullSheet() {
-  shell::Sheet g;
+sheet::Sheet fullSheet() {
+  sheet::Sheet g;
   g.frameWidth = 52;
   g.frameHeight = 32;
-  shell::layoutSheet(g);
+  sheet::layoutSheet(g);
   return g;
 }
 
 // A screen showing every cell of the sheet with distinct pixels.
-screen::Surface paintedSurface(shell::Sheet& g) {
+screen::Surface paintedSurface(sheet::Sheet& g) {
   screen::Surface s;
   for (std::size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = static_cast<std::uint8_t>(i * 7);
-  shell::storeSheet(s, g);
+  sheet::storeSheet(s, g);
   return s;
 }
 
 std::vector<std::uint8_t> fullFile() {
-  shell::Sheet g = fullSheet();
+  sheet::Sheet g = fullSheet();
   paintedSurface(g);
   return files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount);
 }
@@ -64,7 +64,7 @@ void BM_CopyBytes(benchmark::State& state) {
 BENCHMARK(BM_CopyBytes);
 
 void BM_BuildSpriteFile(benchmark::State& state) {
-  shell::Sheet g = fullSheet();
+  sheet::Sheet g = fullSheet();
   paintedSurface(g);
   for (auto _ : state) {
     std::vector<std::uint8_t> file =
@@ -89,10 +89,10 @@ BENCHMARK(BM_ParseSpriteFile);
 void BM_SaveFullSheet(benchmark::State& state) {
   TempDirectory dir;
   platform::Files disk(dir.path());
-  shell::Sheet g = fullSheet();
+  sheet::Sheet g = fullSheet();
   screen::Surface s = paintedSurface(g);
   for (auto _ : state) {
-    shell::storeSheet(s, g);
+    sheet::storeSheet(s, g);
     bool ok =
         disk.write("FULL.SPR", files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount));
     if (!ok) state.SkipWithError("write failed");
@@ -109,12 +109,12 @@ void BM_LoadFullSheet(benchmark::State& state) {
   for (auto _ : state) {
     std::optional<std::vector<std::uint8_t>> bytes = disk.read("FULL.SPR");
     std::optional<files::SpriteImage> image = files::parseSpriteFile(*bytes);
-    shell::Sheet g;
+    sheet::Sheet g;
     g.frameWidth = image->frameWidth;
     g.frameHeight = image->frameHeight;
-    shell::layoutSheet(g);
+    sheet::layoutSheet(g);
     screen::clearScreen(s);
-    shell::drawGrid(s, g);
+    sheet::drawGrid(s, g);
     files::putFrames(s, *image, g);
     benchmark::DoNotOptimize(s.pixels.data());
   }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "screen/surface.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 #include "transforms/resample.h"
 #include "transforms/turn.h"
 
@@ -18,12 +18,12 @@ constexpr int side = 64;
 // the edit menu records it before a transform.
 struct Frame {
   screen::Surface surface;
-  shell::Sheet sheet;
+  sheet::Sheet sheet;
   int workY1 = 0;
 
   Frame() {
     sheet.frameWidth = sheet.frameHeight = side;
-    shell::layoutSheet(sheet);
+    sheet::layoutSheet(sheet);
     sheet.cellX1 = sheet.cellY1 = 1;
     sheet.cellX2 = sheet.cellY2 = side;
     std::uint32_t seed = 12345;
@@ -33,7 +33,7 @@ struct Frame {
         screen::setPixel(surface, x, y, static_cast<int>(seed >> 24));
       }
     }
-    shell::saveUndo(surface, sheet);
+    sheet::saveUndo(surface, sheet);
     workY1 = transforms::openWorkCell(surface, sheet).y1;
   }
 };

@@ -236,7 +236,7 @@ struct Run {
     p.surface.pixels = background();
     p.sheet.frameWidth = frameWidth;
     p.sheet.frameHeight = frameHeight;
-    shell::layoutSheet(p.sheet);
+    sheet::layoutSheet(p.sheet);
     drawGridLines();
     p.currentFileName = "BEFORE.SPR";
   }
@@ -250,7 +250,7 @@ struct Run {
   // What drawGrid draws, drawn here without the fuzzers' instrumentation,
   // which makes drawGrid the dearest step of a run.
   void drawGridLines() {
-    const shell::Sheet& g = program.sheet;
+    const sheet::Sheet& g = program.sheet;
     const int right = g.lastCellX + g.pitchX, bottom = g.lastCellY + g.pitchY;
     for (int y = 0; y <= bottom; y += g.pitchY) {
       for (int x = 0; x <= right; ++x) pixel(x, y) = 8;
@@ -337,7 +337,7 @@ Snapshot screenOf(Run& r) {
 constexpr const char* spriteName = "FUZZ.SPR";
 
 // Whether a screen pixel lies inside a cell (not on the grid, not outside it).
-bool insideCell(const shell::Sheet& g, int x, int y) {
+bool insideCell(const sheet::Sheet& g, int x, int y) {
   return x > 0 && y > 0 && x % g.pitchX != 0 && y % g.pitchY != 0 &&
          x <= g.lastCellX + g.frameWidth && y <= g.lastCellY + g.frameHeight;
 }
@@ -345,7 +345,7 @@ bool insideCell(const shell::Sheet& g, int x, int y) {
 // Checks the cells against the file: slot k in cell k while its header lies
 // within the data, its pixels where the layout puts them, 0 elsewhere.
 void expectFramesOfFile(Problems& problems, Run& r, Input file) {
-  const shell::Sheet& g = r.program.sheet;
+  const sheet::Sheet& g = r.program.sheet;
   const std::size_t slotBytes = 2 * screen::blockWordsFor(g.frameWidth, g.frameHeight);
   const std::size_t length = lengthField(file);
   for (int y = 0; y < platform::screenHeight; ++y) {
@@ -401,8 +401,8 @@ Problems runSpriteFileLoad(Input input) {
       expectFramesOfFile(problems, r, input);
       // What a cell command does next: the sheet into its store and back.
       const Snapshot loaded = screenOf(r);
-      shell::storeSheet(p.surface, p.sheet);
-      shell::showSheet(p.surface, p.sheet);
+      sheet::storeSheet(p.surface, p.sheet);
+      sheet::showSheet(p.surface, p.sheet);
       expect(problems, screenOf(r) == loaded, "the sheet does not come back from its store");
     }
   }
@@ -425,14 +425,14 @@ Problems runCopyFrom(Input input) {
   p.chooser.fileList = {name};
   p.chooser.fileSizes = {static_cast<std::int32_t>(input.size())};
   const Snapshot before = screenOf(r);
-  const shell::Sheet sheetBefore = p.sheet;
+  const sheet::Sheet sheetBefore = p.sheet;
 
   // As the main menu runs it: the sheet into its store, the other file, then
   // the sheet back on a cleared screen.
-  shell::storeSheet(p.surface, p.sheet);
+  sheet::storeSheet(p.surface, p.sheet);
   if (!r.call(problems, [](shell::Program& q) { files::copyFromFile(q, 1); })) return problems;
   expect(problems, !r.machine.pointerVisible(), "the pointer is shown on return");
-  const shell::Sheet& g = p.sheet;
+  const sheet::Sheet& g = p.sheet;
   expect(problems,
          g.frameWidth == w && g.frameHeight == h && g.columns == sheetBefore.columns &&
              g.rows == sheetBefore.rows && g.blockWords == sheetBefore.blockWords &&
@@ -447,7 +447,7 @@ Problems runCopyFrom(Input input) {
   }
   if (problems.empty()) {
     screen::clearScreen(p.surface);
-    shell::showSheet(p.surface, p.sheet);
+    sheet::showSheet(p.surface, p.sheet);
     for (int i = 0; i < platform::screenBytes; ++i) {
       const int x = i % platform::screenWidth, y = i / platform::screenWidth;
       if (insideCell(g, x, y) && r.pixel(x, y) != before[i]) {
@@ -492,7 +492,7 @@ Problems runPcxImport(Input input) {
     expect(problems, !r.machine.pointerVisible(), label + "the pointer is shown on return");
     expect(problems, r.user.scriptDone(), label + "the questions were not all asked");
     expectPaletteShown(problems, r);
-    const shell::Sheet& g = p.sheet;
+    const sheet::Sheet& g = p.sheet;
     const Snapshot after = screenOf(r);
     if (verdict == files::PcxVerdict::notValid) {
       expect(problems, after == before, label + "a file that is not valid changed the screen");
@@ -577,7 +577,7 @@ Problems runConfigRead(Input input) {
   p.sheet.frameWidth = p.sheet.frameHeight = 0;
   if (!r.call(problems, [](shell::Program& q) { files::readConfig(q); })) return problems;
 
-  const shell::Settings& s = p.settings;
+  const sheet::Settings& s = p.settings;
   expect(problems, s.defaultWidth >= 3 && s.defaultWidth <= 64, "defaultWidth outside 3..64");
   expect(problems, s.defaultHeight >= 3 && s.defaultHeight <= 64, "defaultHeight outside 3..64");
   expect(problems, s.cursorColour >= 1 && s.cursorColour <= 255, "cursorColour outside 1..255");
@@ -585,7 +585,7 @@ Problems runConfigRead(Input input) {
   expect(problems, p.sheet.frameWidth == s.defaultWidth && p.sheet.frameHeight == s.defaultHeight,
          "the frame size is not the default");
   const std::vector<std::uint8_t> onDisk = workspace().read(files::configFileName);
-  std::optional<shell::Settings> again = files::parseConfig(
+  std::optional<sheet::Settings> again = files::parseConfig(
       std::string_view(reinterpret_cast<const char*>(onDisk.data()), onDisk.size()));
   expect(problems,
          again && again->paletteFileName == s.paletteFileName &&

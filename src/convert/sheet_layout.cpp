@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "screen/surface.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
 namespace convert {
 namespace {
@@ -23,10 +23,10 @@ std::string tooLarge(std::int64_t width, std::int64_t height) {
 }  // namespace
 
 EditorGrid editorGrid(int frameWidth, int frameHeight) {
-  shell::Sheet sheet;
+  sheet::Sheet sheet;
   sheet.frameWidth = frameWidth;
   sheet.frameHeight = frameHeight;
-  shell::layoutSheet(sheet);
+  sheet::layoutSheet(sheet);
   return {sheet.columns, sheet.rows, sheet.frameCount, sheet.blockWords};
 }
 

@@ -7,8 +7,8 @@
 namespace editor {
 
 using namespace screen;
-using shell::Sheet;
-using shell::Workbench;
+using sheet::Sheet;
+using sheet::Workbench;
 
 namespace {
 
@@ -30,7 +30,7 @@ void enterView(Workbench& w, EditorState& e) {
   v.entryFrame.assign(g.undoBlock.size(), 0);
   getBlock(s, g.cellX1, g.cellY1, g.cellX2, g.cellY2, Words(v.entryFrame));
   v.swatchText.clear();
-  shell::storeSheet(s, g);
+  sheet::storeSheet(s, g);
   clearScreen(s);
   putBlock(s, restoreX, restoreY, e.pictures.restoreButton, opCopy);
   setZoomLayout(e, g, colourViewSpan);

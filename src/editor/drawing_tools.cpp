@@ -8,8 +8,8 @@
 namespace editor {
 
 using namespace screen;
-using shell::Sheet;
-using shell::Workbench;
+using sheet::Sheet;
+using sheet::Workbench;
 
 namespace {
 

@@ -6,8 +6,8 @@ namespace editor {
 
 using namespace screen;
 
-void makeMask(shell::Workbench& bench) {
-  const shell::Sheet& g = bench.sheet;
+void makeMask(sheet::Workbench& bench) {
+  const sheet::Sheet& g = bench.sheet;
   Block block = makeBlock(g.frameWidth, g.frameHeight);
   getBlock(bench.surface, g.cellX1, g.cellY1, g.cellX2, g.cellY2, block);
   std::uint8_t* pixels = blockPixels(Words(block));

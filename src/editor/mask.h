@@ -6,11 +6,11 @@
 // the cell with saveUndo first, so Undo brings the unmasked frame back.
 #pragma once
 
-#include "shell/workbench.h"
+#include "sheet/workbench.h"
 
 namespace editor {
 
 // Replaces the current cell's picture by its mask; the pointer is hidden.
-void makeMask(shell::Workbench& bench);
+void makeMask(sheet::Workbench& bench);
 
 }  // namespace editor

@@ -21,8 +21,8 @@
 namespace editor {
 
 using namespace screen;
-using shell::Sheet;
-using shell::Workbench;
+using sheet::Sheet;
+using sheet::Workbench;
 
 namespace {
 
@@ -434,8 +434,8 @@ void putBackSheet(Workbench& w, const EditorState& e) {
   // The small image, not undoBlock: a pencil stroke is only there.
   takeSmallImage(w);
   clearScreen(w.surface);
-  shell::drawGrid(w.surface, g);
-  shell::showSheet(w.surface, g);
+  sheet::drawGrid(w.surface, g);
+  sheet::showSheet(w.surface, g);
   putBlock(w.surface, g.cellX1, g.cellY1, ConstWords(g.undoBlock), 0, opCopy);
   w.mouse.mouseX = e.entryMouseX;
   w.mouse.mouseY = e.entryMouseY;

@@ -61,10 +61,10 @@ bool plainFileName(std::string_view name) {
   return true;
 }
 
-std::optional<shell::Settings> parseConfig(std::string_view text) {
+std::optional<sheet::Settings> parseConfig(std::string_view text) {
   std::vector<std::string> f = configFields(text);
   if (f.empty() || f[0] != configSignature) return std::nullopt;
-  shell::Settings s;
+  sheet::Settings s;
   if (f.size() > 1 && plainFileName(f[1])) s.paletteFileName = f[1];
   s.defaultWidth = numberField(f, 2, 3, 64).value_or(s.defaultWidth);
   s.defaultHeight = numberField(f, 3, 3, 64).value_or(s.defaultHeight);
@@ -72,22 +72,22 @@ std::optional<shell::Settings> parseConfig(std::string_view text) {
   return s;
 }
 
-std::string configLine(const shell::Settings& s) {
+std::string configLine(const sheet::Settings& s) {
   return std::string("\"") + configSignature + "\",\"" + s.paletteFileName + "\"," +
          std::to_string(s.defaultWidth) + "," + std::to_string(s.defaultHeight) + "," +
          std::to_string(s.cursorColour) + "\r\n";
 }
 
-void readConfig(shell::Workbench& wb) {
+void readConfig(sheet::Workbench& wb) {
   platform::Files& disk = wb.io->files();
   std::vector<std::uint8_t> bytes =
       disk.read(configFileName, longestConfigBytes).value_or(std::vector<std::uint8_t>{});
-  std::optional<shell::Settings> settings =
+  std::optional<sheet::Settings> settings =
       parseConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (settings) {
     wb.settings = *settings;
   } else {
-    wb.settings = shell::Settings{};
+    wb.settings = sheet::Settings{};
     wb.settings.paletteFileName = defaultPaletteFile;
     screen::fillDefaultPalette(wb);
     std::optional<std::vector<std::uint8_t>> existing =
@@ -99,7 +99,7 @@ void readConfig(shell::Workbench& wb) {
   wb.sheet.frameHeight = wb.settings.defaultHeight;
 }
 
-bool writeConfig(shell::Workbench& wb) {
+bool writeConfig(sheet::Workbench& wb) {
   const std::string line = configLine(wb.settings);
   return saveOrReport(wb, configFileName,
                       std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "files/file_messages.h"
-#include "shell/workbench.h"
+#include "sheet/workbench.h"
 
 namespace files {
 
@@ -31,10 +31,10 @@ std::vector<std::string> configFields(std::string_view text);
 
 // The settings a recognised file's fields give (defaults where a field is
 // missing or out of range), or nothing when the file is not recognised.
-std::optional<shell::Settings> parseConfig(std::string_view text);
+std::optional<sheet::Settings> parseConfig(std::string_view text);
 
 // The line for the settings.
-std::string configLine(const shell::Settings& settings);
+std::string configLine(const sheet::Settings& settings);
 
 // Whether a name can be a palette file of the current directory.
 bool plainFileName(std::string_view name);
@@ -45,10 +45,10 @@ bool plainFileName(std::string_view name);
 // is kept). Afterwards the sheet's frame size is the default frame size; the
 // sheet is laid out and the palette loaded by the caller. `palette` holds the
 // built-in palette after a replacement.
-void readConfig(shell::Workbench& wb);
+void readConfig(sheet::Workbench& wb);
 
 // Replaces the file by the line of the current settings; a failed write is
 // reported and gives false.
-bool writeConfig(shell::Workbench& wb);
+bool writeConfig(sheet::Workbench& wb);
 
 }  // namespace files

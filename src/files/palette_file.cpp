@@ -41,7 +41,7 @@ bool wellFormedPaletteFile(std::span<const std::uint8_t> file) {
   return m.signature == memoryImageSignature && m.length == screen::paletteBytes;
 }
 
-void loadPalette(shell::Workbench& wb) {
+void loadPalette(sheet::Workbench& wb) {
   std::string& name = wb.settings.paletteFileName;
   if (!dialogs::fileExists(wb, name)) {
     showPointer(wb);
@@ -62,7 +62,7 @@ void loadPalette(shell::Workbench& wb) {
   screen::sendPalette(wb);
 }
 
-bool savePalette(shell::Workbench& wb, const std::string& name) {
+bool savePalette(sheet::Workbench& wb, const std::string& name) {
   return saveOrReport(wb, name, buildPaletteFile(wb.palette.palette));
 }
 

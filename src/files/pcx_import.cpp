@@ -25,7 +25,7 @@ constexpr int programColours = 16;     // entries the program's own screens rely
 // The colour treatments of the question, by answer.
 enum Treatment : int { usePcxPalette = 1, bestMatch = 2, dontMatch = 3 };
 
-int askAt(shell::Workbench& wb, std::vector<std::string> rows, int start) {
+int askAt(sheet::Workbench& wb, std::vector<std::string> rows, int start) {
   showPointer(wb);
   int answer = dialogs::askQuestion(wb, wb.prompts.choiceList, std::move(rows), start);
   hidePointer(wb);
@@ -35,8 +35,8 @@ int askAt(shell::Workbench& wb, std::vector<std::string> rows, int start) {
 // Paints the picture over the cells, value v as translate[v], down to the
 // last cell row; grid lines and what lies right of the last cell column keep
 // their pixels.
-void paintPicture(shell::Workbench& wb, Bytes file, const ColourMap& translate) {
-  const shell::Sheet& g = wb.sheet;
+void paintPicture(sheet::Workbench& wb, Bytes file, const ColourMap& translate) {
+  const sheet::Sheet& g = wb.sheet;
   const std::size_t length = static_cast<std::size_t>(pcxBytesPerLine(file));
   const int lastColumn = g.lastCellX + g.frameWidth;  // the last pixel column of the grid
   const int bottomLine = g.lastCellY + g.pitchY;      // the bottom grid line
@@ -170,7 +170,7 @@ std::vector<std::uint8_t> decodePcx(Bytes file, std::size_t bytesPerLine, std::s
   return pixels;
 }
 
-void importPcx(shell::Workbench& wb, int entry) {
+void importPcx(sheet::Workbench& wb, int entry) {
   const std::vector<std::string>& list = wb.chooser.fileList;
   if (entry < 1 || entry > static_cast<int>(list.size())) return;
   const std::string pcxName = list[entry - 1];
@@ -201,7 +201,7 @@ void importPcx(shell::Workbench& wb, int entry) {
 
   if (treatment == usePcxPalette) {
     clearScreen(wb.surface);
-    shell::drawGrid(wb.surface, wb.sheet);
+    sheet::drawGrid(wb.surface, wb.sheet);
     const ColourTable picture = pcxPalette(file);
     for (int i = programColours; i < 256; ++i) {
       wb.palette.palette[i] = picture[i];

@@ -23,13 +23,13 @@ constexpr std::uint16_t firstDashes = 0xF0F0;
 bool validSide(int v) { return v >= minimumSide && v <= maximumSide; }
 
 // The chosen entry's name, or nothing for an entry the list does not hold.
-const std::string* entryName(const shell::Workbench& wb, int entry) {
+const std::string* entryName(const sheet::Workbench& wb, int entry) {
   const std::vector<std::string>& list = wb.chooser.fileList;
   if (entry < 1 || entry > static_cast<int>(list.size())) return nullptr;
   return &list[entry - 1];
 }
 
-std::optional<SpriteImage> readSpriteFile(shell::Workbench& wb, const std::string& name) {
+std::optional<SpriteImage> readSpriteFile(sheet::Workbench& wb, const std::string& name) {
   std::optional<std::vector<std::uint8_t>> bytes = wb.io->files().read(name, memoryImageMaxBytes);
   if (!bytes) return std::nullopt;
   return parseSpriteFile(*bytes);
@@ -37,21 +37,21 @@ std::optional<SpriteImage> readSpriteFile(shell::Workbench& wb, const std::strin
 
 // The invalid-file message, with the pointer shown while it is open; called
 // with the pointer hidden.
-void reportInvalidSprite(shell::Workbench& wb) {
+void reportInvalidSprite(sheet::Workbench& wb) {
   showPointer(wb);
   dialogs::popupMenu(wb, {invalidSpriteMessage}, 10, 10, 0);
   hidePointer(wb);
 }
 
 // Whether the blink interval has run out; restarts it when it has.
-bool blinkDue(shell::Workbench& wb, float& blinkClock) {
+bool blinkDue(sheet::Workbench& wb, float& blinkClock) {
   const float now = wb.io->clock();
   if (std::fabs(now - blinkClock) < blinkSeconds) return false;
   blinkClock = now;
   return true;
 }
 
-void movePointer(shell::Workbench& wb) { mouseService(wb, mouseSetPosition); }
+void movePointer(sheet::Workbench& wb) { mouseService(wb, mouseSetPosition); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ std::vector<std::uint8_t> buildSpriteFile(std::span<const std::uint16_t> store, 
       std::span(reinterpret_cast<const std::uint8_t*>(store.data()), words * 2));
 }
 
-void putFrames(Surface& s, const SpriteImage& image, const shell::Sheet& grid) {
+void putFrames(Surface& s, const SpriteImage& image, const sheet::Sheet& grid) {
   const int shown = std::min(image.slotCount, grid.frameCount);
   for (int k = 0; k < shown; ++k) {
     const int x = grid.gridX + 1 + (k % grid.columns) * grid.pitchX;
@@ -100,7 +100,7 @@ void putFrames(Surface& s, const SpriteImage& image, const shell::Sheet& grid) {
   }
 }
 
-void loadSpriteFile(shell::Workbench& wb, int entry) {
+void loadSpriteFile(sheet::Workbench& wb, int entry) {
   const std::string* name = entryName(wb, entry);
   if (!name) return;
   wb.currentFileName = *name;
@@ -109,16 +109,16 @@ void loadSpriteFile(shell::Workbench& wb, int entry) {
     reportInvalidSprite(wb);
     return;
   }
-  shell::Sheet& g = wb.sheet;
+  sheet::Sheet& g = wb.sheet;
   g.frameWidth = image->frameWidth;
   g.frameHeight = image->frameHeight;
-  shell::layoutSheet(g);
+  sheet::layoutSheet(g);
   clearScreen(wb.surface);
-  shell::drawGrid(wb.surface, g);
+  sheet::drawGrid(wb.surface, g);
   putFrames(wb.surface, *image, g);
 }
 
-void copyFromFile(shell::Workbench& wb, int entry) {
+void copyFromFile(sheet::Workbench& wb, int entry) {
   const std::string* name = entryName(wb, entry);
   if (!name) return;
   std::optional<SpriteImage> image = readSpriteFile(wb, *name);
@@ -128,15 +128,15 @@ void copyFromFile(shell::Workbench& wb, int entry) {
   }
   Surface& s = wb.surface;
   MouseState& mouse = wb.mouse;
-  shell::Sheet& g = wb.sheet;
+  sheet::Sheet& g = wb.sheet;
 
   // The other file's grid, with its origin at (0, 0).
-  shell::Sheet other;
+  sheet::Sheet other;
   other.frameWidth = image->frameWidth;
   other.frameHeight = image->frameHeight;
-  shell::layoutSheet(other);
+  sheet::layoutSheet(other);
   clearScreen(s);
-  shell::drawGrid(s, other);
+  sheet::drawGrid(s, other);
   putFrames(s, *image, other);
 
   // The pick box outlines one frame of the sheet's size; under it the clean
@@ -210,14 +210,14 @@ void copyFromFile(shell::Workbench& wb, int entry) {
   hidePointer(wb);
 }
 
-void saveSpriteFile(shell::Workbench& wb) {
+void saveSpriteFile(sheet::Workbench& wb) {
   Surface& s = wb.surface;
   MouseState& mouse = wb.mouse;
-  shell::Sheet& g = wb.sheet;
+  sheet::Sheet& g = wb.sheet;
 
   dialogs::infoBox(wb, 2);
   hidePointer(wb);
-  shell::storeSheet(s, g);
+  sheet::storeSheet(s, g);
   showPointer(wb);
 
   const int maxX = g.lastCellX + g.pitchX, maxY = g.lastCellY + g.pitchY;
@@ -242,7 +242,7 @@ void saveSpriteFile(shell::Workbench& wb) {
     if (code == 13) mouse.mouseButtons = 1;
     if (code == 27) {
       hidePointer(wb);
-      shell::drawGrid(s, g);
+      sheet::drawGrid(s, g);
       showPointer(wb);
       flushKeyboard(wb);
       return;
@@ -258,7 +258,7 @@ void saveSpriteFile(shell::Workbench& wb) {
     if (ex != drawnX || ey != drawnY || redraw) {
       hidePointer(wb);
       redraw = false;
-      shell::drawGrid(s, g);
+      sheet::drawGrid(s, g);
       drawLine(s, g.gridX, g.gridY, g.gridX, ey, 14, dashes);
       drawLine(s, g.gridX, ey, ex, ey, 14, dashes);
       if (row != 0) {
@@ -279,7 +279,7 @@ void saveSpriteFile(shell::Workbench& wb) {
 
   waitRelease(wb);
   hidePointer(wb);
-  shell::drawGrid(s, g);
+  sheet::drawGrid(s, g);
   const int count = std::clamp(g.columns * row + col + 1, 1, g.frameCount);
   flushKeyboard(wb);
   const std::string name = dialogs::enterFileName(wb, wb.currentFileName, 80, 70);

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "files/file_messages.h"
-#include "shell/workbench.h"
+#include "sheet/workbench.h"
 
 namespace files {
 
@@ -49,14 +49,14 @@ std::vector<std::uint8_t> buildSpriteFile(std::span<const std::uint16_t> store, 
 
 // Puts the frames of image into the cells of grid (a sheet laid out for the
 // image's frame size), cell 0 first, as many as the grid has cells.
-void putFrames(screen::Surface& s, const SpriteImage& image, const shell::Sheet& grid);
+void putFrames(screen::Surface& s, const SpriteImage& image, const sheet::Sheet& grid);
 
 // Replaces the sheet by the frames of entry `entry` of fileList: sets
 // currentFileName to its name, then either shows invalidSpriteMessage with
 // the sheet unchanged, or takes the file's frame size, lays the sheet out
 // anew and shows the frames on a cleared screen. Called with the pointer
 // hidden; the caller reloads the palette and resets the cell box.
-void loadSpriteFile(shell::Workbench& wb, int entry);
+void loadSpriteFile(sheet::Workbench& wb, int entry);
 
 // Shows the frames of entry `entry` of fileList on their own grid and lets
 // the user place a box of the sheet's frame size with the mouse or the arrow
@@ -65,13 +65,13 @@ void loadSpriteFile(shell::Workbench& wb, int entry);
 // changed, but the screen shows the other file when it returns: the caller
 // stores the sheet before and redraws it after. Called with the pointer
 // hidden.
-void copyFromFile(shell::Workbench& wb, int entry);
+void copyFromFile(sheet::Workbench& wb, int entry);
 
 // Lets the user outline the first cells of the sheet, asks for a name and,
 // before replacing a non-empty file, whether to overwrite it, and writes the
 // outlined cells' slots as NAME.spr. Esc, an empty name or Cancel write
 // nothing; a failed write is reported and the old file stays. Called with
 // the pointer shown; leaves the sheet and its grid on the screen.
-void saveSpriteFile(shell::Workbench& wb);
+void saveSpriteFile(sheet::Workbench& wb);
 
 }  // namespace files

@@ -42,17 +42,17 @@ enum EditMenuItem : int {
 
 namespace {
 
-void takeCell(const Surface& s, const Sheet& g, Block& into) {
+void takeCell(const Surface& s, const sheet::Sheet& g, Block& into) {
   getBlock(s, g.cellX1, g.cellY1, g.cellX2, g.cellY2, into);
 }
 
-void putOnCell(Surface& s, const Sheet& g, const Block& block, RasterOp op) {
+void putOnCell(Surface& s, const sheet::Sheet& g, const Block& block, RasterOp op) {
   putBlock(s, g.cellX1, g.cellY1, block, op);
 }
 
 // undoBlock mirrored, left to right or top to bottom, onto the current cell.
-void flip(Workbench& bench, bool leftToRight) {
-  const Sheet& g = bench.sheet;
+void flip(sheet::Workbench& bench, bool leftToRight) {
+  const sheet::Sheet& g = bench.sheet;
   const int w = g.frameWidth, h = g.frameHeight;
   Block mirrored = makeBlock(w, h);
   const std::uint8_t* from = blockPixels(ConstWords(g.undoBlock));
@@ -76,8 +76,8 @@ void resizeCommand(Program& p) {
   if (answer == 2) files::saveSpriteFile(p);
   hidePointer(p);
   if (answer == 0) return;
-  int cell = cellIndexAt(p.sheet, p.mouse.mouseX, p.mouse.mouseY);
-  storeSheet(p.surface, p.sheet);
+  int cell = sheet::cellIndexAt(p.sheet, p.mouse.mouseX, p.mouse.mouseY);
+  sheet::storeSheet(p.surface, p.sheet);
   transforms::resizeSheet(p, cell);
   p.mouse.mouseX = 0;
   p.mouse.mouseY = 0;
@@ -93,9 +93,9 @@ dialogs::ItemList editMenuItems() {
           "Turn 90", "Rotate",  "Color",    "Animate",  "Resize",   "Mask"};
 }
 
-void specialPaste(Workbench& bench, int mode) {
+void specialPaste(sheet::Workbench& bench, int mode) {
   Surface& s = bench.surface;
-  const Sheet& g = bench.sheet;
+  const sheet::Sheet& g = bench.sheet;
   switch (mode) {
     case pasteFront:
     case pasteBehind: {
@@ -124,13 +124,13 @@ void specialPaste(Workbench& bench, int mode) {
   }
 }
 
-void flipX(Workbench& bench) { flip(bench, true); }
+void flipX(sheet::Workbench& bench) { flip(bench, true); }
 
-void flipY(Workbench& bench) { flip(bench, false); }
+void flipY(sheet::Workbench& bench) { flip(bench, false); }
 
 void runEditCommand(Program& p, int choice) {
   Surface& s = p.surface;
-  Sheet& g = p.sheet;
+  sheet::Sheet& g = p.sheet;
   switch (choice) {
     case itemUndo:
       // undoX 0: nothing recorded in this grid (layoutSheet drops the record).
@@ -138,8 +138,8 @@ void runEditCommand(Program& p, int choice) {
       break;
     case itemEdit:
       // The editor works on undoBlock and leaves the edited frame there.
-      storeSheet(s, g);
-      saveUndo(s, g);
+      sheet::storeSheet(s, g);
+      sheet::saveUndo(s, g);
       editor::pixelEditor(p, p.editor);
       break;
     case itemCopy:
@@ -148,15 +148,15 @@ void runEditCommand(Program& p, int choice) {
     case itemCut:
       // The cell put onto itself with XOR is all colour 0.
       takeCell(s, g, g.clipboard);
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       putOnCell(s, g, g.clipboard, opXor);
       break;
     case itemPaste:
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       putOnCell(s, g, g.clipboard, opCopy);
       break;
     case itemSpecialPaste: {
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       showPointer(p);
       int mode =
           dialogs::askQuestion(p, p.prompts.choiceList, {"Front", "Behind", "AND", "OR", "XOR"}, 0);
@@ -165,55 +165,55 @@ void runEditCommand(Program& p, int choice) {
       break;
     }
     case itemFlipX:
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       flipX(p);
       break;
     case itemFlipY:
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       flipY(p);
       break;
     case itemZoomIn:
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       transforms::zoomIn(p);
       break;
     case itemZoomOut:
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       transforms::zoomOut(p);
       break;
     case itemSquishX:
     case itemSquishY:
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       transforms::squashFrame(
           p, choice == itemSquishX ? transforms::Axis::horizontal : transforms::Axis::vertical);
       break;
     case itemStretchX:
     case itemStretchY:
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       transforms::stretchFrame(
           p, choice == itemStretchX ? transforms::Axis::horizontal : transforms::Axis::vertical);
       break;
     case itemTurn90:
     case itemRotate:
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       transforms::turnFrame(
           p, choice == itemTurn90 ? transforms::turnQuarter : transforms::turnByDegrees);
       break;
     case itemColor:
-      storeSheet(s, g);
-      saveUndo(s, g);
+      sheet::storeSheet(s, g);
+      sheet::saveUndo(s, g);
       editor::replaceColour(p, p.editor);
       break;
     case itemAnimate:
-      storeSheet(s, g);
-      transforms::animatePreview(p, p.animation, cellIndexAt(g, p.mouse.mouseX, p.mouse.mouseY));
-      showSheet(s, g);
-      drawGrid(s, g);
+      sheet::storeSheet(s, g);
+      transforms::animatePreview(p, p.animation, sheet::cellIndexAt(g, p.mouse.mouseX, p.mouse.mouseY));
+      sheet::showSheet(s, g);
+      sheet::drawGrid(s, g);
       break;
     case itemResize:
       resizeCommand(p);
       break;
     case itemMask:
-      saveUndo(s, g);
+      sheet::saveUndo(s, g);
       editor::makeMask(p);
       break;
     default:

@@ -26,10 +26,10 @@ enum PasteMode : int {
 };
 
 // Combines the clipboard with the current cell; any other mode does nothing.
-void specialPaste(Workbench& bench, int mode);
+void specialPaste(sheet::Workbench& bench, int mode);
 // Puts undoBlock mirrored left to right (flipX) or top to bottom (flipY) on
 // the current cell; saveUndo must just have recorded the cell.
-void flipX(Workbench& bench);
-void flipY(Workbench& bench);
+void flipX(sheet::Workbench& bench);
+void flipY(sheet::Workbench& bench);
 
 }  // namespace shell

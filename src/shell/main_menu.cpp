@@ -53,13 +53,13 @@ enum LoadChoice : int { loadSprite = 1, loadPcx, loadPaletteFile };
 
 
 void newSheet(Program& p) {
-  Sheet& g = p.sheet;
+  sheet::Sheet& g = p.sheet;
   g.frameWidth = p.settings.defaultWidth;
   g.frameHeight = p.settings.defaultHeight;
-  layoutSheet(g);
+  sheet::layoutSheet(g);
   hidePointer(p);
   clearScreen(p.surface);
-  drawGrid(p.surface, g);
+  sheet::drawGrid(p.surface, g);
   p.currentFileName = ".spr";
   files::loadPalette(p);
   showPointer(p);
@@ -99,7 +99,7 @@ void load(Program& p) {
 
 void copyFrom(Program& p) {
   hidePointer(p);
-  storeSheet(p.surface, p.sheet);
+  sheet::storeSheet(p.surface, p.sheet);
   showPointer(p);
   if (int entry = dialogs::chooseFile(p, "*.spr")) {
     hidePointer(p);
@@ -109,8 +109,8 @@ void copyFrom(Program& p) {
   }
   hidePointer(p);
   clearScreen(p.surface);
-  drawGrid(p.surface, p.sheet);
-  showSheet(p.surface, p.sheet);
+  sheet::drawGrid(p.surface, p.sheet);
+  sheet::showSheet(p.surface, p.sheet);
   showPointer(p);
 }
 
@@ -133,7 +133,7 @@ void setSpriteSize(Program& p) {
 }
 
 void showCurrentSize(Program& p) {
-  const Sheet& g = p.sheet;
+  const sheet::Sheet& g = p.sheet;
   dialogs::askQuestion(p, p.prompts.choiceList,
                        {" " + std::to_string(g.frameWidth) + "x" + std::to_string(g.frameHeight) +
                         " "},

@@ -6,7 +6,7 @@
 
 #include "dialogs/ui.h"
 #include "editor/pixel_editor.h"
-#include "shell/workbench.h"
+#include "sheet/workbench.h"
 #include "transforms/animation.h"
 
 namespace shell {
@@ -20,7 +20,7 @@ struct LoopState {
   bool quit = false;  // set by Quit's " leave "
 };
 
-struct Program : Workbench {
+struct Program : sheet::Workbench {
   LoopState loop;
   dialogs::ItemList mainMenu;
   dialogs::ItemList editMenu;

@@ -79,8 +79,8 @@ int run(Program& program, platform::Platform& io) {
   intervalElapsed(p, 5, -1.0f);
   // A sprite file opened above is on the screen already; the grid is drawn
   // over it.
-  layoutSheet(p.sheet);
-  drawGrid(p.surface, p.sheet);
+  sheet::layoutSheet(p.sheet);
+  sheet::drawGrid(p.surface, p.sheet);
   showPointer(p);
   dialogs::infoBox(p, 0);
   dialogs::infoBox(p, 6);
@@ -91,7 +91,7 @@ int run(Program& program, platform::Platform& io) {
 }
 
 bool mainLoopPass(Program& p) {
-  Sheet& g = p.sheet;
+  sheet::Sheet& g = p.sheet;
   LoopState& loop = p.loop;
   MouseState& mouse = p.mouse;
 
@@ -109,7 +109,7 @@ bool mainLoopPass(Program& p) {
 
   loop.prevBoxX = g.boxX;
   loop.prevBoxY = g.boxY;
-  CellCorner corner = snapToCell(g, mouse.mouseX, mouse.mouseY);
+  sheet::CellCorner corner = sheet::snapToCell(g, mouse.mouseX, mouse.mouseY);
   g.boxX = corner.x;
   g.boxY = corner.y;
 

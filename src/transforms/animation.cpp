@@ -12,7 +12,7 @@ namespace transforms {
 
 using namespace screen;
 using dialogs::drawText;
-using shell::Sheet;
+using sheet::Sheet;
 
 namespace {
 
@@ -104,7 +104,7 @@ std::string delayText(int hundredths) {
   return {'.', static_cast<char>('0' + hundredths / 10), static_cast<char>('0' + hundredths % 10)};
 }
 
-void animatePreview(shell::Workbench& bench, AnimationState& state, int startFrame) {
+void animatePreview(sheet::Workbench& bench, AnimationState& state, int startFrame) {
   Surface& s = bench.surface;
   const Sheet& g = bench.sheet;
   MouseState& mouse = bench.mouse;

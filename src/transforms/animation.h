@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "shell/workbench.h"
+#include "sheet/workbench.h"
 
 namespace transforms {
 
@@ -35,6 +35,6 @@ std::string delayText(int hundredths);
 // left click inside the window. Precondition: sheetStore holds the sheet and
 // the pointer is hidden. On return the pointer is hidden again and back where
 // it was; the window and panel are still on the screen.
-void animatePreview(shell::Workbench& bench, AnimationState& state, int startFrame);
+void animatePreview(sheet::Workbench& bench, AnimationState& state, int startFrame);
 
 }  // namespace transforms

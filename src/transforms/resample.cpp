@@ -10,7 +10,7 @@
 namespace transforms {
 
 using namespace screen;
-using shell::Sheet;
+using sheet::Sheet;
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr std::array<Rule, 6> rules = {{
 
 const Rule& ruleFor(Resampling kind) { return rules[static_cast<std::size_t>(kind)]; }
 
-void resample(shell::Workbench& bench, Resampling kind) {
+void resample(sheet::Workbench& bench, Resampling kind) {
   const Rule& rule = ruleFor(kind);
   Surface& s = bench.surface;
   const Sheet& g = bench.sheet;
@@ -91,15 +91,15 @@ void resampleFrame(Surface& s, const Sheet& g, int workY1, Resampling kind, int 
   }
 }
 
-void zoomIn(shell::Workbench& bench) { resample(bench, Resampling::zoomIn); }
+void zoomIn(sheet::Workbench& bench) { resample(bench, Resampling::zoomIn); }
 
-void zoomOut(shell::Workbench& bench) { resample(bench, Resampling::zoomOut); }
+void zoomOut(sheet::Workbench& bench) { resample(bench, Resampling::zoomOut); }
 
-void squashFrame(shell::Workbench& bench, Axis axis) {
+void squashFrame(sheet::Workbench& bench, Axis axis) {
   resample(bench, axis == Axis::horizontal ? Resampling::squashX : Resampling::squashY);
 }
 
-void stretchFrame(shell::Workbench& bench, Axis axis) {
+void stretchFrame(sheet::Workbench& bench, Axis axis) {
   resample(bench, axis == Axis::horizontal ? Resampling::stretchX : Resampling::stretchY);
 }
 

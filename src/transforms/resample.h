@@ -13,8 +13,8 @@
 #pragma once
 
 #include "screen/surface.h"
-#include "shell/sheet.h"
-#include "shell/workbench.h"
+#include "sheet/sheet.h"
+#include "sheet/workbench.h"
 
 namespace transforms {
 
@@ -26,10 +26,10 @@ struct WorkCell {
 };
 
 // Picks the work cell of the current cell and saves its picture.
-WorkCell openWorkCell(const screen::Surface& s, const shell::Sheet& sheet);
+WorkCell openWorkCell(const screen::Surface& s, const sheet::Sheet& sheet);
 // Copies what the work cell now shows into the current cell and gives the
 // work cell its own picture back.
-void closeWorkCell(screen::Surface& s, const shell::Sheet& sheet, const WorkCell& work);
+void closeWorkCell(screen::Surface& s, const sheet::Sheet& sheet, const WorkCell& work);
 
 // The six resampling commands of the edit menu.
 enum class Resampling { zoomIn, zoomOut, squashX, squashY, stretchX, stretchY };
@@ -51,15 +51,15 @@ int sourceOffset(int i, int first, int last, int side);
 
 // Draws undoBlock resampled with the factor into the work cell whose top row
 // is workY1 (the current cell's columns). Only reached pixels are written.
-void resampleFrame(screen::Surface& s, const shell::Sheet& sheet, int workY1, Resampling kind,
+void resampleFrame(screen::Surface& s, const sheet::Sheet& sheet, int workY1, Resampling kind,
                    int factor);
 
 // The commands: each asks for its factor (Esc gives 0, the picture as it
 // was) and replaces the current cell's picture. Precondition: saveUndo has
 // just recorded the current cell.
-void zoomIn(shell::Workbench& bench);
-void zoomOut(shell::Workbench& bench);
-void squashFrame(shell::Workbench& bench, Axis axis);
-void stretchFrame(shell::Workbench& bench, Axis axis);
+void zoomIn(sheet::Workbench& bench);
+void zoomOut(sheet::Workbench& bench);
+void squashFrame(sheet::Workbench& bench, Axis axis);
+void stretchFrame(sheet::Workbench& bench, Axis axis);
 
 }  // namespace transforms

@@ -94,19 +94,19 @@ void drawCutOutline(Surface& s, const ResizeCut& cut, int cursorColour) {
           viewY1 + 2 + cut.cropY2, cursorColour);
 }
 
-void drawFrameOutline(Surface& s, const shell::Sheet& g) {
+void drawFrameOutline(Surface& s, const sheet::Sheet& g) {
   drawBox(s, viewX1, viewY1, frameX + g.frameWidth, frameY + g.frameHeight, 1);
 }
 
-void putPreview(Surface& s, const shell::Sheet& g, const ResizeCut& cut) {
+void putPreview(Surface& s, const sheet::Sheet& g, const ResizeCut& cut) {
   putBlock(s, frameX, frameY, g.sheetStore,
            static_cast<std::size_t>(cut.previewFrame) * g.blockWords, opXor);
 }
 
 // Cuts every frame of the sheet and lays the sheet out again for the cut's
 // size; the frames keep their numbers and the new cells beyond them are blank.
-void applyCut(shell::Workbench& wb, const ResizeCut& cut) {
-  shell::Sheet& g = wb.sheet;
+void applyCut(sheet::Workbench& wb, const ResizeCut& cut) {
+  sheet::Sheet& g = wb.sheet;
   Surface& s = wb.surface;
   clearScreen(s);
   showSheet(s, g);
@@ -125,8 +125,8 @@ void applyCut(shell::Workbench& wb, const ResizeCut& cut) {
   g.frameWidth = newWidth;
   g.frameHeight = newHeight;
   clearScreen(s);
-  shell::layoutSheet(g);
-  shell::drawGrid(s, g);
+  sheet::layoutSheet(g);
+  sheet::drawGrid(s, g);
 
   k = 0;
   for (int y = g.gridY + 1; y <= g.lastCellY + 1 && k < oldFrameCount; y += g.pitchY) {
@@ -137,9 +137,9 @@ void applyCut(shell::Workbench& wb, const ResizeCut& cut) {
 }
 
 // Puts the sheet back as it was before the screen opened.
-void restoreSheet(shell::Workbench& wb) {
+void restoreSheet(sheet::Workbench& wb) {
   showSheet(wb.surface, wb.sheet);
-  shell::drawGrid(wb.surface, wb.sheet);
+  sheet::drawGrid(wb.surface, wb.sheet);
 }
 
 bool inside(int x, int y, int x1, int y1, int x2, int y2) {
@@ -148,7 +148,7 @@ bool inside(int x, int y, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-ResizeCut wholeFrame(const shell::Sheet& g, int cellIndex) {
+ResizeCut wholeFrame(const sheet::Sheet& g, int cellIndex) {
   ResizeCut cut;
   cut.cropX2 = g.frameWidth - 1;
   cut.cropY2 = g.frameHeight - 1;
@@ -166,7 +166,7 @@ ResizeControl resizeControlAt(int x, int y) {
   return ResizeControl::none;
 }
 
-void changeCut(ResizeCut& cut, ResizeControl control, const shell::Sheet& g) {
+void changeCut(ResizeCut& cut, ResizeControl control, const sheet::Sheet& g) {
   switch (control) {
     case ResizeControl::x1Down:
       cut.cropX1 = std::max(cut.cropX1 - 1, 0);
@@ -203,8 +203,8 @@ void changeCut(ResizeCut& cut, ResizeControl control, const shell::Sheet& g) {
   }
 }
 
-void resizeSheet(shell::Workbench& wb, int cellIndex) {
-  shell::Sheet& g = wb.sheet;
+void resizeSheet(sheet::Workbench& wb, int cellIndex) {
+  sheet::Sheet& g = wb.sheet;
   Surface& s = wb.surface;
   MouseState& mouse = wb.mouse;
   const int cursorColour = wb.settings.cursorColour;

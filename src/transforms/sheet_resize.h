@@ -9,8 +9,8 @@
 // call: nothing survives it but, after Apply, the new layout and its frames.
 #pragma once
 
-#include "shell/sheet.h"
-#include "shell/workbench.h"
+#include "sheet/sheet.h"
+#include "sheet/workbench.h"
 
 namespace transforms {
 
@@ -41,12 +41,12 @@ enum class ResizeControl {
 
 // The whole frame of this sheet, with the view on frame `cellIndex` (held
 // within 0..frameCount - 1).
-ResizeCut wholeFrame(const shell::Sheet& sheet, int cellIndex);
+ResizeCut wholeFrame(const sheet::Sheet& sheet, int cellIndex);
 // The control whose button holds the screen point, edges included.
 ResizeControl resizeControlAt(int x, int y);
 // One press of a control: its value moves by one unless that would break
 // the cut's limits (or leave 0..frameCount - 1 for the frame shown).
-void changeCut(ResizeCut& cut, ResizeControl control, const shell::Sheet& sheet);
+void changeCut(ResizeCut& cut, ResizeControl control, const sheet::Sheet& sheet);
 
 // The resize screen, on the frames of `sheetStore`, starting with the view
 // on frame cellIndex. Called with the pointer hidden, right after
@@ -54,6 +54,6 @@ void changeCut(ResizeCut& cut, ResizeControl control, const shell::Sheet& sheet)
 // pointer hidden, the buttons released, the keyboard emptied and the sheet
 // (cut by Apply, or as it was after Esc or a click inside the view) shown
 // with its grid.
-void resizeSheet(shell::Workbench& wb, int cellIndex);
+void resizeSheet(sheet::Workbench& wb, int cellIndex);
 
 }  // namespace transforms

@@ -11,7 +11,7 @@
 namespace transforms {
 
 using namespace screen;
-using shell::Sheet;
+using sheet::Sheet;
 
 namespace {
 
@@ -104,7 +104,7 @@ void freeRotation(Surface& s, const Sheet& g, int workY1, int deg) {
   }
 }
 
-void turnFrame(shell::Workbench& bench, TurnMode mode) {
+void turnFrame(sheet::Workbench& bench, TurnMode mode) {
   Surface& s = bench.surface;
   const Sheet& g = bench.sheet;
   WorkCell work = openWorkCell(s, g);

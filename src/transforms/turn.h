@@ -12,8 +12,8 @@
 #pragma once
 
 #include "screen/surface.h"
-#include "shell/sheet.h"
-#include "shell/workbench.h"
+#include "sheet/sheet.h"
+#include "sheet/workbench.h"
 
 namespace transforms {
 
@@ -24,18 +24,18 @@ enum TurnMode : int {
 
 // Turns the current cell clockwise; 90, 180, 270 and 360 degrees use the
 // exact turn, every other angle (0 included) the free rotation.
-void turnFrame(shell::Workbench& bench, TurnMode mode);
+void turnFrame(sheet::Workbench& bench, TurnMode mode);
 
 // The exact turn by deg (90, 180, 270 or 360) of the current cell into the
 // work cell whose top row is workY1, which the caller has cleared. Targets
 // outside the frame are dropped. A target halfway between two pixels (90 or
 // 270 degrees on a frame whose sides differ in parity) goes where a turn by
 // a hair more than deg takes it, so the turned pixels leave no holes.
-void exactTurn(screen::Surface& s, const shell::Sheet& sheet, int workY1, int deg);
+void exactTurn(screen::Surface& s, const sheet::Sheet& sheet, int workY1, int deg);
 
 // The free rotation by deg (0..360) of the current cell into the cleared
 // work cell whose top row is workY1. Reads only the current cell and writes
 // only the work cell.
-void freeRotation(screen::Surface& s, const shell::Sheet& sheet, int workY1, int deg);
+void freeRotation(screen::Surface& s, const sheet::Sheet& sheet, int workY1, int deg);
 
 }  // namespace transforms

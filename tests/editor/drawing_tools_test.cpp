@@ -31,7 +31,7 @@ std::string drag(ZorbitSession& z, std::initializer_list<std::pair<int, int>> pi
 // it, would leave it.
 Frame withCircle(ZorbitSession& z, const Frame& frame, int cx, int cy, int r, int colour,
                  bool filled) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   screen::Surface s;
   for (int y = 0; y < g.frameHeight; ++y) {
     for (int x = 0; x < g.frameWidth; ++x) s.pixels[y * 320 + x] = frame[y * g.frameWidth + x];

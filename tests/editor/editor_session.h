@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dialogs/text.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 #include "support/zorbit_session.h"
 
 namespace editor_testing {
@@ -24,9 +24,9 @@ inline void useFrameSize(ZorbitSession& z, int width, int height) {
   shell::Program& p = z.program();
   p.sheet.frameWidth = width;
   p.sheet.frameHeight = height;
-  shell::layoutSheet(p.sheet);
+  sheet::layoutSheet(p.sheet);
   screen::clearScreen(p.surface);
-  shell::drawGrid(p.surface, p.sheet);
+  sheet::drawGrid(p.surface, p.sheet);
   p.sheet.boxX = p.sheet.boxY = p.loop.prevBoxX = p.loop.prevBoxY = 0;
   // The current cell's rectangle follows the new size when the box is next
   // drawn; have that happen at once rather than at the next blink.
@@ -35,16 +35,16 @@ inline void useFrameSize(ZorbitSession& z, int width, int height) {
 
 // Top-left frame pixel of a cell on the sheet.
 inline int cellLeft(ZorbitSession& z, int cell) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   return (cell % g.columns) * g.pitchX + 1;
 }
 inline int cellTop(ZorbitSession& z, int cell) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   return (cell / g.columns) * g.pitchY + 1;
 }
 
 inline void paintCell(ZorbitSession& z, int cell, const Frame& frame) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   for (int y = 0; y < g.frameHeight; ++y) {
     for (int x = 0; x < g.frameWidth; ++x) {
       z.program().surface.pixels[(cellTop(z, cell) + y) * 320 + cellLeft(z, cell) + x] =
@@ -55,7 +55,7 @@ inline void paintCell(ZorbitSession& z, int cell, const Frame& frame) {
 
 // A frame of the sheet's size, each pixel from f(column, row).
 inline Frame makeFrame(ZorbitSession& z, const std::function<int(int, int)>& f) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   Frame out;
   for (int y = 0; y < g.frameHeight; ++y) {
     for (int x = 0; x < g.frameWidth; ++x) out.push_back(static_cast<std::uint8_t>(f(x, y)));
@@ -65,7 +65,7 @@ inline Frame makeFrame(ZorbitSession& z, const std::function<int(int, int)>& f) 
 
 // The small image of the editor or the colour view, as rows of pixels.
 inline Frame smallImage(ZorbitSession& z) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   Frame out;
   for (int y = 0; y < g.frameHeight; ++y) {
     for (int x = 0; x < g.frameWidth; ++x)
@@ -85,7 +85,7 @@ inline std::string moveTo(int x, int y) {
 // on the item's row of the menu at (10, 10). Closes the info box that the
 // editor (item 2) or the colour view (item 17) shows on its first visit.
 inline void openOnCell(ZorbitSession& z, int cell, int item) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   bool firstVisit =
       (item == 2 && !z.program().info.shown[3]) || (item == 17 && !z.program().info.shown[4]);
   z.run(clickAt(cellLeft(z, cell) + g.frameWidth / 2, cellTop(z, cell) + g.frameHeight / 2));

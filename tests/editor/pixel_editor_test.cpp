@@ -104,10 +104,10 @@ TEST(DrawZoomedImage, FillsEveryInsideAndLeavesEveryOtherPixel) {
   const std::pair<int, int> sizes[] = {{64, 64}, {3, 64},  {53, 7},  {51, 51}, {60, 40}, {64, 3},
                                        {34, 20}, {22, 22}, {20, 20}, {19, 19}, {8, 8},   {3, 3}};
   for (auto [w, h] : sizes) {
-    shell::Workbench bench;
+    sheet::Workbench bench;
     bench.sheet.frameWidth = w;
     bench.sheet.frameHeight = h;
-    shell::layoutSheet(bench.sheet);
+    sheet::layoutSheet(bench.sheet);
     std::uint8_t* frame = screen::blockPixels(screen::Words(bench.sheet.undoBlock));
     for (int i = 0; i < w * h; ++i) frame[i] = static_cast<std::uint8_t>(i * 37 % 256);
     for (int i = 0; i < 320 * 200; ++i)

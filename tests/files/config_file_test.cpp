@@ -70,7 +70,7 @@ TEST(Config, ARecognisedFileGivesEachBadFieldItsDefault) {
       {" \"zorbit 2.0\" , \"MY.PAL\" , 12 , 13 , 9 ", "MY.PAL", 12, 13, 9},
   };
   for (const Case& c : cases) {
-    std::optional<shell::Settings> s = files::parseConfig(c.line);
+    std::optional<sheet::Settings> s = files::parseConfig(c.line);
     ASSERT_TRUE(s) << c.line;
     EXPECT_EQ(s->paletteFileName, c.palette) << c.line;
     EXPECT_EQ(s->defaultWidth, c.width) << c.line;
@@ -149,7 +149,7 @@ TEST(Config, SetSpriteSizeAppliesWithNewAndOnlyYesWritesIt) {
     EXPECT_EQ(z.readFile("ZORBIT.INI"), text(c.ini)) << c.answer;
     EXPECT_EQ(z.program().sheet.frameWidth, 20) << c.answer << ": the sheet keeps its size";
     z.run(mainMenu(1));
-    const shell::Sheet& g = z.program().sheet;
+    const sheet::Sheet& g = z.program().sheet;
     EXPECT_EQ(g.frameWidth, 32) << c.answer;
     EXPECT_EQ(g.frameHeight, 16) << c.answer;
     EXPECT_EQ(g.columns, 9) << c.answer;

@@ -71,7 +71,7 @@ int patternAt(int x, int y) { return (x * 3 + y * 7 + 1) % 256; }
 
 // Covers every cell of the sheet with a pattern, leaving the grid.
 void paintCells(ZorbitSession& z) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   for (int y = 1; y < g.rows * g.pitchY; ++y)
     for (int x = 1; x < g.columns * g.pitchX; ++x)
       if (x % g.pitchX != 0 && y % g.pitchY != 0)
@@ -81,7 +81,7 @@ void paintCells(ZorbitSession& z) {
 // A grid pixel, apart from the dashed box that the main loop keeps on the
 // current cell.
 bool gridPixel(ZorbitSession& z, int x, int y) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   if (x % g.pitchX != 0 && y % g.pitchY != 0) return false;
   const bool onBox = x >= g.boxX && x <= g.boxX + g.pitchX && y >= g.boxY && y <= g.boxY + g.pitchY;
   return !onBox;

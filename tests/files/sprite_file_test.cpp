@@ -15,7 +15,7 @@ using namespace testing_support;
 
 // Paints frame f of patternPixel into cell k of the screen, as if drawn.
 void paintCell(ZorbitSession& z, int k, int f) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   const int x0 = (k % g.columns) * g.pitchX + 1, y0 = (k / g.columns) * g.pitchY + 1;
   for (int y = 0; y < g.frameHeight; ++y) {
     for (int x = 0; x < g.frameWidth; ++x) {
@@ -44,7 +44,7 @@ std::uint8_t filePixel(const Bytes& file, int w, int h, int k, int x, int y) {
 
 void expectFramesOfFile(ZorbitSession& z, const Bytes& file, int w, int h, int slots,
                         const std::string& what) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   for (int k = 0; k < g.frameCount; ++k) {
     std::vector<std::uint8_t> expected;
     for (int y = 0; y < h; ++y) {
@@ -108,7 +108,7 @@ TEST(SaveSpriteFile, TheLastCellOfTheSecondRowWritesThirtyFramesThatLoadIntoAnot
   z.startPastInfoBoxes();
   ASSERT_EQ(z.program().sheet.frameWidth, 32);
   z.run("move 100 100\n" + loadMenu(1) + "\n" + chooserRow(1));
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   EXPECT_EQ(g.frameWidth, 20);
   EXPECT_EQ(g.frameHeight, 20);
   EXPECT_EQ(g.columns, 15);
@@ -368,7 +368,7 @@ TEST(LoadSpriteFile, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
     EXPECT_EQ(z.program().sheet.frameWidth, c.w) << c.name;
     EXPECT_EQ(z.program().sheet.frameHeight, c.h) << c.name;
     expectFramesOfFile(z, c.file, c.w, c.h, c.slots, c.name);
-    const shell::Sheet& g = z.program().sheet;
+    const sheet::Sheet& g = z.program().sheet;
     for (int y = g.lastCellY + g.pitchY + 1; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) ASSERT_EQ(z.pixel(x, y), 0) << c.name << ": below the grid";
     }

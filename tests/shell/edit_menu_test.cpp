@@ -148,7 +148,7 @@ TEST_F(CellCommands, UndoAfterTheFrameSizeChangedDoesNothing) {
   editCell(z, cellA, flipX);
   ASSERT_NE(z.program().sheet.undoX, 0);
   layOutSheet(z, 8, 8);
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   for (int k = 0; k < g.frameCount; k += 3) paintCell(z, k, noZero);
   std::vector<Pixels> before;
   for (int k = 0; k < g.frameCount; ++k) before.push_back(z.cellPixels(k));

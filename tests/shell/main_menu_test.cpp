@@ -53,7 +53,7 @@ TEST(CommandLine, OpensTheNamedFileFromTheCurrentDirectory) {
     z.start();
     EXPECT_TRUE(bevelAt(z, 41, 30, 273, 94)) << c.tail << ": info box 0 over the sheet";
     z.run("key Enter\nkey Enter");
-    const shell::Sheet& g = z.program().sheet;
+    const sheet::Sheet& g = z.program().sheet;
     EXPECT_EQ(z.program().currentFileName, c.currentFileName) << c.tail;
     EXPECT_EQ(g.frameWidth, c.opened ? 16 : 20) << c.tail;
     EXPECT_EQ(g.frameHeight, c.opened ? 8 : 20) << c.tail;
@@ -75,7 +75,7 @@ TEST(MainMenu, NewStartsAnEmptySheetOfTheDefaultSize) {
   ASSERT_EQ(z.program().sheet.frameWidth, 16);
   z.run("move 200 150\nwait 0.1");
   z.run(mainMenu(1));
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   EXPECT_EQ(g.frameWidth, 20);
   EXPECT_EQ(g.columns, 15);
   EXPECT_EQ(z.program().currentFileName, ".spr");
@@ -97,7 +97,7 @@ TEST(MainMenu, AfterNewTheCurrentCellHasTheNewSizeAtOnce) {
   z.run("move 5 5\nwait 0.5");
   ASSERT_EQ(z.program().sheet.cellX2, 64);
   z.run(mainMenu(1));
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   EXPECT_EQ(g.cellX2 - g.cellX1 + 1, 20);
   EXPECT_EQ(g.cellY2 - g.cellY1 + 1, 20);
   EXPECT_EQ(z.pixel(21, 0), 0) << "the box is drawn on the first cell at once";

@@ -26,7 +26,7 @@ TEST(StartUp, ShowsInfoBoxZeroThenSixOverTheEmptyGrid) {
   EXPECT_FALSE(boxAt(z, 41, 30, 273, 94)) << "box 0 has put back the screen under it";
   z.run("key Enter");
   // The grid of 20 x 20 cells: 15 x 9 cells, grey lines every 21 pixels.
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   EXPECT_EQ(g.columns, 15);
   EXPECT_EQ(g.rows, 9);
   EXPECT_EQ(z.pixel(21, 5), 8);
@@ -91,7 +91,7 @@ TEST(MainLoop, ArrowKeysMoveOneCellAndStopAtTheLastColumn) {
   ZorbitSession z;
   z.startPastInfoBoxes();
   z.run("move 5 5");
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   for (int i = 1; i <= 20; ++i) {
     z.run("key Right");
     EXPECT_EQ(g.boxX, std::min(i, 14) * 21) << "after " << i << " presses";

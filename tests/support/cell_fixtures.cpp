@@ -1,18 +1,18 @@
 #include "support/cell_fixtures.h"
 
 #include "screen/surface.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
 namespace testing_support {
 
 void layOutSheet(ZorbitSession& z, int w, int h) {
   shell::Program& p = z.program();
-  shell::Sheet& g = p.sheet;
+  sheet::Sheet& g = p.sheet;
   g.frameWidth = w;
   g.frameHeight = h;
-  shell::layoutSheet(g);
+  sheet::layoutSheet(g);
   screen::clearScreen(p.surface);
-  shell::drawGrid(p.surface, g);
+  sheet::drawGrid(p.surface, g);
   // The main loop finds the box moved and recomputes the current cell.
   g.boxX = g.boxY = 0;
   p.loop.prevBoxX = p.loop.prevBoxY = 0;
@@ -21,7 +21,7 @@ void layOutSheet(ZorbitSession& z, int w, int h) {
 
 void paintCell(ZorbitSession& z, int cell, const PixelColour& colour) {
   shell::Program& p = z.program();
-  const shell::Sheet& g = p.sheet;
+  const sheet::Sheet& g = p.sheet;
   const int x0 = (cell % g.columns) * g.pitchX + 1, y0 = (cell / g.columns) * g.pitchY + 1;
   for (int v = 0; v < g.frameHeight; ++v) {
     for (int u = 0; u < g.frameWidth; ++u)
@@ -30,7 +30,7 @@ void paintCell(ZorbitSession& z, int cell, const PixelColour& colour) {
 }
 
 std::vector<std::uint8_t> framePixels(ZorbitSession& z, const PixelColour& colour) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   std::vector<std::uint8_t> out;
   for (int v = 0; v < g.frameHeight; ++v) {
     for (int u = 0; u < g.frameWidth; ++u) out.push_back(static_cast<std::uint8_t>(colour(u, v)));
@@ -39,7 +39,7 @@ std::vector<std::uint8_t> framePixels(ZorbitSession& z, const PixelColour& colou
 }
 
 std::string moveToCell(ZorbitSession& z, int cell) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   const int x = (cell % g.columns) * g.pitchX + 1 + g.frameWidth / 2;
   const int y = (cell / g.columns) * g.pitchY + 1 + g.frameHeight / 2;
   return "move " + std::to_string(x) + " " + std::to_string(y);

@@ -59,7 +59,7 @@ void ZorbitSession::run(std::string_view script) {
 void ZorbitSession::stop() { session_->stop(); }
 
 std::vector<std::uint8_t> ZorbitSession::cellPixels(int cell) const {
-  const shell::Sheet& g = program_->sheet;
+  const sheet::Sheet& g = program_->sheet;
   int x0 = (cell % g.columns) * g.pitchX + 1, y0 = (cell / g.columns) * g.pitchY + 1;
   std::vector<std::uint8_t> out;
   for (int y = 0; y < g.frameHeight; ++y) {

@@ -223,7 +223,7 @@ TEST(AnimationPreview, EndsOnEscARightClickOrAClickInTheWindow) {
     ZorbitSession z;
     z.startPastInfoBoxes();
     paintSheet(z);
-    const shell::Sheet& g = z.program().sheet;
+    const sheet::Sheet& g = z.program().sheet;
     std::vector<std::vector<std::uint8_t>> sheet;
     for (int k = 0; k < g.frameCount; ++k) sheet.push_back(z.cellPixels(k));
     constexpr int cell = 37;  // its middle is (158, 53)

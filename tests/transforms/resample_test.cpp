@@ -109,7 +109,7 @@ TEST(Resampling, MapsEveryDestinationPixelToItsNearestSourcePixel) {
     ZorbitSession z;
     z.startPastInfoBoxes();
     layOutSheet(z, c.w, c.h);
-    const shell::Sheet& g = z.program().sheet;
+    const sheet::Sheet& g = z.program().sheet;
     const int row = c.lastRow ? g.rows - 1 : 1;
     const int cell = row * g.columns + 272 / g.pitchX;
     const int work = c.lastRow ? cell - g.columns : cell + g.columns;

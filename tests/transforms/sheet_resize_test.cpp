@@ -31,7 +31,7 @@ int patternAt(int cell, int column, int row) { return (cell * 5 + column * 3 + r
 // Writes the pattern into every cell of the sheet on the screen.
 void paintCells(ZorbitSession& z) {
   shell::Program& p = z.program();
-  const shell::Sheet& g = p.sheet;
+  const sheet::Sheet& g = p.sheet;
   for (int k = 0; k < g.frameCount; ++k) {
     int x0 = (k % g.columns) * g.pitchX + 1, y0 = (k / g.columns) * g.pitchY + 1;
     for (int r = 0; r < g.frameHeight; ++r)
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> patternOf(int cell, int x1, int y1, int x2, int y2) {
 }
 
 bool gridIntact(ZorbitSession& z) {
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   // The current cell's box may show its black dashes on its grid lines.
   auto onBox = [&](int x, int y) {
     bool inX = x >= g.boxX && x <= g.boxX + g.pitchX, inY = y >= g.boxY && y <= g.boxY + g.pitchY;
@@ -105,10 +105,10 @@ void openResize(ZorbitSession& z) {
 }
 
 TEST(ResizeCut, ControlsStopAtTheLimitsOfTheCut) {
-  shell::Sheet wide;
+  sheet::Sheet wide;
   wide.frameWidth = 32;
   wide.frameHeight = 16;
-  shell::layoutSheet(wide);
+  sheet::layoutSheet(wide);
   struct Case {
     const char* name;
     ResizeCut before;
@@ -256,7 +256,7 @@ TEST(SheetResize, CuttingTwentyToSixteenGivesOneHundredNinetyEightCells) {
         clickY1Up + "\n" + clickY1Up + "\n" + clickY2Down + "\n" + clickY2Down);
   EXPECT_TRUE(showsText(z, "16X16", 148, 107, 7));
   z.run(clickApply);
-  const shell::Sheet& g = z.program().sheet;
+  const sheet::Sheet& g = z.program().sheet;
   EXPECT_EQ(g.frameWidth, 16);
   EXPECT_EQ(g.frameHeight, 16);
   EXPECT_EQ(g.columns, 18);

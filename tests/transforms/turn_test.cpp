@@ -18,7 +18,7 @@ namespace {
 
 using namespace testing_support;
 using screen::Surface;
-using shell::Sheet;
+using sheet::Sheet;
 
 struct Offset {
   int u, v;
@@ -128,7 +128,7 @@ Sheet sheetAt(int w, int h, int cell) {
   Sheet g;
   g.frameWidth = w;
   g.frameHeight = h;
-  shell::layoutSheet(g);
+  sheet::layoutSheet(g);
   g.boxX = (cell % g.columns) * g.pitchX;
   g.boxY = (cell / g.columns) * g.pitchY;
   g.cellX1 = g.boxX + 1;
@@ -263,7 +263,7 @@ TEST(Turning, TheFreeRotationTakesNothingFromOutsideTheFrame) {
     Sheet g = sheetAt(size.w, size.h, 1 + 319 / (size.w + 1));
     Surface before;
     before.pixels.fill(outside);
-    shell::drawGrid(before, g);
+    sheet::drawGrid(before, g);
     const int workY1 = transforms::openWorkCell(before, g).y1;
     paintCurrent(before, g, workY1, [](int u, int v) { return 1 + (u + v) % 7; });
     for (int deg = 0; deg <= 360; ++deg) {

@@ -16,7 +16,7 @@
 
 #include "screen/surface.h"
 
-namespace shell {
+namespace sheet {
 
 struct Sheet {
   // Geometry, recomputed by layoutSheet from the frame size.
@@ -62,4 +62,4 @@ CellCorner snapToCell(const Sheet& sheet, int x, int y);
 // The number of the cell under a screen point, found the same way.
 int cellIndexAt(const Sheet& sheet, int x, int y);
 
-}  // namespace shell
+}  // namespace sheet

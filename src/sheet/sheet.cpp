@@ -1,8 +1,8 @@
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
 #include <algorithm>
 
-namespace shell {
+namespace sheet {
 
 using namespace screen;
 
@@ -66,4 +66,4 @@ int cellIndexAt(const Sheet& g, int x, int y) {
   return (c.y / g.pitchY) * g.columns + c.x / g.pitchX;
 }
 
-}  // namespace shell
+}  // namespace sheet

@@ -1,10 +1,10 @@
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using shell::Sheet;
+using sheet::Sheet;
 
 TEST(LayoutSheet, GivesTheGridForEachFrameSize) {
   struct Case {
@@ -21,7 +21,7 @@ TEST(LayoutSheet, GivesTheGridForEachFrameSize) {
     Sheet g;
     g.frameWidth = c.w;
     g.frameHeight = c.h;
-    shell::layoutSheet(g);
+    sheet::layoutSheet(g);
     std::string name = std::to_string(c.w) + "x" + std::to_string(c.h);
     EXPECT_EQ(g.columns, c.columns) << name;
     EXPECT_EQ(g.rows, c.rows) << name;
@@ -42,7 +42,7 @@ TEST(LayoutSheet, TheStoreNeverExceedsOneWordIndex) {
       Sheet g;
       g.frameWidth = w;
       g.frameHeight = h;
-      shell::layoutSheet(g);
+      sheet::layoutSheet(g);
       largest = std::max(largest, g.sheetStore.size());
       EXPECT_LE(g.lastCellX + g.pitchX, 319);
       EXPECT_LE(g.lastCellY + g.pitchY, 199);
@@ -55,15 +55,15 @@ TEST(Sheet, StoreAndShowRoundTripEveryCellAndTheGridStaysGrey) {
   Sheet g;
   g.frameWidth = 5;
   g.frameHeight = 7;
-  shell::layoutSheet(g);
-  shell::drawGrid(s, g);
+  sheet::layoutSheet(g);
+  sheet::drawGrid(s, g);
   for (int i = 0; i < 64000; ++i)
     if (s.pixels[i] != 8) s.pixels[i] = static_cast<std::uint8_t>(i % 251);
   screen::Surface before = s;
-  shell::storeSheet(s, g);
+  sheet::storeSheet(s, g);
   screen::clearScreen(s);
-  shell::drawGrid(s, g);
-  shell::showSheet(s, g);
+  sheet::drawGrid(s, g);
+  sheet::showSheet(s, g);
   for (int y = 0; y <= g.lastCellY + g.pitchY; ++y)
     for (int x = 0; x <= g.lastCellX + g.pitchX; ++x)
       ASSERT_EQ(s.pixels[y * 320 + x], before.pixels[y * 320 + x]) << x << "," << y;
@@ -71,7 +71,7 @@ TEST(Sheet, StoreAndShowRoundTripEveryCellAndTheGridStaysGrey) {
 
 TEST(Sheet, SnappingStopsAtTheLastCellAndCountsCells) {
   Sheet g;
-  shell::layoutSheet(g);
+  sheet::layoutSheet(g);
   struct Case {
     int x, y, boxX, boxY, index;
   };
@@ -79,22 +79,22 @@ TEST(Sheet, SnappingStopsAtTheLastCellAndCountsCells) {
                         {319, 0, 294, 0, 14},    {320, 199, 294, 168, 134},
                         {30, 30, 21, 21, 16},    {-30, 5, -21, 0, -1}};
   for (const Case& c : cases) {
-    shell::CellCorner corner = shell::snapToCell(g, c.x, c.y);
+    sheet::CellCorner corner = sheet::snapToCell(g, c.x, c.y);
     EXPECT_EQ(corner.x, c.boxX) << c.x << "," << c.y;
     EXPECT_EQ(corner.y, c.boxY) << c.x << "," << c.y;
-    EXPECT_EQ(shell::cellIndexAt(g, c.x, c.y), c.index) << c.x << "," << c.y;
+    EXPECT_EQ(sheet::cellIndexAt(g, c.x, c.y), c.index) << c.x << "," << c.y;
   }
 }
 
 TEST(Sheet, ANewLayoutDropsTheUndoRecordOfTheOldGrid) {
   screen::Surface s;
   Sheet g;
-  shell::layoutSheet(g);
+  sheet::layoutSheet(g);
   g.cellX1 = 22, g.cellY1 = 1, g.cellX2 = 41, g.cellY2 = 20;
-  shell::saveUndo(s, g);
+  sheet::saveUndo(s, g);
   EXPECT_EQ(g.undoX, 22);
   g.frameWidth = 64;
-  shell::layoutSheet(g);
+  sheet::layoutSheet(g);
   EXPECT_EQ(g.undoX, 0);
   EXPECT_EQ(g.undoY, 0);
 }

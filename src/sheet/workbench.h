@@ -8,9 +8,9 @@
 #include <string>
 
 #include "dialogs/ui.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
-namespace shell {
+namespace sheet {
 
 // The four settings kept between runs, with their defaults.
 struct Settings {
@@ -26,4 +26,4 @@ struct Workbench : dialogs::Ui {
   std::string currentFileName;  // the sprite file the sheet belongs to
 };
 
-}  // namespace shell
+}  // namespace sheet
