@@ -35,7 +35,8 @@ class DragProbe final : public platform::ForwardingPlatform {
   }
 
   void leaveGraphics() override {
-    for (const Drag& d : drags_) std::printf("%lld %.3f\n", static_cast<long long>(d.presents), d.seconds);
+    for (const Drag& d : drags_)
+      std::printf("%lld %.3f\n", static_cast<long long>(d.presents), d.seconds);
     std::fflush(stdout);
     ForwardingPlatform::leaveGraphics();
   }

@@ -33,7 +33,8 @@ void BM_IndicesToPixelsFrame(benchmark::State& state) {
     }
   }
   platform::PixelLookup lookup;
-  for (int i = 0; i < 256; ++i) lookup.setColour(i, 0xFF000000u | static_cast<std::uint32_t>(i * 0x010203));
+  for (int i = 0; i < 256; ++i)
+    lookup.setColour(i, 0xFF000000u | static_cast<std::uint32_t>(i * 0x010203));
   std::vector<std::uint32_t> out(platform::screenBytes);
   for (auto _ : state) {
     lookup.convert(surface.data(), out.data(), surface.size());

@@ -6,6 +6,7 @@ namespace screen {
 // Codes 0..31 are blank apart from a few symbols, among them the four
 // solid triangles (16 right, 17 left, 30 up, 31 down) drawn on buttons
 // and scroll bars. Row 7 holds only descenders and the underscore.
+// clang-format off
 const std::uint8_t font8x8[fontGlyphs][8] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // 0
     {0x7C, 0xFE, 0xD6, 0xFE, 0xBA, 0xC6, 0x7C, 0x00},  // 1 smiling face
@@ -136,5 +137,6 @@ const std::uint8_t font8x8[fontGlyphs][8] = {
     {0x00, 0x76, 0xDC, 0x00, 0x00, 0x00, 0x00, 0x00},  // 126 '~'
     {0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0x00},  // 127 house
 };
+// clang-format on
 
 }  // namespace screen

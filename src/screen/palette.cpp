@@ -4,6 +4,7 @@
 
 namespace screen {
 
+// clang-format off
 const std::array<std::array<std::uint8_t, 3>, 256> defaultPalette = {{
     // 0-15
     {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
@@ -54,6 +55,7 @@ const std::array<std::array<std::uint8_t, 3>, 256> defaultPalette = {{
     {11, 0, 11}, {13, 0, 13}, {15, 0, 15}, {17, 0, 17}, {19, 0, 19}, {23, 0, 23}, {27, 0, 27}, {31, 0, 31},
     {35, 0, 35}, {39, 0, 39}, {43, 0, 43}, {47, 0, 47}, {51, 0, 51}, {55, 0, 55}, {59, 0, 59}, {63, 0, 63},
 }};
+// clang-format on
 
 void setPaletteEntry(Screen& s, int index, int red, int green, int blue) {
   s.io->setColour(index, red & 63, green & 63, blue & 63);

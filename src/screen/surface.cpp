@@ -41,10 +41,14 @@ bool clipLine(const Surface& s, int& x1, int& y1, int& x2, int& y2) {
   enum { left = 1, right = 2, top = 4, bottom = 8 };
   auto outcode = [&](int x, int y) {
     int c = 0;
-    if (x < s.clipX1) c |= left;
-    else if (x > s.clipX2) c |= right;
-    if (y < s.clipY1) c |= top;
-    else if (y > s.clipY2) c |= bottom;
+    if (x < s.clipX1)
+      c |= left;
+    else if (x > s.clipX2)
+      c |= right;
+    if (y < s.clipY1)
+      c |= top;
+    else if (y > s.clipY2)
+      c |= bottom;
     return c;
   };
   // Each step puts one coordinate of one end on an edge; rounding can make a
@@ -214,11 +218,14 @@ bool putBlock(Surface& s, int x, int y, ConstWords words, std::size_t start, Ras
     case opCopy:
       return combineRows(out, in, width, height, [](std::uint8_t, std::uint8_t b) { return b; });
     case opOr:
-      return combineRows(out, in, width, height, [](std::uint8_t a, std::uint8_t b) { return a | b; });
+      return combineRows(out, in, width, height,
+                         [](std::uint8_t a, std::uint8_t b) { return a | b; });
     case opAnd:
-      return combineRows(out, in, width, height, [](std::uint8_t a, std::uint8_t b) { return a & b; });
+      return combineRows(out, in, width, height,
+                         [](std::uint8_t a, std::uint8_t b) { return a & b; });
     case opXor:
-      return combineRows(out, in, width, height, [](std::uint8_t a, std::uint8_t b) { return a ^ b; });
+      return combineRows(out, in, width, height,
+                         [](std::uint8_t a, std::uint8_t b) { return a ^ b; });
     case opNotCopy:
       return combineRows(out, in, width, height, [](std::uint8_t, std::uint8_t b) { return ~b; });
   }

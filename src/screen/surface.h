@@ -76,8 +76,7 @@ void drawLine(Surface& s, int x1, int y1, int x2, int y2, int colour,
               std::uint16_t pattern = solid);
 // The outline of a rectangle as four lines (bottom, top, right, left), one
 // pattern running through all four.
-void drawBox(Surface& s, int x1, int y1, int x2, int y2, int colour,
-             std::uint16_t pattern = solid);
+void drawBox(Surface& s, int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = solid);
 // Every pixel of the rectangle, cut to the clip rectangle.
 void fillBox(Surface& s, int x1, int y1, int x2, int y2, int colour);
 

@@ -1,13 +1,12 @@
 #include "shell/edit_menu.h"
 
-#include "shell/main_menu.h"
-
 #include "dialogs/prompts.h"
 #include "editor/colour_replace.h"
 #include "editor/mask.h"
 #include "editor/pixel_editor.h"
 #include "files/sprite_file.h"
 #include "screen/input.h"
+#include "shell/main_menu.h"
 #include "transforms/animation.h"
 #include "transforms/resample.h"
 #include "transforms/sheet_resize.h"
@@ -205,7 +204,8 @@ void runEditCommand(Program& p, int choice) {
       break;
     case itemAnimate:
       sheet::storeSheet(s, g);
-      transforms::animatePreview(p, p.animation, sheet::cellIndexAt(g, p.mouse.mouseX, p.mouse.mouseY));
+      transforms::animatePreview(p, p.animation,
+                                 sheet::cellIndexAt(g, p.mouse.mouseX, p.mouse.mouseY));
       sheet::showSheet(s, g);
       sheet::drawGrid(s, g);
       break;

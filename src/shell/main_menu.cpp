@@ -26,8 +26,14 @@ enum MainMenuItem : int {
 };
 
 dialogs::ItemList mainMenuItems() {
-  return {"New",  "load...",         "Copy from",         "Save",
-          "Set Sprite size", "Show Current size", "Set Cursor Color", "Quit"};
+  return {"New",
+          "load...",
+          "Copy from",
+          "Save",
+          "Set Sprite size",
+          "Show Current size",
+          "Set Cursor Color",
+          "Quit"};
 }
 
 void resetBox(Program& p) {
@@ -50,7 +56,6 @@ bool askQuit(Program& p) {
 namespace {
 
 enum LoadChoice : int { loadSprite = 1, loadPcx, loadPaletteFile };
-
 
 void newSheet(Program& p) {
   sheet::Sheet& g = p.sheet;
@@ -134,10 +139,9 @@ void setSpriteSize(Program& p) {
 
 void showCurrentSize(Program& p) {
   const sheet::Sheet& g = p.sheet;
-  dialogs::askQuestion(p, p.prompts.choiceList,
-                       {" " + std::to_string(g.frameWidth) + "x" + std::to_string(g.frameHeight) +
-                        " "},
-                       0);
+  dialogs::askQuestion(
+      p, p.prompts.choiceList,
+      {" " + std::to_string(g.frameWidth) + "x" + std::to_string(g.frameHeight) + " "}, 0);
 }
 
 void setCursorColour(Program& p) {

@@ -67,13 +67,13 @@ TEST(PopupMenu, KeysMoveTheHighlightWithWrapAround) {
     int result;
   };
   const Case cases[] = {
-      {"", 0, 1, 1},                         // memory 0 starts on item 1
-      {"", 12, 1, 1},                        // memory beyond the list: item 1
-      {"key Up", 1, 8, 8},                   // Up on item 1 wraps to the last
-      {"key Down", 8, 1, 1},                 // Down on the last wraps to item 1
-      {"key 2\nkey 2", 1, 3, 3},             // the character 2 moves down
-      {"key 2\nkey 2\nkey 8", 1, 2, 2},      // and 8 moves up
-      {"key Down\nkey x\nkey Tab", 3, 4, 4}, // other keys change nothing
+      {"", 0, 1, 1},                          // memory 0 starts on item 1
+      {"", 12, 1, 1},                         // memory beyond the list: item 1
+      {"key Up", 1, 8, 8},                    // Up on item 1 wraps to the last
+      {"key Down", 8, 1, 1},                  // Down on the last wraps to item 1
+      {"key 2\nkey 2", 1, 3, 3},              // the character 2 moves down
+      {"key 2\nkey 2\nkey 8", 1, 2, 2},       // and 8 moves up
+      {"key Down\nkey x\nkey Tab", 3, 4, 4},  // other keys change nothing
   };
   for (const Case& c : cases) {
     OneBox box;

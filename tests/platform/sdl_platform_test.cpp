@@ -555,8 +555,8 @@ TEST(IndexedPng, RefusesWhatCannotBeEncoded) {
 
 namespace {
 
-using platform::ScaleTap;
 using platform::scaleSharp;
+using platform::ScaleTap;
 using platform::sharpScaleTaps;
 
 // The slow way: enlarge by the whole multiple, then average each output
@@ -581,7 +581,12 @@ TEST(SharpScale, TapsMatchEnlargingThenAveraging) {
   struct Case {
     int source, output;
   };
-  for (Case c : {Case{320, 960}, {200, 720}, {320, 1000}, {200, 699}, {320, 1440}, {200, 1080},
+  for (Case c : {Case{320, 960},
+                 {200, 720},
+                 {320, 1000},
+                 {200, 699},
+                 {320, 1440},
+                 {200, 1080},
                  {200, 240}}) {
     std::vector<double> ramp(c.source);
     for (int i = 0; i < c.source; ++i) ramp[i] = (i * 37) % 101;
@@ -614,7 +619,8 @@ TEST(SharpScale, ScalesEveryRowAndColumnFromItsTaps) {
         const ScaleTap& c = cols[x];
         const ScaleTap& r = rows[y];
         int c1 = std::min(c.source + 1, w - 1), r1 = std::min(r.source + 1, h - 1);
-        double top = at(c.source, r.source) + (at(c1, r.source) - at(c.source, r.source)) * c.nextWeight / 256.0;
+        double top = at(c.source, r.source) +
+                     (at(c1, r.source) - at(c.source, r.source)) * c.nextWeight / 256.0;
         double bottom = at(c.source, r1) + (at(c1, r1) - at(c.source, r1)) * c.nextWeight / 256.0;
         double want = top + (bottom - top) * r.nextWeight / 256.0;
         EXPECT_NEAR(channel(out[y * ow + x], shift), want, 2.0) << x << "," << y;

@@ -30,10 +30,16 @@ TEST(DrawLine, RasterisesFromTheLeftEndWithTheQuarterPixelStart) {
       {"to (4,1)", 0, 0, 4, 1, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
       {"from (4,1)", 4, 1, 0, 0, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
       {"to (10,3)",
-       0, 0, 10, 3,
+       0,
+       0,
+       10,
+       3,
        {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 3}, {9, 3}, {10, 3}}},
       {"from (10,3)",
-       10, 3, 0, 0,
+       10,
+       3,
+       0,
+       0,
        {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 3}, {9, 3}, {10, 3}}},
       {"vertical up", 5, 9, 5, 6, {{5, 6}, {5, 7}, {5, 8}, {5, 9}}},
       {"diagonal", 0, 3, 3, 0, {{0, 3}, {1, 2}, {2, 1}, {3, 0}}},
@@ -138,7 +144,8 @@ TEST(FillBox, CutsToTheClipAndTakesCornersInAnyOrder) {
 
 TEST(Blocks, GetBlockWritesHeaderAndRowsWhicheverCornerComesFirst) {
   Surface s;
-  for (int i = 0; i < 6; ++i) s.pixels[(10 + i / 3) * 320 + 10 + i % 3] = static_cast<std::uint8_t>(i + 1);
+  for (int i = 0; i < 6; ++i)
+    s.pixels[(10 + i / 3) * 320 + 10 + i % 3] = static_cast<std::uint8_t>(i + 1);
   for (auto corners : {std::array{10, 10, 12, 11}, std::array{12, 11, 10, 10}}) {
     Block b(8, 0xEEEE);
     ASSERT_TRUE(getBlock(s, corners[0], corners[1], corners[2], corners[3], b));
@@ -178,10 +185,8 @@ TEST(Blocks, RasterOpsCombineBitByBitWithAPerPixelReference) {
     int (*reference)(int screen, int block);
   };
   const OpCase cases[] = {
-      {opOr, [](int s, int b) { return s | b; }},
-      {opAnd, [](int s, int b) { return s & b; }},
-      {opNotCopy, [](int, int b) { return 255 - b; }},
-      {opCopy, [](int, int b) { return b; }},
+      {opOr, [](int s, int b) { return s | b; }},      {opAnd, [](int s, int b) { return s & b; }},
+      {opNotCopy, [](int, int b) { return 255 - b; }}, {opCopy, [](int, int b) { return b; }},
       {opXor, [](int s, int b) { return s ^ b; }},
   };
   for (const OpCase& c : cases) {
@@ -237,7 +242,8 @@ TEST(DrawCircle, RadiusZeroIsOnePixelAndTenReachesItsExtremes) {
   EXPECT_EQ(maxX, 110);
   EXPECT_EQ(minY, 92);
   EXPECT_EQ(maxY, 108);
-  EXPECT_TRUE(p.count({90, 100}) && p.count({110, 100}) && p.count({100, 92}) && p.count({100, 108}));
+  EXPECT_TRUE(p.count({90, 100}) && p.count({110, 100}) && p.count({100, 92}) &&
+              p.count({100, 108}));
 }
 
 TEST(DrawCircle, StaysInsideTheClipRectangle) {

@@ -12,8 +12,8 @@ struct TimerBench {
   platform::HeadlessPlatform machine;
   screen::Screen s;
   explicit TimerBench(std::int64_t startMs = 8 * 3600 * 1000)
-      : machine(platform::HeadlessOptions{.directory = ".", .commandTail = "",
-                                          .mousePresent = true, .clockStartMs = startMs}) {
+      : machine(platform::HeadlessOptions{
+            .directory = ".", .commandTail = "", .mousePresent = true, .clockStartMs = startMs}) {
     s.io = &machine;
     screen::intervalElapsed(s, 5, -1.0f);
   }

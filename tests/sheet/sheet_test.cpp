@@ -12,9 +12,9 @@ TEST(LayoutSheet, GivesTheGridForEachFrameSize) {
     int columns, rows, frameCount, blockWords, lastCellX, lastCellY;
   };
   const Case cases[] = {
-      {3, 3, 79, 49, 3871, 7, 312, 192},  {16, 16, 18, 11, 198, 131, 289, 170},
+      {3, 3, 79, 49, 3871, 7, 312, 192},   {16, 16, 18, 11, 198, 131, 289, 170},
       {20, 20, 15, 9, 135, 203, 294, 168}, {32, 32, 9, 6, 54, 515, 264, 165},
-      {52, 32, 6, 6, 36, 835, 265, 165},  {64, 64, 4, 3, 12, 2051, 195, 130},
+      {52, 32, 6, 6, 36, 835, 265, 165},   {64, 64, 4, 3, 12, 2051, 195, 130},
       {64, 3, 4, 49, 196, 99, 195, 192},
   };
   for (const Case& c : cases) {
@@ -75,9 +75,9 @@ TEST(Sheet, SnappingStopsAtTheLastCellAndCountsCells) {
   struct Case {
     int x, y, boxX, boxY, index;
   };
-  const Case cases[] = {{0, 0, 0, 0, 0},        {20, 20, 0, 0, 0},      {21, 0, 21, 0, 1},
-                        {319, 0, 294, 0, 14},    {320, 199, 294, 168, 134},
-                        {30, 30, 21, 21, 16},    {-30, 5, -21, 0, -1}};
+  const Case cases[] = {{0, 0, 0, 0, 0},      {20, 20, 0, 0, 0},         {21, 0, 21, 0, 1},
+                        {319, 0, 294, 0, 14}, {320, 199, 294, 168, 134}, {30, 30, 21, 21, 16},
+                        {-30, 5, -21, 0, -1}};
   for (const Case& c : cases) {
     sheet::CellCorner corner = sheet::snapToCell(g, c.x, c.y);
     EXPECT_EQ(corner.x, c.boxX) << c.x << "," << c.y;

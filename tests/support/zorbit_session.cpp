@@ -31,7 +31,8 @@ ZorbitSession::~ZorbitSession() {
 
 void ZorbitSession::writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(directory_ + "/" + name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> ZorbitSession::readFile(const std::string& name) const {
@@ -63,7 +64,8 @@ std::vector<std::uint8_t> ZorbitSession::cellPixels(int cell) const {
   int x0 = (cell % g.columns) * g.pitchX + 1, y0 = (cell / g.columns) * g.pitchY + 1;
   std::vector<std::uint8_t> out;
   for (int y = 0; y < g.frameHeight; ++y) {
-    for (int x = 0; x < g.frameWidth; ++x) out.push_back(program_->surface.pixels[(y0 + y) * 320 + x0 + x]);
+    for (int x = 0; x < g.frameWidth; ++x)
+      out.push_back(program_->surface.pixels[(y0 + y) * 320 + x0 + x]);
   }
   return out;
 }

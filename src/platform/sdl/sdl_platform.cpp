@@ -260,7 +260,8 @@ void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,
     std::uint32_t* dst = &hrows[static_cast<std::size_t>(y) * width];
     for (std::size_t x = 0; x < width; ++x) {
       const ScaleTap& t = columns[x];
-      dst[x] = t.nextWeight == 0 ? src[t.source] : blend(src[t.source], src[t.source + 1], t.nextWeight);
+      dst[x] =
+          t.nextWeight == 0 ? src[t.source] : blend(src[t.source], src[t.source + 1], t.nextWeight);
     }
   }
   // Then each output row from one scaled row, or two blended.
@@ -477,9 +478,10 @@ bool SdlPlatform::openWindow() {
 
   // Without a graphics device GL could only run on the processor; trying it
   // would cost tens of milliseconds of start-up for nothing.
-  renderer_ = hasGraphicsDevice() ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED |
-                                                                        SDL_RENDERER_TARGETTEXTURE)
-                                  : nullptr;
+  renderer_ =
+      hasGraphicsDevice()
+          ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+          : nullptr;
   if (renderer_ != nullptr && rendersOnTheProcessor()) {
     // GL emulated on the processor costs tens of milliseconds a present;
     // SDL's own blitter into the window's shared memory costs a few.
@@ -708,7 +710,6 @@ void SdlPlatform::presentWithTextures(bool visible, int pointerX, int y) {
   SDL_Rect destination = {outputView_.left, outputView_.top, outputView_.width, outputView_.height};
   SDL_RenderCopy(renderer_, last, nullptr, &destination);
   SDL_RenderPresent(renderer_);
-
 }
 
 void SdlPlatform::presentOnProcessor(bool visible, int pointerX, int y) {

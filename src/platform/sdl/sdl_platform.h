@@ -296,7 +296,7 @@ class SdlPlatform final : public Platform {
   const std::uint8_t* surface_ = nullptr;
   std::array<std::uint8_t, screenBytes> presented_{};       // surface bytes at the last present
   std::array<std::array<std::uint8_t, 3>, 256> colours_{};  // 6-bit components
-  PixelLookup pixels_;  // the colour table as window pixels
+  PixelLookup pixels_;                                      // the colour table as window pixels
   bool coloursChanged_ = false;
   bool mustRedraw_ = false;  // layout changed or window exposed
 
