@@ -31,6 +31,6 @@ struct ColourViewState {
 // return the sheet is back with the changed frame in the current cell,
 // `undoBlock` holds that frame, the pointer is shown and back where it was.
 // A pick also sets the pixel editor's drawing colour.
-void replaceColour(sheet::Workbench& w, EditorState& e);
+void replaceColour(sheet::Workbench& bench, EditorState& e);
 
 }  // namespace editor

@@ -33,128 +33,128 @@ bool onFirstPixel(const EditorState& e, const StrokeRecord& stroke) {
   return e.cursorX == stroke.strokeStartX && e.cursorY == stroke.strokeStartY;
 }
 
-void clipToSmallImage(Workbench& w) {
-  setClip(w.surface, smallX, smallY, w.sheet.frameWidth + smallX - 1,
-          w.sheet.frameHeight + smallY - 1);
+void clipToSmallImage(Workbench& bench) {
+  setClip(bench.surface, smallX, smallY, bench.sheet.frameWidth + smallX - 1,
+          bench.sheet.frameHeight + smallY - 1);
 }
 
-void startStroke(Workbench& w, const EditorState& e, StrokeRecord& stroke) {
+void startStroke(Workbench& bench, const EditorState& e, StrokeRecord& stroke) {
   stroke.strokeActive = true;
   stroke.strokeStartX = e.cursorX;
   stroke.strokeStartY = e.cursorY;
   Point anchor = cursorPoint(e);
   stroke.anchorX = anchor.x;
   stroke.anchorY = anchor.y;
-  stroke.anchorColour = getPixel(w.surface, anchor.x, anchor.y);
-  const Sheet& g = w.sheet;
+  stroke.anchorColour = getPixel(bench.surface, anchor.x, anchor.y);
+  const Sheet& g = bench.sheet;
   stroke.strokeBackup.assign(static_cast<std::size_t>(g.blockWords), 0);
-  getBlock(w.surface, smallX, smallY, g.frameWidth + smallX - 1, g.frameHeight + smallY - 1,
+  getBlock(bench.surface, smallX, smallY, g.frameWidth + smallX - 1, g.frameHeight + smallY - 1,
            Words(stroke.strokeBackup));
 }
 
-void putBackup(Workbench& w, const StrokeRecord& stroke) {
-  putBlock(w.surface, smallX, smallY, ConstWords(stroke.strokeBackup), 0, opCopy);
+void putBackup(Workbench& bench, const StrokeRecord& stroke) {
+  putBlock(bench.surface, smallX, smallY, ConstWords(stroke.strokeBackup), 0, opCopy);
 }
 
 // A box or circle stroke's step: the small image from the backup, the shape
 // drawn to the cursor's point cut to the small image, the view redrawn.
 template <typename Shape>
-void redrawClipped(Workbench& w, EditorState& e, const StrokeRecord& stroke, Shape shape) {
-  putBackup(w, stroke);
-  hidePointer(w);
-  clipToSmallImage(w);
+void redrawClipped(Workbench& bench, EditorState& e, const StrokeRecord& stroke, Shape shape) {
+  putBackup(bench, stroke);
+  hidePointer(bench);
+  clipToSmallImage(bench);
   shape(cursorPoint(e));
-  clearClip(w.surface);
-  takeSmallImage(w);
-  drawZoomedImage(w, e);
-  readUnderCursor(w, e);
-  showPointer(w);
+  clearClip(bench.surface);
+  takeSmallImage(bench);
+  drawZoomedImage(bench, e);
+  readUnderCursor(bench, e);
+  showPointer(bench);
 }
 
-void pencil(Workbench& w, EditorState& e) {
-  if (w.mouse.mouseButtons != 1) return;
+void pencil(Workbench& bench, EditorState& e) {
+  if (bench.mouse.mouseButtons != 1) return;
   e.underCursorColour = e.drawColour;
-  plotAtCursor(w, e);
+  plotAtCursor(bench, e);
 }
 
-void line(Workbench& w, EditorState& e) {
+void line(Workbench& bench, EditorState& e) {
   StrokeRecord& stroke = e.tools.line;
-  MouseState& m = w.mouse;
+  MouseState& m = bench.mouse;
   if (m.mouseButtons == 1 && !stroke.strokeActive) {
-    startStroke(w, e, stroke);
-    hidePointer(w);
-    fillCursorCell(w, e);
-    showPointer(w);
+    startStroke(bench, e, stroke);
+    hidePointer(bench);
+    fillCursorCell(bench, e);
+    showPointer(bench);
   }
   if (m.mouseButtons == 1 && cursorMoved(e)) {
-    hidePointer(w);
-    putBackup(w, stroke);
+    hidePointer(bench);
+    putBackup(bench, stroke);
     Point to = cursorPoint(e);
-    drawLine(w.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
+    drawLine(bench.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
     // A line from a pixel to itself leaves the frame as it was.
     if (onFirstPixel(e, stroke)) {
-      setPixel(w.surface, stroke.anchorX, stroke.anchorY, stroke.anchorColour);
+      setPixel(bench.surface, stroke.anchorX, stroke.anchorY, stroke.anchorColour);
     }
-    takeSmallImage(w);
-    drawZoomedImage(w, e);
-    showPointer(w);
+    takeSmallImage(bench);
+    drawZoomedImage(bench, e);
+    showPointer(bench);
   }
-  mouseService(w, mouseRead);
+  mouseService(bench, mouseRead);
   if (m.mouseButtons == 0 && stroke.strokeActive) {
-    hidePointer(w);
+    hidePointer(bench);
     e.underCursorColour = onFirstPixel(e, stroke) ? stroke.anchorColour : e.drawColour;
-    showPointer(w);
+    showPointer(bench);
     stroke.strokeActive = false;
   }
 }
 
-void box(Workbench& w, EditorState& e, bool filled) {
+void box(Workbench& bench, EditorState& e, bool filled) {
   StrokeRecord& stroke = e.tools.box;
-  MouseState& m = w.mouse;
-  if (m.mouseButtons == 1 && !stroke.strokeActive) startStroke(w, e, stroke);
+  MouseState& m = bench.mouse;
+  if (m.mouseButtons == 1 && !stroke.strokeActive) startStroke(bench, e, stroke);
   if (m.mouseButtons == 1 && cursorMoved(e)) {
-    redrawClipped(w, e, stroke, [&](Point to) {
+    redrawClipped(bench, e, stroke, [&](Point to) {
       if (filled) {
-        fillBox(w.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
+        fillBox(bench.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
       } else {
-        drawBox(w.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
+        drawBox(bench.surface, stroke.anchorX, stroke.anchorY, to.x, to.y, e.drawColour);
       }
     });
   }
-  mouseService(w, mouseRead);
+  mouseService(bench, mouseRead);
   if (m.mouseButtons == 0) {
     if (stroke.strokeActive && onFirstPixel(e, stroke)) {
-      setPixel(w.surface, stroke.anchorX, stroke.anchorY, stroke.anchorColour);
-      takeSmallImage(w);
+      setPixel(bench.surface, stroke.anchorX, stroke.anchorY, stroke.anchorColour);
+      takeSmallImage(bench);
       e.underCursorColour = stroke.anchorColour;
-      hidePointer(w);
-      drawZoomedImage(w, e);
-      showPointer(w);
+      hidePointer(bench);
+      drawZoomedImage(bench, e);
+      showPointer(bench);
     }
     stroke.strokeActive = false;
   }
 }
 
-void circle(Workbench& w, EditorState& e, bool filled) {
+void circle(Workbench& bench, EditorState& e, bool filled) {
   StrokeRecord& stroke = e.tools.circle;
-  MouseState& m = w.mouse;
-  if (m.mouseButtons == 1 && !stroke.strokeActive) startStroke(w, e, stroke);
+  MouseState& m = bench.mouse;
+  if (m.mouseButtons == 1 && !stroke.strokeActive) startStroke(bench, e, stroke);
   if (m.mouseButtons == 1 && cursorMoved(e)) {
-    redrawClipped(w, e, stroke, [&](Point to) {
+    redrawClipped(bench, e, stroke, [&](Point to) {
       int r = circleRadius(to.x - stroke.anchorX, to.y - stroke.anchorY);
-      drawCircle(w.surface, stroke.anchorX, stroke.anchorY, r, e.drawColour);
+      drawCircle(bench.surface, stroke.anchorX, stroke.anchorY, r, e.drawColour);
       // The fill stops at the outline and at the clip: a circle cut by the
       // frame's edge fills up to the edge.
-      if (filled) floodFill(w.surface, stroke.anchorX, stroke.anchorY, e.drawColour);
+      if (filled) floodFill(bench.surface, stroke.anchorX, stroke.anchorY, e.drawColour);
     });
   }
-  mouseService(w, mouseRead);
+  mouseService(bench, mouseRead);
   if (m.mouseButtons == 0) {
     if (stroke.strokeActive && onFirstPixel(e, stroke)) {
-      hidePointer(w);
-      setPixel(w.surface, stroke.anchorX, stroke.anchorY, stroke.anchorColour);
-      takeSmallImage(w);
-      showPointer(w);
+      hidePointer(bench);
+      setPixel(bench.surface, stroke.anchorX, stroke.anchorY, stroke.anchorColour);
+      takeSmallImage(bench);
+      showPointer(bench);
       e.underCursorColour = stroke.anchorColour;
     }
     stroke.strokeActive = false;
@@ -175,24 +175,24 @@ void spreadFrom(std::uint8_t* frame, int fw, int fh, int r, int c, int colour, i
   if (c > 0) take(r, c - 1);
 }
 
-void fill(Workbench& w, EditorState& e) {
-  MouseState& m = w.mouse;
+void fill(Workbench& bench, EditorState& e) {
+  MouseState& m = bench.mouse;
   if (m.mouseButtons != 1) return;
-  Sheet& g = w.sheet;
-  takeRestorePoint(w, e);
-  takeSmallImage(w);
+  Sheet& g = bench.sheet;
+  takeRestorePoint(bench, e);
+  takeSmallImage(bench);
   int rememberedX = e.cursorX, rememberedY = e.cursorY;
   int target = e.underCursorColour;
-  hidePointer(w);
-  eraseCursor(w, e, e.prevCursorX, e.prevCursorY);
-  waitRelease(w);
+  hidePointer(bench);
+  eraseCursor(bench, e, e.prevCursorX, e.prevCursorY);
+  waitRelease(bench);
 
   const int fw = g.frameWidth, fh = g.frameHeight;
   std::uint8_t* frame = blockPixels(Words(g.undoBlock));
-  fillCursorCell(w, e);
+  fillCursorCell(bench, e);
   frame[(e.cursorY / e.zoomScale) * fw + e.cursorX / e.zoomScale] =
       static_cast<std::uint8_t>(e.drawColour);
-  showSmallImage(w);
+  showSmallImage(bench);
   for (int cycle = 0; cycle < fillCycles; ++cycle) {
     for (int r = 0; r < fh; ++r) {
       for (int c = 0; c < fw; ++c) spreadFrom(frame, fw, fh, r, c, e.drawColour, target);
@@ -200,18 +200,18 @@ void fill(Workbench& w, EditorState& e) {
     for (int r = fh - 1; r >= 0; --r) {
       for (int c = fw - 1; c >= 0; --c) spreadFrom(frame, fw, fh, r, c, e.drawColour, target);
     }
-    drawZoomedImage(w, e);
+    drawZoomedImage(bench, e);
   }
-  showSmallImage(w);
+  showSmallImage(bench);
 
   e.cursorX = rememberedX;
   e.cursorY = rememberedY;
-  readUnderCursor(w, e);
-  drawCursor(w, e);
-  showPointer(w);
+  readUnderCursor(bench, e);
+  drawCursor(bench, e);
+  showPointer(bench);
   m.mouseX = e.prevMouseX;
   m.mouseY = e.prevMouseY;
-  mouseService(w, mouseSetPosition);
+  mouseService(bench, mouseSetPosition);
 }
 
 }  // namespace
@@ -222,45 +222,45 @@ int circleRadius(int dx, int dy) {
   return r > 2 ? r - 1 : r;
 }
 
-void toolHandler(Workbench& w, EditorState& e, int tool) {
+void toolHandler(Workbench& bench, EditorState& e, int tool) {
   switch (tool) {
     case toolPencil:
-      pencil(w, e);
+      pencil(bench, e);
       break;
     case toolLine:
-      line(w, e);
+      line(bench, e);
       break;
     case toolBox:
     case toolFilledBox:
-      box(w, e, tool == toolFilledBox);
+      box(bench, e, tool == toolFilledBox);
       break;
     case toolCircle:
     case toolFilledCircle:
-      circle(w, e, tool == toolFilledCircle);
+      circle(bench, e, tool == toolFilledCircle);
       break;
     case toolFill:
-      fill(w, e);
+      fill(bench, e);
       break;
     default:
       break;
   }
 }
 
-void undoToRestorePoint(Workbench& w, EditorState& e) {
-  if (w.mouse.mouseButtons != 1) return;
-  waitRelease(w);
-  hidePointer(w);
-  putBlock(w.surface, smallX, smallY, ConstWords(e.restorePoint), 0, opCopy);
-  takeSmallImage(w);
-  drawZoomedImage(w, e);
-  readUnderCursor(w, e);
-  showPointer(w);
+void undoToRestorePoint(Workbench& bench, EditorState& e) {
+  if (bench.mouse.mouseButtons != 1) return;
+  waitRelease(bench);
+  hidePointer(bench);
+  putBlock(bench.surface, smallX, smallY, ConstWords(e.restorePoint), 0, opCopy);
+  takeSmallImage(bench);
+  drawZoomedImage(bench, e);
+  readUnderCursor(bench, e);
+  showPointer(bench);
 }
 
-void shiftImage(Workbench& w, EditorState& e, int direction) {
-  Sheet& g = w.sheet;
-  Surface& s = w.surface;
-  takeSmallImage(w);
+void shiftImage(Workbench& bench, EditorState& e, int direction) {
+  Sheet& g = bench.sheet;
+  Surface& s = bench.surface;
+  takeSmallImage(bench);
   Block strip(g.undoBlock.size()), rest(g.undoBlock.size());
   const int x1 = smallX, x2 = g.frameWidth + smallX - 1, y1 = smallY,
             y2 = g.frameHeight + smallY - 1;
@@ -292,9 +292,9 @@ void shiftImage(Workbench& w, EditorState& e, int direction) {
   getBlock(s, p.restX1, p.restY1, p.restX2, p.restY2, Words(rest));
   putBlock(s, p.stripToX, p.stripToY, strip, opCopy);
   putBlock(s, p.restToX, p.restToY, rest, opCopy);
-  takeSmallImage(w);
-  drawZoomedImage(w, e);
-  readUnderCursor(w, e);
+  takeSmallImage(bench);
+  drawZoomedImage(bench, e);
+  readUnderCursor(bench, e);
 }
 
 }  // namespace editor

@@ -47,16 +47,16 @@ struct ToolState {
 
 // One poll's work of tool (1..7); returns at once, except that the fill
 // finishes on the press it acts on. Only the left button alone draws.
-void toolHandler(sheet::Workbench& w, EditorState& e, int tool);
+void toolHandler(sheet::Workbench& bench, EditorState& e, int tool);
 
 // The Undo icon: while the left button is down, waits for the release and
 // puts the restore point back.
-void undoToRestorePoint(sheet::Workbench& w, EditorState& e);
+void undoToRestorePoint(sheet::Workbench& bench, EditorState& e);
 
 enum ShiftDirection : int { shiftLeft = 0, shiftUp = 1, shiftRight = 2, shiftDown = 3 };
 // Moves the frame one pixel in the direction; what leaves at one edge comes
 // back at the other. Takes no restore point.
-void shiftImage(sheet::Workbench& w, EditorState& e, int direction);
+void shiftImage(sheet::Workbench& bench, EditorState& e, int direction);
 
 // The circle tool's radius for a cursor dx, dy frame pixels from the centre:
 // the length with vertical distances weighted by 1.2, rounded half to even,

@@ -45,8 +45,8 @@ bool cursorMoved(const EditorState& e) {
 }
 
 // The inside of the zoomed pixel whose grid corner is (x, y).
-void fillCell(Workbench& w, const EditorState& e, int x, int y, int colour) {
-  fillBox(w.surface, x + 1, y + 1, x + e.zoomScale - 1, y + e.zoomScale - 1, colour);
+void fillCell(Workbench& bench, const EditorState& e, int x, int y, int colour) {
+  fillBox(bench.surface, x + 1, y + 1, x + e.zoomScale - 1, y + e.zoomScale - 1, colour);
 }
 
 // The arrow under the pointer in the strip's second row, or -1.
@@ -60,161 +60,162 @@ int arrowAt(int x) {
 
 // Shifts once, then again each time the left button has stayed down for
 // more than the repeat time.
-void shiftWhileHeld(Workbench& w, EditorState& e, int direction) {
+void shiftWhileHeld(Workbench& bench, EditorState& e, int direction) {
   for (;;) {
-    shiftImage(w, e, direction);
-    float noted = w.io->clock();
+    shiftImage(bench, e, direction);
+    float noted = bench.io->clock();
     do {
-      mouseService(w, mouseRead);
-    } while (std::fabs(w.io->clock() - noted) <= shiftRepeatSeconds && w.mouse.mouseButtons != 0);
-    if (w.mouse.mouseButtons != 1) return;
+      mouseService(bench, mouseRead);
+    } while (std::fabs(bench.io->clock() - noted) <= shiftRepeatSeconds &&
+             bench.mouse.mouseButtons != 0);
+    if (bench.mouse.mouseButtons != 1) return;
   }
 }
 
-void enterEditor(Workbench& w, EditorState& e) {
-  Surface& s = w.surface;
-  MouseState& m = w.mouse;
+void enterEditor(Workbench& bench, EditorState& e) {
+  Surface& s = bench.surface;
+  MouseState& m = bench.mouse;
   clearScreen(s);
   drawLine(s, dividerX, 0, dividerX, screenHeight - 1, 8);
-  setZoomLayout(e, w.sheet, editorSpan);
-  drawZoomGrid(w, e);
+  setZoomLayout(e, bench.sheet, editorSpan);
+  drawZoomGrid(bench, e);
   drawBox(s, 0, 0, e.zoomWidth, e.zoomHeight, 7);
-  drawZoomedImage(w, e);
+  drawZoomedImage(bench, e);
   drawSwatch(s, swatchX, swatchY);
-  showColour(w, e, m.mouseX - 1, m.mouseY - 1);
-  drawColourBox(w, e);
-  showSmallImage(w);
-  takeRestorePoint(w, e);
-  drawToolIcons(w, e.pictures);
+  showColour(bench, e, m.mouseX - 1, m.mouseY - 1);
+  drawColourBox(bench, e);
+  showSmallImage(bench);
+  takeRestorePoint(bench, e);
+  drawToolIcons(bench, e.pictures);
   if (e.currentTool == 0) e.currentTool = toolPencil;
-  highlightTool(w, e.currentTool);
+  highlightTool(bench, e.currentTool);
   e.cursorX = e.cursorY = 0;
-  readUnderCursor(w, e);
+  readUnderCursor(bench, e);
   // A stroke never spans two visits.
   e.tools.line.strokeActive = e.tools.box.strokeActive = e.tools.circle.strokeActive = false;
-  showPointer(w);
-  dialogs::infoBox(w, 3);
-  hidePointer(w);
+  showPointer(bench);
+  dialogs::infoBox(bench, 3);
+  hidePointer(bench);
   e.entryMouseX = m.mouseX;
   e.entryMouseY = m.mouseY;
   m.mouseX = roundEven(e.zoomWidth / 2.0);
   m.mouseY = roundEven(e.zoomHeight / 2.0);
-  mouseService(w, mouseSetPosition);
-  showPointer(w);
+  mouseService(bench, mouseSetPosition);
+  showPointer(bench);
 }
 
 // While a button is held the pointer stays on the view, so a stroke cannot
 // run out to the right or below it.
-void clampDrag(Workbench& w, const EditorState& e) {
-  MouseState& m = w.mouse;
+void clampDrag(Workbench& bench, const EditorState& e) {
+  MouseState& m = bench.mouse;
   if (m.mouseX > e.zoomWidth) {
     m.mouseX = e.zoomWidth;
-    hidePointer(w);
-    mouseService(w, mouseSetPosition);
-    showPointer(w);
+    hidePointer(bench);
+    mouseService(bench, mouseSetPosition);
+    showPointer(bench);
   }
   if (m.mouseY > e.zoomHeight) {
     m.mouseY = e.zoomHeight;
-    hidePointer(w);
-    mouseService(w, mouseSetPosition);
-    showPointer(w);
+    hidePointer(bench);
+    mouseService(bench, mouseSetPosition);
+    showPointer(bench);
   }
 }
 
-void pollView(Workbench& w, EditorState& e) {
+void pollView(Workbench& bench, EditorState& e) {
   e.prevCursorX = e.cursorX;
   e.prevCursorY = e.cursorY;
-  locateCursor(w, e);
+  locateCursor(bench, e);
   bool drawIt = false;
   if (cursorMoved(e)) {
-    hidePointer(w);
-    showCoordinates(w, e);
-    showColour(w, e, e.cursorX + 1, e.cursorY + 1);
-    eraseCursor(w, e, e.prevCursorX, e.prevCursorY);
-    readUnderCursor(w, e);
-    showPointer(w);
+    hidePointer(bench);
+    showCoordinates(bench, e);
+    showColour(bench, e, e.cursorX + 1, e.cursorY + 1);
+    eraseCursor(bench, e, e.prevCursorX, e.prevCursorY);
+    readUnderCursor(bench, e);
+    showPointer(bench);
     drawIt = true;
   }
-  toolHandler(w, e, e.currentTool);
+  toolHandler(bench, e, e.currentTool);
   if (drawIt) {
-    hidePointer(w);
-    drawCursor(w, e);
-    showPointer(w);
+    hidePointer(bench);
+    drawCursor(bench, e);
+    showPointer(bench);
   }
 }
 
 // The icon strip; a press that began on an earlier poll is not seen here.
-void pollStrip(Workbench& w, EditorState& e) {
-  const MouseState& m = w.mouse;
+void pollStrip(Workbench& bench, EditorState& e) {
+  const MouseState& m = bench.mouse;
   if (e.prevButtons == 1) return;
   if (m.mouseX > 200 && m.mouseX <= 297 && within(m.mouseY, 70, 83) && m.mouseButtons == 1) {
-    drawToolIcons(w, e.pictures);
+    drawToolIcons(bench, e.pictures);
     e.currentTool = 1 + (m.mouseX - 200) / iconSize;
-    highlightTool(w, e.currentTool);
-    waitRelease(w);
+    highlightTool(bench, e.currentTool);
+    waitRelease(bench);
   }
-  if (m.mouseX > 298 && m.mouseX <= 312 && within(m.mouseY, 70, 83)) undoToRestorePoint(w, e);
+  if (m.mouseX > 298 && m.mouseX <= 312 && within(m.mouseY, 70, 83)) undoToRestorePoint(bench, e);
   if (within(m.mouseY, 84, 97) && m.mouseButtons == 1) {
     int direction = arrowAt(m.mouseX);
-    if (direction >= 0) shiftWhileHeld(w, e, direction);
+    if (direction >= 0) shiftWhileHeld(bench, e, direction);
   }
 }
 
-void pollSwatch(Workbench& w, EditorState& e) {
-  const MouseState& m = w.mouse;
+void pollSwatch(Workbench& bench, EditorState& e) {
+  const MouseState& m = bench.mouse;
   if (!within(m.mouseX, swatchX, swatchX + 16 * swatchPitch) ||
       !within(m.mouseY, swatchY, swatchY + 16 * swatchPitch)) {
     return;
   }
   if (m.mouseX != e.prevMouseX || m.mouseY != e.prevMouseY) {
-    showColour(w, e, m.mouseX - 1, m.mouseY - 1);
+    showColour(bench, e, m.mouseX - 1, m.mouseY - 1);
   }
   if (m.mouseButtons == 1) {
-    hidePointer(w);
-    takeRestorePoint(w, e);
-    e.drawColour = getPixel(w.surface, m.mouseX, m.mouseY);
-    drawColourBox(w, e);
-    showPointer(w);
-    waitRelease(w);
+    hidePointer(bench);
+    takeRestorePoint(bench, e);
+    e.drawColour = getPixel(bench.surface, m.mouseX, m.mouseY);
+    drawColourBox(bench, e);
+    showPointer(bench);
+    waitRelease(bench);
   }
 }
 
-bool onSmallImage(const Workbench& w) {
-  const MouseState& m = w.mouse;
-  return within(m.mouseX, 201, w.sheet.frameWidth + 201) &&
-         within(m.mouseY, 0, w.sheet.frameHeight) && m.mouseButtons == 1;
+bool onSmallImage(const Workbench& bench) {
+  const MouseState& m = bench.mouse;
+  return within(m.mouseX, 201, bench.sheet.frameWidth + 201) &&
+         within(m.mouseY, 0, bench.sheet.frameHeight) && m.mouseButtons == 1;
 }
 
 // One poll of the editor; false when the user leaves.
-bool editorPoll(Workbench& w, EditorState& e) {
-  MouseState& m = w.mouse;
+bool editorPoll(Workbench& bench, EditorState& e) {
+  MouseState& m = bench.mouse;
   e.prevMouseX = m.mouseX;
   e.prevMouseY = m.mouseY;
   e.prevButtons = m.mouseButtons;
-  int code = readKey(w);
-  if (e.prevButtons != 0) clampDrag(w, e);
+  int code = readKey(bench);
+  if (e.prevButtons != 0) clampDrag(bench, e);
   if (overView(e, m.mouseX, m.mouseY)) {
-    pollView(w, e);
+    pollView(bench, e);
   } else {
-    hidePointer(w);
-    eraseCursor(w, e, e.cursorX, e.cursorY);
-    showPointer(w);
+    hidePointer(bench);
+    eraseCursor(bench, e, e.cursorX, e.cursorY);
+    showPointer(bench);
   }
-  pollStrip(w, e);
-  pollSwatch(w, e);
-  if (onSmallImage(w)) {
-    waitRelease(w);
+  pollStrip(bench, e);
+  pollSwatch(bench, e);
+  if (onSmallImage(bench)) {
+    waitRelease(bench);
     return false;
   }
   return code != 2 && code != 27;
 }
 
-void leaveEditor(Workbench& w, EditorState& e) {
+void leaveEditor(Workbench& bench, EditorState& e) {
   // The right button is waited for, so that its release is not seen by the
   // main loop; the state is fresh from this poll.
-  while (w.mouse.mouseButtons == 2) mouseService(w, mouseRead);
-  hidePointer(w);
-  putBackSheet(w, e);
+  while (bench.mouse.mouseButtons == 2) mouseService(bench, mouseRead);
+  hidePointer(bench);
+  putBackSheet(bench, e);
 }
 
 // The insides of every zoomed pixel for insides `inside` pixels wide: each
@@ -304,23 +305,23 @@ void setZoomLayout(EditorState& e, const Sheet& sheet, int span) {
   e.zoomHeight = e.zoomScale * sheet.frameHeight;
 }
 
-void pixelEditor(Workbench& w, EditorState& e) {
-  enterEditor(w, e);
-  while (editorPoll(w, e)) {
+void pixelEditor(Workbench& bench, EditorState& e) {
+  enterEditor(bench, e);
+  while (editorPoll(bench, e)) {
   }
-  leaveEditor(w, e);
+  leaveEditor(bench, e);
 }
 
-void drawZoomedImage(Workbench& w, const EditorState& e) {
-  const Sheet& g = w.sheet;
-  Surface& s = w.surface;
+void drawZoomedImage(Workbench& bench, const EditorState& e) {
+  const Sheet& g = bench.sheet;
+  Surface& s = bench.surface;
   const int z = e.zoomScale, fw = g.frameWidth, fh = g.frameHeight;
   const std::uint8_t* frame = blockPixels(ConstWords(g.undoBlock));
   bool clipCoversView =
       s.clipX1 <= 1 && s.clipY1 <= 1 && s.clipX2 >= e.zoomWidth - 1 && s.clipY2 >= e.zoomHeight - 1;
   if (!clipCoversView || z < 2) {
     for (int r = 0; r < fh; ++r) {
-      for (int c = 0; c < fw; ++c) fillCell(w, e, c * z, r * z, frame[r * fw + c]);
+      for (int c = 0; c < fw; ++c) fillCell(bench, e, c * z, r * z, frame[r * fw + c]);
     }
     return;
   }
@@ -354,64 +355,64 @@ void drawZoomedImage(Workbench& w, const EditorState& e) {
   }
 }
 
-void showSmallImage(Workbench& w) {
-  const Sheet& g = w.sheet;
-  drawBox(w.surface, smallX - 1, smallY - 1, g.frameWidth + smallX, g.frameHeight + smallY, 8);
-  putBlock(w.surface, smallX, smallY, ConstWords(g.undoBlock), 0, opCopy);
+void showSmallImage(Workbench& bench) {
+  const Sheet& g = bench.sheet;
+  drawBox(bench.surface, smallX - 1, smallY - 1, g.frameWidth + smallX, g.frameHeight + smallY, 8);
+  putBlock(bench.surface, smallX, smallY, ConstWords(g.undoBlock), 0, opCopy);
 }
 
-void takeSmallImage(Workbench& w) {
-  Sheet& g = w.sheet;
-  getBlock(w.surface, smallX, smallY, g.frameWidth + smallX - 1, g.frameHeight + smallY - 1,
+void takeSmallImage(Workbench& bench) {
+  Sheet& g = bench.sheet;
+  getBlock(bench.surface, smallX, smallY, g.frameWidth + smallX - 1, g.frameHeight + smallY - 1,
            Words(g.undoBlock));
 }
 
-void plotAtCursor(Workbench& w, const EditorState& e) {
-  setPixel(w.surface, smallX + e.cursorX / e.zoomScale, smallY + e.cursorY / e.zoomScale,
+void plotAtCursor(Workbench& bench, const EditorState& e) {
+  setPixel(bench.surface, smallX + e.cursorX / e.zoomScale, smallY + e.cursorY / e.zoomScale,
            e.drawColour);
 }
 
-void locateCursor(Workbench& w, EditorState& e) {
+void locateCursor(Workbench& bench, EditorState& e) {
   // Division truncates towards zero: x 0 and 1 both give column 0.
-  e.cursorX = (w.mouse.mouseX - 2) / e.zoomScale * e.zoomScale;
-  e.cursorY = (w.mouse.mouseY - 2) / e.zoomScale * e.zoomScale;
+  e.cursorX = (bench.mouse.mouseX - 2) / e.zoomScale * e.zoomScale;
+  e.cursorY = (bench.mouse.mouseY - 2) / e.zoomScale * e.zoomScale;
 }
 
-void readUnderCursor(Workbench& w, EditorState& e) {
-  e.underCursorColour = getPixel(w.surface, e.cursorX + 1, e.cursorY + 1);
+void readUnderCursor(Workbench& bench, EditorState& e) {
+  e.underCursorColour = getPixel(bench.surface, e.cursorX + 1, e.cursorY + 1);
 }
 
-void drawCursor(Workbench& w, const EditorState& e) {
-  fillCell(w, e, e.cursorX, e.cursorY, w.settings.cursorColour);
+void drawCursor(Workbench& bench, const EditorState& e) {
+  fillCell(bench, e, e.cursorX, e.cursorY, bench.settings.cursorColour);
 }
 
-void eraseCursor(Workbench& w, const EditorState& e, int x, int y) {
-  fillCell(w, e, x, y, e.underCursorColour);
+void eraseCursor(Workbench& bench, const EditorState& e, int x, int y) {
+  fillCell(bench, e, x, y, e.underCursorColour);
 }
 
-void fillCursorCell(Workbench& w, const EditorState& e) {
-  fillCell(w, e, e.cursorX, e.cursorY, e.drawColour);
+void fillCursorCell(Workbench& bench, const EditorState& e) {
+  fillCell(bench, e, e.cursorX, e.cursorY, e.drawColour);
 }
 
-void showCoordinates(Workbench& w, EditorState& e) {
+void showCoordinates(Workbench& bench, EditorState& e) {
   int y = e.zoomHeight + 1;
-  dialogs::drawText(w.surface, e.coordText, 0, y, 0);
+  dialogs::drawText(bench.surface, e.coordText, 0, y, 0);
   e.coordText = "X:" + std::to_string(e.cursorX / e.zoomScale) +
                 " Y:" + std::to_string(e.cursorY / e.zoomScale);
-  dialogs::drawText(w.surface, e.coordText, 0, y, 7);
+  dialogs::drawText(bench.surface, e.coordText, 0, y, 7);
 }
 
-void showColour(Workbench& w, EditorState& e, int x, int y) {
+void showColour(Workbench& bench, EditorState& e, int x, int y) {
   int textY = e.zoomHeight + 1;
-  dialogs::drawText(w.surface, "Color" + e.colourText, 90, textY, 0);
-  e.colourText = " " + std::to_string(getPixel(w.surface, x, y));
-  dialogs::drawText(w.surface, "Color" + e.colourText, 90, textY, 7);
+  dialogs::drawText(bench.surface, "Color" + e.colourText, 90, textY, 0);
+  e.colourText = " " + std::to_string(getPixel(bench.surface, x, y));
+  dialogs::drawText(bench.surface, "Color" + e.colourText, 90, textY, 7);
 }
 
-void drawZoomGrid(Workbench& w, const EditorState& e) {
+void drawZoomGrid(Workbench& bench, const EditorState& e) {
   int z = e.zoomScale;
   for (int x = 0; x <= e.zoomWidth - z; x += z) {
-    for (int y = 0; y <= e.zoomHeight - z; y += z) drawBox(w.surface, x, y, x + z, y + z, 8);
+    for (int y = 0; y <= e.zoomHeight - z; y += z) drawBox(bench.surface, x, y, x + z, y + z, 8);
   }
 }
 
@@ -424,28 +425,28 @@ void drawSwatch(Surface& s, int x0, int y0) {
   }
 }
 
-void drawColourBox(Workbench& w, const EditorState& e) {
-  fillBox(w.surface, colourBoxX1, colourBoxY1, colourBoxX2, colourBoxY2, e.drawColour);
-  dialogs::drawText(w.surface, std::to_string(e.drawColour), 216, 89, 0);
+void drawColourBox(Workbench& bench, const EditorState& e) {
+  fillBox(bench.surface, colourBoxX1, colourBoxY1, colourBoxX2, colourBoxY2, e.drawColour);
+  dialogs::drawText(bench.surface, std::to_string(e.drawColour), 216, 89, 0);
 }
 
-void putBackSheet(Workbench& w, const EditorState& e) {
-  Sheet& g = w.sheet;
+void putBackSheet(Workbench& bench, const EditorState& e) {
+  Sheet& g = bench.sheet;
   // The small image, not undoBlock: a pencil stroke is only there.
-  takeSmallImage(w);
-  clearScreen(w.surface);
-  sheet::drawGrid(w.surface, g);
-  sheet::showSheet(w.surface, g);
-  putBlock(w.surface, g.cellX1, g.cellY1, ConstWords(g.undoBlock), 0, opCopy);
-  w.mouse.mouseX = e.entryMouseX;
-  w.mouse.mouseY = e.entryMouseY;
-  mouseService(w, mouseSetPosition);
+  takeSmallImage(bench);
+  clearScreen(bench.surface);
+  sheet::drawGrid(bench.surface, g);
+  sheet::showSheet(bench.surface, g);
+  putBlock(bench.surface, g.cellX1, g.cellY1, ConstWords(g.undoBlock), 0, opCopy);
+  bench.mouse.mouseX = e.entryMouseX;
+  bench.mouse.mouseY = e.entryMouseY;
+  mouseService(bench, mouseSetPosition);
 }
 
-void takeRestorePoint(Workbench& w, EditorState& e) {
-  const Sheet& g = w.sheet;
+void takeRestorePoint(Workbench& bench, EditorState& e) {
+  const Sheet& g = bench.sheet;
   e.restorePoint.assign(static_cast<std::size_t>(g.blockWords), 0);
-  getBlock(w.surface, smallX, smallY, g.frameWidth + smallX - 1, g.frameHeight + smallY - 1,
+  getBlock(bench.surface, smallX, smallY, g.frameWidth + smallX - 1, g.frameHeight + smallY - 1,
            Words(e.restorePoint));
 }
 

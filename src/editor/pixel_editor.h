@@ -75,44 +75,44 @@ void setZoomLayout(EditorState& e, const sheet::Sheet& sheet, int span);
 // Precondition: storeSheet and saveUndo have run for the current cell. On
 // return the sheet is back with the edited frame in the current cell,
 // `undoBlock` holds it, the pointer is hidden and back where it was.
-void pixelEditor(sheet::Workbench& w, EditorState& e);
+void pixelEditor(sheet::Workbench& bench, EditorState& e);
 
 // The shared operations.
 //
 // Fills the inside of every zoomed pixel with its colour in `undoBlock`;
 // grid lines are left as they are.
-void drawZoomedImage(sheet::Workbench& w, const EditorState& e);
+void drawZoomedImage(sheet::Workbench& bench, const EditorState& e);
 // The small image's frame box in colour 8 and `undoBlock` inside it.
-void showSmallImage(sheet::Workbench& w);
+void showSmallImage(sheet::Workbench& bench);
 // Copies the small image into `undoBlock`.
-void takeSmallImage(sheet::Workbench& w);
+void takeSmallImage(sheet::Workbench& bench);
 // Sets the small image's pixel under the cursor to `drawColour`.
-void plotAtCursor(sheet::Workbench& w, const EditorState& e);
+void plotAtCursor(sheet::Workbench& bench, const EditorState& e);
 // The cursor from the pointer, found from (mouseX - 2, mouseY - 2).
-void locateCursor(sheet::Workbench& w, EditorState& e);
-void readUnderCursor(sheet::Workbench& w, EditorState& e);
+void locateCursor(sheet::Workbench& bench, EditorState& e);
+void readUnderCursor(sheet::Workbench& bench, EditorState& e);
 // The inside of the cursor's zoomed pixel in the cursor colour.
-void drawCursor(sheet::Workbench& w, const EditorState& e);
+void drawCursor(sheet::Workbench& bench, const EditorState& e);
 // The inside of the zoomed pixel at (x, y) in `underCursorColour`.
-void eraseCursor(sheet::Workbench& w, const EditorState& e, int x, int y);
+void eraseCursor(sheet::Workbench& bench, const EditorState& e, int x, int y);
 // The inside of the cursor's zoomed pixel in `drawColour`.
-void fillCursorCell(sheet::Workbench& w, const EditorState& e);
+void fillCursorCell(sheet::Workbench& bench, const EditorState& e);
 // Replaces the status line's "X:c Y:r" by the cursor's column and row.
-void showCoordinates(sheet::Workbench& w, EditorState& e);
+void showCoordinates(sheet::Workbench& bench, EditorState& e);
 // Replaces the status line's "Color n" by the colour of the screen pixel
 // (x, y) (-1 off the screen).
-void showColour(sheet::Workbench& w, EditorState& e, int x, int y);
+void showColour(sheet::Workbench& bench, EditorState& e, int x, int y);
 // The outline of every zoomed pixel, in colour 8.
-void drawZoomGrid(sheet::Workbench& w, const EditorState& e);
+void drawZoomGrid(sheet::Workbench& bench, const EditorState& e);
 // The 256 colours in 16 rows of 16 fields, 6 pixels apart, from (x0, y0).
 void drawSwatch(screen::Surface& s, int x0, int y0);
 // The box of the drawing colour with its number.
-void drawColourBox(sheet::Workbench& w, const EditorState& e);
+void drawColourBox(sheet::Workbench& bench, const EditorState& e);
 // Leaving: the sheet back on the screen with the small image (also copied
 // into `undoBlock`) in the current cell, the pointer moved back to where it
 // was at entry. The pointer must be hidden.
-void putBackSheet(sheet::Workbench& w, const EditorState& e);
+void putBackSheet(sheet::Workbench& bench, const EditorState& e);
 // Makes the small image the restore point.
-void takeRestorePoint(sheet::Workbench& w, EditorState& e);
+void takeRestorePoint(sheet::Workbench& bench, EditorState& e);
 
 }  // namespace editor

@@ -78,30 +78,30 @@ std::string configLine(const sheet::Settings& s) {
          std::to_string(s.cursorColour) + "\r\n";
 }
 
-void readConfig(sheet::Workbench& wb) {
-  platform::Files& disk = wb.io->files();
+void readConfig(sheet::Workbench& bench) {
+  platform::Files& disk = bench.io->files();
   std::vector<std::uint8_t> bytes =
       disk.read(configFileName, longestConfigBytes).value_or(std::vector<std::uint8_t>{});
   std::optional<sheet::Settings> settings =
       parseConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (settings) {
-    wb.settings = *settings;
+    bench.settings = *settings;
   } else {
-    wb.settings = sheet::Settings{};
-    wb.settings.paletteFileName = defaultPaletteFile;
-    screen::fillDefaultPalette(wb);
+    bench.settings = sheet::Settings{};
+    bench.settings.paletteFileName = defaultPaletteFile;
+    screen::fillDefaultPalette(bench);
     std::optional<std::vector<std::uint8_t>> existing =
         disk.read(defaultPaletteFile, paletteFileBytes + 1);
-    if (!existing || !wellFormedPaletteFile(*existing)) savePalette(wb, defaultPaletteFile);
-    writeConfig(wb);
+    if (!existing || !wellFormedPaletteFile(*existing)) savePalette(bench, defaultPaletteFile);
+    writeConfig(bench);
   }
-  wb.sheet.frameWidth = wb.settings.defaultWidth;
-  wb.sheet.frameHeight = wb.settings.defaultHeight;
+  bench.sheet.frameWidth = bench.settings.defaultWidth;
+  bench.sheet.frameHeight = bench.settings.defaultHeight;
 }
 
-bool writeConfig(sheet::Workbench& wb) {
-  const std::string line = configLine(wb.settings);
-  return saveOrReport(wb, configFileName,
+bool writeConfig(sheet::Workbench& bench) {
+  const std::string line = configLine(bench.settings);
+  return saveOrReport(bench, configFileName,
                       std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
 }
 

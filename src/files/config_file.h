@@ -45,10 +45,10 @@ bool plainFileName(std::string_view name);
 // is kept). Afterwards the sheet's frame size is the default frame size; the
 // sheet is laid out and the palette loaded by the caller. `palette` holds the
 // built-in palette after a replacement.
-void readConfig(sheet::Workbench& wb);
+void readConfig(sheet::Workbench& bench);
 
 // Replaces the file by the line of the current settings; a failed write is
 // reported and gives false.
-bool writeConfig(sheet::Workbench& wb);
+bool writeConfig(sheet::Workbench& bench);
 
 }  // namespace files

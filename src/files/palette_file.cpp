@@ -41,29 +41,29 @@ bool wellFormedPaletteFile(std::span<const std::uint8_t> file) {
   return m.signature == memoryImageSignature && m.length == screen::paletteBytes;
 }
 
-void loadPalette(sheet::Workbench& wb) {
-  std::string& name = wb.settings.paletteFileName;
-  if (!dialogs::fileExists(wb, name)) {
-    showPointer(wb);
-    dialogs::popupMenu(wb, {"", " Can't find palette :", " " + name, " Load another palette. ", ""},
-                       10, 10, 3);
-    const int entry = dialogs::chooseFile(wb, "*.pal");
-    hidePointer(wb);
+void loadPalette(sheet::Workbench& bench) {
+  std::string& name = bench.settings.paletteFileName;
+  if (!dialogs::fileExists(bench, name)) {
+    showPointer(bench);
+    dialogs::popupMenu(
+        bench, {"", " Can't find palette :", " " + name, " Load another palette. ", ""}, 10, 10, 3);
+    const int entry = dialogs::chooseFile(bench, "*.pal");
+    hidePointer(bench);
     if (entry == 0) {
       // Nothing chosen: the palette in use stays, and is shown.
-      screen::sendPalette(wb);
+      screen::sendPalette(bench);
       return;
     }
-    name = wb.chooser.fileList[entry - 1];
+    name = bench.chooser.fileList[entry - 1];
   }
   std::vector<std::uint8_t> bytes =
-      wb.io->files().read(name, paletteFileBytes).value_or(std::vector<std::uint8_t>{});
-  wb.palette.palette = parsePaletteFile(bytes);
-  screen::sendPalette(wb);
+      bench.io->files().read(name, paletteFileBytes).value_or(std::vector<std::uint8_t>{});
+  bench.palette.palette = parsePaletteFile(bytes);
+  screen::sendPalette(bench);
 }
 
-bool savePalette(sheet::Workbench& wb, const std::string& name) {
-  return saveOrReport(wb, name, buildPaletteFile(wb.palette.palette));
+bool savePalette(sheet::Workbench& bench, const std::string& name) {
+  return saveOrReport(bench, name, buildPaletteFile(bench.palette.palette));
 }
 
 }  // namespace files

@@ -35,10 +35,10 @@ bool wellFormedPaletteFile(std::span<const std::uint8_t> file);
 // chosen one becomes paletteFileName for this run (the configuration file
 // is not rewritten). When none is chosen, the current palette and
 // paletteFileName stay. Called with the pointer hidden, and leaves it so.
-void loadPalette(sheet::Workbench& wb);
+void loadPalette(sheet::Workbench& bench);
 
 // Writes `palette` as the palette file name (with its extension). A failed
 // write is reported (reportWriteFailure) and gives false; the old file stays.
-bool savePalette(sheet::Workbench& wb, const std::string& name);
+bool savePalette(sheet::Workbench& bench, const std::string& name);
 
 }  // namespace files

@@ -25,24 +25,24 @@ constexpr int programColours = 16;     // entries the program's own screens rely
 // The colour treatments of the question, by answer.
 enum Treatment : int { usePcxPalette = 1, bestMatch = 2, dontMatch = 3 };
 
-int askAt(sheet::Workbench& wb, std::vector<std::string> rows, int start) {
-  showPointer(wb);
-  int answer = dialogs::askQuestion(wb, wb.prompts.choiceList, std::move(rows), start);
-  hidePointer(wb);
+int askAt(sheet::Workbench& bench, std::vector<std::string> rows, int start) {
+  showPointer(bench);
+  int answer = dialogs::askQuestion(bench, bench.prompts.choiceList, std::move(rows), start);
+  hidePointer(bench);
   return answer;
 }
 
 // Paints the picture over the cells, value v as translate[v], down to the
 // last cell row; grid lines and what lies right of the last cell column keep
 // their pixels.
-void paintPicture(sheet::Workbench& wb, Bytes file, const ColourMap& translate) {
-  const sheet::Sheet& g = wb.sheet;
+void paintPicture(sheet::Workbench& bench, Bytes file, const ColourMap& translate) {
+  const sheet::Sheet& g = bench.sheet;
   const std::size_t length = static_cast<std::size_t>(pcxBytesPerLine(file));
   const int lastColumn = g.lastCellX + g.frameWidth;  // the last pixel column of the grid
   const int bottomLine = g.lastCellY + g.pitchY;      // the bottom grid line
   std::vector<std::uint8_t> line(std::min<std::size_t>(length, lastColumn));
   RunLengthStream stream(file);
-  std::uint8_t* pixels = wb.surface.pixels.data();
+  std::uint8_t* pixels = bench.surface.pixels.data();
   for (int y = 1; y < bottomLine; ++y) {
     stream.decodeLine(length, line);
     if (y % g.pitchY == 0) continue;
@@ -170,61 +170,61 @@ std::vector<std::uint8_t> decodePcx(Bytes file, std::size_t bytesPerLine, std::s
   return pixels;
 }
 
-void importPcx(sheet::Workbench& wb, int entry) {
-  const std::vector<std::string>& list = wb.chooser.fileList;
+void importPcx(sheet::Workbench& bench, int entry) {
+  const std::vector<std::string>& list = bench.chooser.fileList;
   if (entry < 1 || entry > static_cast<int>(list.size())) return;
   const std::string pcxName = list[entry - 1];
   const std::vector<std::uint8_t> file =
-      wb.io->files().read(pcxName).value_or(std::vector<std::uint8_t>{});
+      bench.io->files().read(pcxName).value_or(std::vector<std::uint8_t>{});
 
   const PcxVerdict verdict = checkPcx(file);
   if (verdict == PcxVerdict::notValid) {
-    askAt(wb, {"  Not a valid PCX.", "       ok"}, 1);
+    askAt(bench, {"  Not a valid PCX.", "       ok"}, 1);
     return;
   }
   if (verdict == PcxVerdict::manyPlanes) {
     int answer;
-    showPointer(wb);
+    showPointer(bench);
     do {
       answer = dialogs::askQuestion(
-          wb, wb.prompts.choiceList,
+          bench, bench.prompts.choiceList,
           {"Not a 256 color PCX.", "   Load anyway ?", "      Yes", "      No"}, 1);
     } while (answer != 3 && answer != 4);
-    hidePointer(wb);
+    hidePointer(bench);
     if (answer != 3) return;
   }
 
-  const int treatment = askAt(wb, {"Use PCX Palette ", "Best Match ", "Don't Match "}, 2);
+  const int treatment = askAt(bench, {"Use PCX Palette ", "Best Match ", "Don't Match "}, 2);
   ColourMap translate;
   for (std::size_t v = 0; v < translate.size(); ++v) translate[v] = static_cast<std::uint8_t>(v);
   std::string newFileName = pcxName;
 
   if (treatment == usePcxPalette) {
-    clearScreen(wb.surface);
-    sheet::drawGrid(wb.surface, wb.sheet);
+    clearScreen(bench.surface);
+    sheet::drawGrid(bench.surface, bench.sheet);
     const ColourTable picture = pcxPalette(file);
     for (int i = programColours; i < 256; ++i) {
-      wb.palette.palette[i] = picture[i];
-      setPaletteEntry(wb, i, picture[i].red, picture[i].green, picture[i].blue);
+      bench.palette.palette[i] = picture[i];
+      setPaletteEntry(bench, i, picture[i].red, picture[i].green, picture[i].blue);
     }
     // The picture's first sixteen colours are shown with entries 16..31.
     for (int v = 0; v < programColours; ++v) translate[v] = static_cast<std::uint8_t>(v + 16);
-    const int save = askAt(wb,
+    const int save = askAt(bench,
                            {" Save PCX palette as ", " a Sprite palette ? ", "        Yes        ",
                             "        No  ", ""},
                            3);
     if (save == 3) {
       // The name box offers the picture's name without its extension.
-      wb.currentFileName = pcxName;
-      newFileName = dialogs::enterFileName(wb, wb.currentFileName, 80, 70);
-      if (!newFileName.empty()) savePalette(wb, newFileName + ".pal");
+      bench.currentFileName = pcxName;
+      newFileName = dialogs::enterFileName(bench, bench.currentFileName, 80, 70);
+      if (!newFileName.empty()) savePalette(bench, newFileName + ".pal");
     }
   } else if (treatment == bestMatch) {
-    translate = nearestColourMap(pcxPalette(file), wb.palette.palette);
+    translate = nearestColourMap(pcxPalette(file), bench.palette.palette);
   }
 
-  wb.currentFileName = newFileName;
-  paintPicture(wb, file, translate);
+  bench.currentFileName = newFileName;
+  paintPicture(bench, file, translate);
 }
 
 }  // namespace files

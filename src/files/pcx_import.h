@@ -86,6 +86,6 @@ std::vector<std::uint8_t> decodePcx(Bytes file, std::size_t bytesPerLine, std::s
 // A file that is not valid shows "  Not a valid PCX." and leaves the sheet
 // as it was. Afterwards currentFileName is the PCX file's name, or the name
 // typed for a saved palette.
-void importPcx(sheet::Workbench& wb, int entry);
+void importPcx(sheet::Workbench& bench, int entry);
 
 }  // namespace files

@@ -23,35 +23,36 @@ constexpr std::uint16_t firstDashes = 0xF0F0;
 bool validSide(int v) { return v >= minimumSide && v <= maximumSide; }
 
 // The chosen entry's name, or nothing for an entry the list does not hold.
-const std::string* entryName(const sheet::Workbench& wb, int entry) {
-  const std::vector<std::string>& list = wb.chooser.fileList;
+const std::string* entryName(const sheet::Workbench& bench, int entry) {
+  const std::vector<std::string>& list = bench.chooser.fileList;
   if (entry < 1 || entry > static_cast<int>(list.size())) return nullptr;
   return &list[entry - 1];
 }
 
-std::optional<SpriteImage> readSpriteFile(sheet::Workbench& wb, const std::string& name) {
-  std::optional<std::vector<std::uint8_t>> bytes = wb.io->files().read(name, memoryImageMaxBytes);
+std::optional<SpriteImage> readSpriteFile(sheet::Workbench& bench, const std::string& name) {
+  std::optional<std::vector<std::uint8_t>> bytes =
+      bench.io->files().read(name, memoryImageMaxBytes);
   if (!bytes) return std::nullopt;
   return parseSpriteFile(*bytes);
 }
 
 // The invalid-file message, with the pointer shown while it is open; called
 // with the pointer hidden.
-void reportInvalidSprite(sheet::Workbench& wb) {
-  showPointer(wb);
-  dialogs::popupMenu(wb, {invalidSpriteMessage}, 10, 10, 0);
-  hidePointer(wb);
+void reportInvalidSprite(sheet::Workbench& bench) {
+  showPointer(bench);
+  dialogs::popupMenu(bench, {invalidSpriteMessage}, 10, 10, 0);
+  hidePointer(bench);
 }
 
 // Whether the blink interval has run out; restarts it when it has.
-bool blinkDue(sheet::Workbench& wb, float& blinkClock) {
-  const float now = wb.io->clock();
+bool blinkDue(sheet::Workbench& bench, float& blinkClock) {
+  const float now = bench.io->clock();
   if (std::fabs(now - blinkClock) < blinkSeconds) return false;
   blinkClock = now;
   return true;
 }
 
-void movePointer(sheet::Workbench& wb) { mouseService(wb, mouseSetPosition); }
+void movePointer(sheet::Workbench& bench) { mouseService(bench, mouseSetPosition); }
 
 }  // namespace
 
@@ -100,35 +101,35 @@ void putFrames(Surface& s, const SpriteImage& image, const sheet::Sheet& grid) {
   }
 }
 
-void loadSpriteFile(sheet::Workbench& wb, int entry) {
-  const std::string* name = entryName(wb, entry);
+void loadSpriteFile(sheet::Workbench& bench, int entry) {
+  const std::string* name = entryName(bench, entry);
   if (!name) return;
-  wb.currentFileName = *name;
-  std::optional<SpriteImage> image = readSpriteFile(wb, *name);
+  bench.currentFileName = *name;
+  std::optional<SpriteImage> image = readSpriteFile(bench, *name);
   if (!image) {
-    reportInvalidSprite(wb);
+    reportInvalidSprite(bench);
     return;
   }
-  sheet::Sheet& g = wb.sheet;
+  sheet::Sheet& g = bench.sheet;
   g.frameWidth = image->frameWidth;
   g.frameHeight = image->frameHeight;
   sheet::layoutSheet(g);
-  clearScreen(wb.surface);
-  sheet::drawGrid(wb.surface, g);
-  putFrames(wb.surface, *image, g);
+  clearScreen(bench.surface);
+  sheet::drawGrid(bench.surface, g);
+  putFrames(bench.surface, *image, g);
 }
 
-void copyFromFile(sheet::Workbench& wb, int entry) {
-  const std::string* name = entryName(wb, entry);
+void copyFromFile(sheet::Workbench& bench, int entry) {
+  const std::string* name = entryName(bench, entry);
   if (!name) return;
-  std::optional<SpriteImage> image = readSpriteFile(wb, *name);
+  std::optional<SpriteImage> image = readSpriteFile(bench, *name);
   if (!image) {
-    reportInvalidSprite(wb);
+    reportInvalidSprite(bench);
     return;
   }
-  Surface& s = wb.surface;
-  MouseState& mouse = wb.mouse;
-  sheet::Sheet& g = wb.sheet;
+  Surface& s = bench.surface;
+  MouseState& mouse = bench.mouse;
+  sheet::Sheet& g = bench.sheet;
 
   // The other file's grid, with its origin at (0, 0).
   sheet::Sheet other;
@@ -147,22 +148,22 @@ void copyFromFile(sheet::Workbench& wb, int entry) {
   Block under = makeBlock(g.pitchX + 1, g.pitchY + 1);
   int underX = 0, underY = 0;
   getBlock(s, 0, 0, g.pitchX, g.pitchY, under);
-  movePointer(wb);
-  showPointer(wb);
+  movePointer(bench);
+  showPointer(bench);
   std::uint16_t dashes = firstDashes;
   float blinkClock = 0;
   int snapX = 0, snapY = 0;
 
   for (;;) {
     const int prevX = mouse.mouseX, prevY = mouse.mouseY;
-    const int code = readKey(wb);
+    const int code = readKey(bench);
     if (code == 27) break;
     if (code == -75 || code == -77 || code == -72 || code == -80) {
       if (code == -75) mouse.mouseX -= g.pitchX;
       if (code == -77) mouse.mouseX += g.pitchX;
       if (code == -72) mouse.mouseY -= g.pitchY;
       if (code == -80) mouse.mouseY += g.pitchY;
-      movePointer(wb);
+      movePointer(bench);
     }
     // The box stays on the other grid: never past its right and bottom
     // lines, nor left of or above the screen.
@@ -171,18 +172,18 @@ void copyFromFile(sheet::Workbench& wb, int entry) {
     if (clampedX != mouse.mouseX || clampedY != mouse.mouseY) {
       mouse.mouseX = clampedX;
       mouse.mouseY = clampedY;
-      movePointer(wb);
+      movePointer(bench);
     }
     const int prevSnapX = snapX, prevSnapY = snapY;
     snapX = std::min(mouse.mouseX / other.pitchX * other.pitchX, other.lastCellX);
     snapY = std::min(mouse.mouseY / other.pitchY * other.pitchY, other.lastCellY);
     bool redraw = false;
-    if (blinkDue(wb, blinkClock)) {
+    if (blinkDue(bench, blinkClock)) {
       dashes = static_cast<std::uint16_t>(~dashes);
       redraw = true;
     }
     if (mouse.mouseX != prevX || mouse.mouseY != prevY || redraw) {
-      hidePointer(wb);
+      hidePointer(bench);
       drawBox(s, prevSnapX, prevSnapY, prevSnapX + other.pitchX, prevSnapY + other.pitchY, 8);
       putBlock(s, underX, underY, under, opCopy);
       underX = mouse.mouseX;
@@ -190,73 +191,73 @@ void copyFromFile(sheet::Workbench& wb, int entry) {
       getBlock(s, underX, underY, underX + g.pitchX, underY + g.pitchY, under);
       drawBox(s, underX, underY, underX + boxW, underY + boxH, 14, dashes);
       drawBox(s, snapX, snapY, snapX + other.pitchX, snapY + other.pitchY, 0, dashes);
-      showPointer(wb);
+      showPointer(bench);
     }
     if (mouse.mouseButtons == 1 || code == 13) {
-      waitRelease(wb);
+      waitRelease(bench);
       // Take the picture inside the box from the clean screen.
-      hidePointer(wb);
+      hidePointer(bench);
       drawBox(s, snapX, snapY, snapX + other.pitchX, snapY + other.pitchY, 8);
       putBlock(s, underX, underY, under, opCopy);
       getBlock(s, underX + 1, underY + 1, underX + g.frameWidth, underY + g.frameHeight,
                g.clipboard);
-      showPointer(wb);
+      showPointer(bench);
       break;
     }
     if (mouse.mouseButtons == 2) break;
   }
-  waitRelease(wb);
-  flushKeyboard(wb);
-  hidePointer(wb);
+  waitRelease(bench);
+  flushKeyboard(bench);
+  hidePointer(bench);
 }
 
-void saveSpriteFile(sheet::Workbench& wb) {
-  Surface& s = wb.surface;
-  MouseState& mouse = wb.mouse;
-  sheet::Sheet& g = wb.sheet;
+void saveSpriteFile(sheet::Workbench& bench) {
+  Surface& s = bench.surface;
+  MouseState& mouse = bench.mouse;
+  sheet::Sheet& g = bench.sheet;
 
-  dialogs::infoBox(wb, 2);
-  hidePointer(wb);
+  dialogs::infoBox(bench, 2);
+  hidePointer(bench);
   sheet::storeSheet(s, g);
-  showPointer(wb);
+  showPointer(bench);
 
   const int maxX = g.lastCellX + g.pitchX, maxY = g.lastCellY + g.pitchY;
   mouse.mouseX = roundEven(g.frameWidth + g.gridX + g.frameWidth / 2.0);
   mouse.mouseY = roundEven(g.gridY + g.frameHeight / 2.0);
-  movePointer(wb);
+  movePointer(bench);
   std::uint16_t dashes = firstDashes;
   float blinkClock = 0;
   bool redraw = true;
   int drawnX = -1, drawnY = -1, col = 0, row = 0;
 
   for (;;) {
-    if (blinkDue(wb, blinkClock)) {
+    if (blinkDue(bench, blinkClock)) {
       dashes = static_cast<std::uint16_t>(~dashes);
       redraw = true;
     }
-    const int code = readKey(wb);
+    const int code = readKey(bench);
     if (code == -77) mouse.mouseX += g.pitchX;
     if (code == -75) mouse.mouseX -= g.pitchX;
     if (code == -80) mouse.mouseY += g.pitchY;
     if (code == -72) mouse.mouseY -= g.pitchY;
     if (code == 13) mouse.mouseButtons = 1;
     if (code == 27) {
-      hidePointer(wb);
+      hidePointer(bench);
       sheet::drawGrid(s, g);
-      showPointer(wb);
-      flushKeyboard(wb);
+      showPointer(bench);
+      flushKeyboard(bench);
       return;
     }
     mouse.mouseY = std::min(mouse.mouseY, maxY);
     mouse.mouseX = std::min(mouse.mouseX, maxX);
-    movePointer(wb);
+    movePointer(bench);
 
     col = roundEven(mouse.mouseX - g.frameWidth / 2.0 - g.gridX) / g.pitchX;
     row = roundEven(mouse.mouseY - g.frameHeight / 2.0 - g.gridY) / g.pitchY;
     const int ex = std::min((col + 1) * g.pitchX + g.gridX, maxX);
     const int ey = std::min((row + 1) * g.pitchY + g.gridY, maxY);
     if (ex != drawnX || ey != drawnY || redraw) {
-      hidePointer(wb);
+      hidePointer(bench);
       redraw = false;
       sheet::drawGrid(s, g);
       drawLine(s, g.gridX, g.gridY, g.gridX, ey, 14, dashes);
@@ -272,29 +273,29 @@ void saveSpriteFile(sheet::Workbench& wb) {
       }
       drawnX = ex;
       drawnY = ey;
-      showPointer(wb);
+      showPointer(bench);
     }
     if (mouse.mouseButtons == 1) break;
   }
 
-  waitRelease(wb);
-  hidePointer(wb);
+  waitRelease(bench);
+  hidePointer(bench);
   sheet::drawGrid(s, g);
   const int count = std::clamp(g.columns * row + col + 1, 1, g.frameCount);
-  flushKeyboard(wb);
-  const std::string name = dialogs::enterFileName(wb, wb.currentFileName, 80, 70);
-  showPointer(wb);
+  flushKeyboard(bench);
+  const std::string name = dialogs::enterFileName(bench, bench.currentFileName, 80, 70);
+  showPointer(bench);
   if (!name.empty()) {
     const std::string target = name + ".spr";
-    std::vector<platform::DirEntry> existing = wb.io->files().find(target);
+    std::vector<platform::DirEntry> existing = bench.io->files().find(target);
     bool write = true;
     if (!existing.empty() && existing.front().size > 0) {
-      write = dialogs::popupMenu(wb, {" Overwrite existing file ?   ", "        Cancel ? "}, 24, 60,
-                                 2) == 1;
+      write = dialogs::popupMenu(bench, {" Overwrite existing file ?   ", "        Cancel ? "}, 24,
+                                 60, 2) == 1;
     }
-    if (write) saveOrReport(wb, target, buildSpriteFile(g.sheetStore, g.blockWords, count));
+    if (write) saveOrReport(bench, target, buildSpriteFile(g.sheetStore, g.blockWords, count));
   }
-  flushKeyboard(wb);
+  flushKeyboard(bench);
 }
 
 }  // namespace files

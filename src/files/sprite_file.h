@@ -56,7 +56,7 @@ void putFrames(screen::Surface& s, const SpriteImage& image, const sheet::Sheet&
 // the sheet unchanged, or takes the file's frame size, lays the sheet out
 // anew and shows the frames on a cleared screen. Called with the pointer
 // hidden; the caller reloads the palette and resets the cell box.
-void loadSpriteFile(sheet::Workbench& wb, int entry);
+void loadSpriteFile(sheet::Workbench& bench, int entry);
 
 // Shows the frames of entry `entry` of fileList on their own grid and lets
 // the user place a box of the sheet's frame size with the mouse or the arrow
@@ -65,13 +65,13 @@ void loadSpriteFile(sheet::Workbench& wb, int entry);
 // changed, but the screen shows the other file when it returns: the caller
 // stores the sheet before and redraws it after. Called with the pointer
 // hidden.
-void copyFromFile(sheet::Workbench& wb, int entry);
+void copyFromFile(sheet::Workbench& bench, int entry);
 
 // Lets the user outline the first cells of the sheet, asks for a name and,
 // before replacing a non-empty file, whether to overwrite it, and writes the
 // outlined cells' slots as NAME.spr. Esc, an empty name or Cancel write
 // nothing; a failed write is reported and the old file stays. Called with
 // the pointer shown; leaves the sheet and its grid on the screen.
-void saveSpriteFile(sheet::Workbench& wb);
+void saveSpriteFile(sheet::Workbench& bench);
 
 }  // namespace files

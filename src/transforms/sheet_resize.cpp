@@ -105,9 +105,9 @@ void putPreview(Surface& s, const sheet::Sheet& g, const ResizeCut& cut) {
 
 // Cuts every frame of the sheet and lays the sheet out again for the cut's
 // size; the frames keep their numbers and the new cells beyond them are blank.
-void applyCut(sheet::Workbench& wb, const ResizeCut& cut) {
-  sheet::Sheet& g = wb.sheet;
-  Surface& s = wb.surface;
+void applyCut(sheet::Workbench& bench, const ResizeCut& cut) {
+  sheet::Sheet& g = bench.sheet;
+  Surface& s = bench.surface;
   clearScreen(s);
   showSheet(s, g);
 
@@ -137,9 +137,9 @@ void applyCut(sheet::Workbench& wb, const ResizeCut& cut) {
 }
 
 // Puts the sheet back as it was before the screen opened.
-void restoreSheet(sheet::Workbench& wb) {
-  showSheet(wb.surface, wb.sheet);
-  sheet::drawGrid(wb.surface, wb.sheet);
+void restoreSheet(sheet::Workbench& bench) {
+  showSheet(bench.surface, bench.sheet);
+  sheet::drawGrid(bench.surface, bench.sheet);
 }
 
 bool inside(int x, int y, int x1, int y1, int x2, int y2) {
@@ -203,36 +203,36 @@ void changeCut(ResizeCut& cut, ResizeControl control, const sheet::Sheet& g) {
   }
 }
 
-void resizeSheet(sheet::Workbench& wb, int cellIndex) {
-  sheet::Sheet& g = wb.sheet;
-  Surface& s = wb.surface;
-  MouseState& mouse = wb.mouse;
-  const int cursorColour = wb.settings.cursorColour;
+void resizeSheet(sheet::Workbench& bench, int cellIndex) {
+  sheet::Sheet& g = bench.sheet;
+  Surface& s = bench.surface;
+  MouseState& mouse = bench.mouse;
+  const int cursorColour = bench.settings.cursorColour;
 
   ResizeCut cut = wholeFrame(g, cellIndex);
   drawPanel(s, cut);
   mouse.mouseX = pointerStartX;
   mouse.mouseY = pointerStartY;
-  mouseService(wb, mouseSetPosition);
-  showPointer(wb);
+  mouseService(bench, mouseSetPosition);
+  showPointer(bench);
   putPreview(s, g, cut);
   drawCutOutline(s, cut, cursorColour);
   drawFrameOutline(s, g);
 
   for (bool done = false; !done;) {
     const bool heldAtStart = mouse.mouseButtons != 0;
-    if (!heldAtStart) intervalElapsed(wb, repeatSlot, idleSeconds);
-    const int code = readKey(wb);
+    if (!heldAtStart) intervalElapsed(bench, repeatSlot, idleSeconds);
+    const int code = readKey(bench);
     if (code == 27) {
-      hidePointer(wb);
-      restoreSheet(wb);
+      hidePointer(bench);
+      restoreSheet(bench);
       break;
     }
     if ((mouse.mouseButtons & 1) == 0) continue;
-    const int repeat = intervalElapsed(wb, repeatSlot, repeatSeconds);
+    const int repeat = intervalElapsed(bench, repeatSlot, repeatSeconds);
     if (heldAtStart && repeat != 1) continue;
 
-    hidePointer(wb);
+    hidePointer(bench);
     const ResizeCut before = cut;
     const int x = mouse.mouseX, y = mouse.mouseY;
     const ResizeControl control = resizeControlAt(x, y);
@@ -243,11 +243,11 @@ void resizeSheet(sheet::Workbench& wb, int cellIndex) {
       drawValue(s, r, rowValue(cut, r), 7);
     }
     if (control == ResizeControl::apply) {
-      applyCut(wb, cut);
+      applyCut(bench, cut);
       break;
     }
 
-    showPointer(wb);
+    showPointer(bench);
     fillBox(s, frameX, frameY, viewX2 - 1, viewY2 - 1, 0);
     drawCutOutline(s, cut, cursorColour);
     drawFrameOutline(s, g);
@@ -256,13 +256,13 @@ void resizeSheet(sheet::Workbench& wb, int cellIndex) {
     drawSizeText(s, cut, 7);
 
     if (x > viewX1 && x < viewX2 && y > viewY1 && y < viewY2) {
-      hidePointer(wb);
-      restoreSheet(wb);
+      hidePointer(bench);
+      restoreSheet(bench);
       done = true;
     }
   }
-  waitRelease(wb);
-  flushKeyboard(wb);
+  waitRelease(bench);
+  flushKeyboard(bench);
 }
 
 }  // namespace transforms

@@ -54,6 +54,6 @@ void changeCut(ResizeCut& cut, ResizeControl control, const sheet::Sheet& sheet)
 // pointer hidden, the buttons released, the keyboard emptied and the sheet
 // (cut by Apply, or as it was after Esc or a click inside the view) shown
 // with its grid.
-void resizeSheet(sheet::Workbench& wb, int cellIndex);
+void resizeSheet(sheet::Workbench& bench, int cellIndex);
 
 }  // namespace transforms
