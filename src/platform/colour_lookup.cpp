@@ -2,7 +2,14 @@
 
 #include <cstring>
 
+#include "platform/png_writer.h"
+
 namespace platform {
+
+std::uint32_t opaquePixelOf6(int red6, int green6, int blue6) {
+  Rgb8 c = widen6(red6, green6, blue6);
+  return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
 
 void PixelLookup::setColour(int index, std::uint32_t pixel) {
   if (index < 0 || index > 255 || colours_[index] == pixel) return;

@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// The opaque 0xAARRGGBB pixel of a colour-table entry of 6-bit components,
+// each widened to 8 bits as the PNG palette has it (see widen6).
+std::uint32_t opaquePixelOf6(int red6, int green6, int blue6);
+
 class PixelLookup {
  public:
   // The 32-bit pixel of every index; takes effect at the next convert.

@@ -30,4 +30,19 @@ TEST(PixelLookup, GivesEachIndexItsColourForAnyCountAndAfterChanges) {
   }
 }
 
+TEST(OpaquePixelOf6, WidensEachComponentIntoItsByte) {
+  struct Case {
+    int r, g, b;
+    std::uint32_t pixel;
+  };
+  const Case cases[] = {{0, 0, 0, 0xFF000000u},
+                        {63, 63, 63, 0xFFFFFFFFu},
+                        {63, 0, 32, 0xFFFF0082u},
+                        {1, 2, 3, 0xFF04080Cu},
+                        {64 + 63, 0, 0, 0xFFFF0000u}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::opaquePixelOf6(c.r, c.g, c.b), c.pixel) << c.r << "," << c.g << "," << c.b;
+  }
+}
+
 }  // namespace

@@ -12,7 +12,9 @@
 #include <limits>
 #include <thread>
 
-#include "platform/keys.h"
+#include "platform/png_writer.h"
+#include "platform/pointer_arrow.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace platform {
 namespace {
@@ -42,81 +44,12 @@ constexpr int shownHeight = screenWidth * 3 / 4;
 constexpr int windowMultiple = 3;
 constexpr int decorationAllowance = 40;  // title bar and frame around the window
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); }
-
-// The cell under an offset into a span of length pixels divided into cells.
-int cellAt(int offset, int length, int cells) {
-  return static_cast<int>(floorDiv(static_cast<std::int64_t>(offset) * cells, length));
-}
-
-// An offset into the span that lies in the cell (see Viewport::windowXFor).
-int offsetFor(int cell, int length, int cells) {
-  std::int64_t centre = floorDiv((2 * static_cast<std::int64_t>(cell) + 1) * length, 2 * cells);
-  if (length >= cells) {
-    centre = std::max(centre, ceilDiv(static_cast<std::int64_t>(cell) * length, cells));
-  }
-  return static_cast<int>(centre);
-}
-
-int roundScaled(int value, int from, int to) {
-  return static_cast<int>(floorDiv(2 * static_cast<std::int64_t>(value) * to + from, 2 * from));
-}
-
-// The pointer arrow, hotspot at the top left: 'X' black, 'O' white.
-constexpr int arrowWidth = 8;
-constexpr int arrowHeight = 11;
-constexpr std::array<const char*, arrowHeight> arrowRows = {
-    "X.......",  //
-    "XX......",  //
-    "XOX.....",  //
-    "XOOX....",  //
-    "XOOOX...",  //
-    "XOOOOX..",  //
-    "XOOOOOX.",  //
-    "XOOOOXXX",  //
-    "XOXOOX..",  //
-    "XX.XOOX.",  //
-    "....XXX.",  //
-};
-
 constexpr std::uint32_t opaqueBlack = 0xFF000000u;
-constexpr std::uint32_t opaqueWhite = 0xFFFFFFFFu;
-
-std::uint32_t argbOf(const std::array<std::uint8_t, 3>& colour6) {
-  Rgb8 c = widen6(colour6[0], colour6[1], colour6[2]);
-  return opaqueBlack | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-}
 
 int buttonBit(std::uint8_t sdlButton) {
   if (sdlButton == SDL_BUTTON_LEFT) return 1;
   if (sdlButton == SDL_BUTTON_RIGHT) return 2;
   return 0;
-}
-
-bool isModifierKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-    case SDLK_LALT:
-    case SDLK_RALT:
-    case SDLK_LGUI:
-    case SDLK_RGUI:
-    case SDLK_MODE:
-    case SDLK_CAPSLOCK:
-    case SDLK_NUMLOCKCLEAR:
-    case SDLK_SCROLLLOCK:
-      return true;
-    default:
-      return false;
-  }
 }
 
 void setScaleMode(SDL_Texture* texture, bool smooth) {
@@ -177,268 +110,6 @@ bool rendersOnTheProcessor() {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Viewport
-
-Viewport Viewport::fit(int areaWidth, int areaHeight) {
-  int k = std::max(1, std::min(areaWidth / 4, areaHeight / 3));
-  Viewport v;
-  v.width = 4 * k;
-  v.height = 3 * k;
-  v.left = static_cast<int>(floorDiv(areaWidth - v.width, 2));
-  v.top = static_cast<int>(floorDiv(areaHeight - v.height, 2));
-  return v;
-}
-
-Viewport Viewport::scaledTo(int fromWidth, int fromHeight, int toWidth, int toHeight) const {
-  Viewport v;
-  v.left = roundScaled(left, fromWidth, toWidth);
-  v.top = roundScaled(top, fromHeight, toHeight);
-  v.width = std::max(1, roundScaled(left + width, fromWidth, toWidth) - v.left);
-  v.height = std::max(1, roundScaled(top + height, fromHeight, toHeight) - v.top);
-  return v;
-}
-
-int Viewport::halfXAt(int windowX) const { return cellAt(windowX - left, width, driverCellsX); }
-
-int Viewport::yAt(int windowY) const { return cellAt(windowY - top, height, driverCellsY); }
-
-int Viewport::windowXFor(int halfX) const { return left + offsetFor(halfX, width, driverCellsX); }
-
-int Viewport::windowYFor(int y) const { return top + offsetFor(y, height, driverCellsY); }
-
-IntegerScale integerScaleFor(int destinationWidth, int destinationHeight, int maxTextureSide) {
-  IntegerScale s;
-  s.x = static_cast<int>(std::max<std::int64_t>(1, ceilDiv(destinationWidth, screenWidth)));
-  s.y = static_cast<int>(std::max<std::int64_t>(1, ceilDiv(destinationHeight, screenHeight)));
-  if (maxTextureSide > 0) {
-    s.x = std::min(s.x, std::max(1, maxTextureSide / screenWidth));
-    s.y = std::min(s.y, std::max(1, maxTextureSide / screenHeight));
-  }
-  return s;
-}
-
-// ---------------------------------------------------------------------------
-// Keys
-
-std::vector<ScaleTap> sharpScaleTaps(int sourceSize, int outputSize) {
-  std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(outputSize, 0)));
-  if (sourceSize <= 0 || outputSize <= 0) return taps;
-  const int multiple = std::max(1, (outputSize + sourceSize - 1) / sourceSize);
-  const double enlarged = static_cast<double>(sourceSize) * multiple;
-  for (int o = 0; o < outputSize; ++o) {
-    double from = o * enlarged / outputSize, to = (o + 1) * enlarged / outputSize;
-    int source = std::min(static_cast<int>(from) / multiple, sourceSize - 1);
-    double boundary = static_cast<double>(source + 1) * multiple;
-    int weight = 0;
-    if (to > boundary && source + 1 < sourceSize) {
-      weight = static_cast<int>((to - boundary) / (to - from) * 256 + 0.5);
-    }
-    taps[o] = {source, std::clamp(weight, 0, 256)};
-  }
-  return taps;
-}
-
-namespace {
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w) {
-  const std::uint32_t v = static_cast<std::uint32_t>(256 - w), u = static_cast<std::uint32_t>(w);
-  std::uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * u) >> 8) & 0xFF00FFu;
-  std::uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * u) >> 8) & 0x00FF00u;
-  return 0xFF000000u | rb | g;
-}
-}  // namespace
-
-void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,
-                const std::vector<ScaleTap>& columns, const std::vector<ScaleTap>& rows,
-                std::uint32_t* out, int outPitch, std::vector<std::uint32_t>& hrows) {
-  const std::size_t width = columns.size();
-  hrows.resize(width * static_cast<std::size_t>(inHeight));
-  // Every source row once, scaled across.
-  for (int y = 0; y < inHeight; ++y) {
-    const std::uint32_t* src = in + static_cast<std::size_t>(y) * inWidth;
-    std::uint32_t* dst = &hrows[static_cast<std::size_t>(y) * width];
-    for (std::size_t x = 0; x < width; ++x) {
-      const ScaleTap& t = columns[x];
-      dst[x] =
-          t.nextWeight == 0 ? src[t.source] : blend(src[t.source], src[t.source + 1], t.nextWeight);
-    }
-  }
-  // Then each output row from one scaled row, or two blended.
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    const ScaleTap& t = rows[y];
-    const std::uint32_t* a = &hrows[static_cast<std::size_t>(t.source) * width];
-    std::uint32_t* dst = out + y * static_cast<std::size_t>(outPitch);
-    if (t.nextWeight == 0) {
-      std::memcpy(dst, a, width * sizeof(std::uint32_t));
-    } else {
-      const std::uint32_t* b = a + width;
-      for (std::size_t x = 0; x < width; ++x) dst[x] = blend(a[x], b[x], t.nextWeight);
-    }
-  }
-}
-
-KeyMeaning meaningOfKey(SDL_Keycode key, std::uint16_t modifiers) {
-  const bool alt = (modifiers & KMOD_ALT) != 0;
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  auto character = [](int c) { return KeyMeaning{KeyAction::keystroke, {c, 0}}; };
-  auto extended = [](int scan) { return KeyMeaning{KeyAction::keystroke, {0, scan}}; };
-
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return alt ? KeyMeaning{KeyAction::toggleFullScreen, {}} : character(13);
-    case SDLK_ESCAPE:
-      return character(27);
-    case SDLK_BACKSPACE:
-      return character(8);
-    case SDLK_TAB:
-      return character(9);
-    case SDLK_F12:
-      return {KeyAction::screenshot, {}};
-    case SDLK_UP:
-      return extended(scanUp);
-    case SDLK_DOWN:
-      return extended(scanDown);
-    case SDLK_LEFT:
-      return extended(scanLeft);
-    case SDLK_RIGHT:
-      return extended(scanRight);
-    case SDLK_HOME:
-      return extended(scanHome);
-    case SDLK_END:
-      return extended(scanEnd);
-    case SDLK_PAGEUP:
-      return extended(scanPageUp);
-    case SDLK_PAGEDOWN:
-      return extended(scanPageDown);
-    case SDLK_INSERT:
-      return extended(scanInsert);
-    case SDLK_DELETE:
-      return extended(scanDelete);
-    case SDLK_F1:
-      return extended(functionKeyScan(1));
-    case SDLK_F2:
-      return extended(functionKeyScan(2));
-    case SDLK_F3:
-      return extended(functionKeyScan(3));
-    case SDLK_F4:
-      return extended(functionKeyScan(4));
-    case SDLK_F5:
-      return extended(functionKeyScan(5));
-    case SDLK_F6:
-      return extended(functionKeyScan(6));
-    case SDLK_F7:
-      return extended(functionKeyScan(7));
-    case SDLK_F8:
-      return extended(functionKeyScan(8));
-    case SDLK_F9:
-      return extended(functionKeyScan(9));
-    case SDLK_F10:
-      return extended(functionKeyScan(10));
-    case SDLK_F11:
-      return extended(functionKeyScan(11));
-    default:
-      break;
-  }
-
-  // The keypad's digits and point, as the navigation keys printed on them
-  // (5 has none).
-  auto keypad = [](int scan) { return KeyMeaning{KeyAction::keypad, {0, scan}}; };
-  switch (key) {
-    case SDLK_KP_8:
-      return keypad(scanUp);
-    case SDLK_KP_2:
-      return keypad(scanDown);
-    case SDLK_KP_4:
-      return keypad(scanLeft);
-    case SDLK_KP_6:
-      return keypad(scanRight);
-    case SDLK_KP_7:
-      return keypad(scanHome);
-    case SDLK_KP_1:
-      return keypad(scanEnd);
-    case SDLK_KP_9:
-      return keypad(scanPageUp);
-    case SDLK_KP_3:
-      return keypad(scanPageDown);
-    case SDLK_KP_0:
-      return keypad(scanInsert);
-    case SDLK_KP_PERIOD:
-      return keypad(scanDelete);
-    default:
-      break;
-  }
-
-  if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) return character(key - SDLK_a + 1);
-  return {};
-}
-
-// ---------------------------------------------------------------------------
-// KeyBuffer
-
-bool KeyBuffer::push(Keystroke keystroke) {
-  if (count_ == capacity) return false;
-  entries_[(head_ + count_) % capacity] = keystroke;
-  ++count_;
-  return true;
-}
-
-std::optional<Keystroke> KeyBuffer::pop() {
-  if (count_ == 0) return std::nullopt;
-  Keystroke k = entries_[head_];
-  head_ = (head_ + 1) % capacity;
-  --count_;
-  return k;
-}
-
-void KeyBuffer::clear() {
-  head_ = 0;
-  count_ = 0;
-}
-
-// ---------------------------------------------------------------------------
-// Typematic
-
-void Typematic::setRate(int delayMilliseconds, int repeatsPerSecond) {
-  delayMs_ = std::max(0, delayMilliseconds);
-  perSecond_ = repeatsPerSecond;
-  stop();
-}
-
-void Typematic::press(int scancode, std::optional<Keystroke> keystroke, std::uint64_t nowMs) {
-  scancode_ = scancode;
-  keystroke_ = keystroke;
-  pressedAt_ = nowMs;
-  reported_ = 0;
-}
-
-void Typematic::attach(Keystroke keystroke) {
-  if (scancode_ && !keystroke_) keystroke_ = keystroke;
-}
-
-void Typematic::release(int scancode) {
-  if (scancode_ && *scancode_ == scancode) stop();
-}
-
-void Typematic::stop() {
-  scancode_.reset();
-  keystroke_.reset();
-  reported_ = 0;
-}
-
-int Typematic::due(std::uint64_t nowMs) {
-  if (!keystroke_ || perSecond_ <= 0) return 0;
-  std::uint64_t firstAt = pressedAt_ + static_cast<std::uint64_t>(delayMs_);
-  if (nowMs < firstAt) return 0;
-  // Repeat n (from 0) falls due when floor(n * 1000 / perSecond) <= elapsed,
-  // that is for n < (elapsed + 1) * perSecond / 1000.
-  auto elapsed = static_cast<std::int64_t>(nowMs - firstAt);
-  std::int64_t count = ceilDiv((elapsed + 1) * perSecond_, 1000);
-  std::int64_t fresh = count - reported_;
-  reported_ = count;
-  return static_cast<int>(std::clamp<std::int64_t>(fresh, 0, 1 << 30));
-}
 
 // ---------------------------------------------------------------------------
 // SdlPlatform: life cycle and window
@@ -607,7 +278,7 @@ void SdlPlatform::setColour(int index, int red, int green, int blue) {
                                    static_cast<std::uint8_t>(blue & 63)};
   if (c == colours_[index]) return;
   colours_[index] = c;
-  pixels_.setColour(index, argbOf(c));
+  pixels_.setColour(index, opaquePixelOf6(c[0], c[1], c[2]));
   coloursChanged_ = true;
 }
 
@@ -685,17 +356,8 @@ void SdlPlatform::presentWithTextures(bool visible, int pointerX, int y) {
     pixels_.convert(in, out, screenWidth);
   }
   if (visible) {
-    for (int ay = 0; ay < arrowHeight; ++ay) {
-      int sy = y + ay;
-      if (sy < 0 || sy >= screenHeight) continue;
-      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + sy * pitch);
-      for (int ax = 0; ax < arrowWidth; ++ax) {
-        int sx = pointerX + ax;
-        char c = arrowRows[ay][ax];
-        if (sx < 0 || sx >= screenWidth || c == '.') continue;
-        out[sx] = c == 'X' ? opaqueBlack : opaqueWhite;
-      }
-    }
+    drawPointerArrow(static_cast<std::uint32_t*>(pixels), screenWidth, screenHeight, pitch / 4,
+                     pointerX, y);
   }
   SDL_UnlockTexture(picture_);
 
@@ -716,16 +378,7 @@ void SdlPlatform::presentOnProcessor(bool visible, int pointerX, int y) {
   composed_.resize(screenBytes);
   pixels_.convert(surface_, composed_.data(), screenBytes);
   if (visible) {
-    for (int ay = 0; ay < arrowHeight; ++ay) {
-      int sy = y + ay;
-      if (sy < 0 || sy >= screenHeight) continue;
-      for (int ax = 0; ax < arrowWidth; ++ax) {
-        int sx = pointerX + ax;
-        char c = arrowRows[ay][ax];
-        if (sx < 0 || sx >= screenWidth || c == '.') continue;
-        composed_[sy * screenWidth + sx] = c == 'X' ? opaqueBlack : opaqueWhite;
-      }
-    }
+    drawPointerArrow(composed_.data(), screenWidth, screenHeight, screenWidth, pointerX, y);
   }
   void* pixels = nullptr;
   int pitch = 0;
@@ -771,7 +424,7 @@ void SdlPlatform::pump(bool mayWait) {
   bool hadEvents = drainEvents(systemPumpDue());
   addRepeats();
   bool changeWaiting = presentIfDue();
-  if (!mayWait || hadEvents || keys_.size() > 0) return;
+  if (!mayWait || hadEvents || keyboard_.size() > 0) return;
 
   int waitMs = idleWaitMs;
   if (changeWaiting) {
@@ -817,12 +470,12 @@ bool SdlPlatform::drainEvents(bool pumpSystem) {
     handleEvent(event);
     any = true;
   }
-  settleKeypad();
+  keyboard_.settleKeypad();
   return any;
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
-  if (keypadPress_ && event.type != SDL_TEXTINPUT) settleKeypad();
+  if (event.type != SDL_TEXTINPUT) keyboard_.settleKeypad();
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -843,7 +496,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Key and button releases may go to the other window.
-          typematic_.stop();
+          keyboard_.focusLost();
           buttonsDown_ = 0;
           break;
         default:
@@ -874,10 +527,10 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       handleKeyDown(event.key);
       break;
     case SDL_KEYUP:
-      typematic_.release(event.key.keysym.scancode);
+      keyboard_.keyUp(event.key.keysym.scancode);
       break;
     case SDL_TEXTINPUT:
-      handleText(event.text.text);
+      keyboard_.text(event.text.text);
       break;
     default:
       break;
@@ -887,79 +540,26 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
 void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
   // The system's own repeats are ignored, with the text each one types.
   if (key.repeat != 0) {
-    dropNextText_ = true;
+    keyboard_.systemRepeat();
     return;
   }
-  dropNextText_ = false;
-  textForHeldKey_ = false;
-  const std::uint64_t nowMs = static_cast<std::uint64_t>(
+  const KeyAction action =
+      keyboard_.keyDown(key.keysym.scancode, meaningOfKey(key.keysym.sym, key.keysym.mod),
+                        isModifierKey(key.keysym.sym), millisecondsNow());
+  if (action == KeyAction::toggleFullScreen && window_ != nullptr) {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    updateLayout();
+  } else if (action == KeyAction::screenshot) {
+    saveScreenshot();
+  }
+}
+
+void SdlPlatform::addRepeats() { keyboard_.addRepeats(millisecondsNow()); }
+
+std::uint64_t SdlPlatform::millisecondsNow() const {
+  return static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count());
-  KeyMeaning meaning = meaningOfKey(key.keysym.sym, key.keysym.mod);
-  switch (meaning.action) {
-    case KeyAction::toggleFullScreen:
-      typematic_.stop();
-      if (window_ != nullptr) {
-        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        updateLayout();
-      }
-      break;
-    case KeyAction::screenshot:
-      typematic_.stop();
-      saveScreenshot();
-      break;
-    case KeyAction::keystroke:
-      keys_.push(meaning.keystroke);
-      typematic_.press(key.keysym.scancode, meaning.keystroke, nowMs);
-      break;
-    case KeyAction::keypad:
-      keypadPress_ = KeypadPress{meaning.keystroke, key.keysym.scancode, nowMs};
-      break;
-    case KeyAction::none:
-      // A character key's keystroke comes as the text that follows; a
-      // modifier going down stops the repeat of the key held before it.
-      typematic_.press(key.keysym.scancode, std::nullopt, nowMs);
-      textForHeldKey_ = !isModifierKey(key.keysym.sym);
-      break;
-  }
-}
-
-void SdlPlatform::handleText(const char* text) {
-  if (dropNextText_) {
-    dropNextText_ = false;
-    return;
-  }
-  if (keypadPress_) {
-    // NumLock is on: the keypad key types its digit or point.
-    typematic_.press(keypadPress_->scancode, std::nullopt, keypadPress_->timeMs);
-    textForHeldKey_ = true;
-    keypadPress_.reset();
-  }
-  for (const char* p = text; *p != '\0'; ++p) {
-    auto byte = static_cast<unsigned char>(*p);
-    if (byte < 32 || byte > 126) continue;  // control codes and UTF-8 beyond ASCII
-    Keystroke k{byte, 0};
-    keys_.push(k);
-    if (textForHeldKey_) {
-      typematic_.attach(k);
-      textForHeldKey_ = false;
-    }
-  }
-}
-
-void SdlPlatform::settleKeypad() {
-  if (!keypadPress_) return;
-  keys_.push(keypadPress_->keystroke);
-  typematic_.press(keypadPress_->scancode, keypadPress_->keystroke, keypadPress_->timeMs);
-  keypadPress_.reset();
-}
-
-void SdlPlatform::addRepeats() {
-  const std::uint64_t nowMs = static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count());
-  int n = std::min(typematic_.due(nowMs), KeyBuffer::capacity);
-  std::optional<Keystroke> k = typematic_.held();
-  for (int i = 0; k && i < n; ++i) keys_.push(*k);
 }
 
 // ---------------------------------------------------------------------------
@@ -1073,13 +673,13 @@ void SdlPlatform::mouseRangeY(int minimum, int maximum) {
 
 std::optional<Keystroke> SdlPlatform::readKeystroke() {
   pump(true);
-  return keys_.pop();
+  return keyboard_.pop();
 }
 
-void SdlPlatform::flushKeyboard() { keys_.clear(); }
+void SdlPlatform::flushKeyboard() { keyboard_.clear(); }
 
 void SdlPlatform::setKeyRepeat(int delayMilliseconds, int repeatsPerSecond) {
-  typematic_.setRate(delayMilliseconds, repeatsPerSecond);
+  keyboard_.setRate(delayMilliseconds, repeatsPerSecond);
 }
 
 float SdlPlatform::clock() {

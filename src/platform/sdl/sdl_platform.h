@@ -3,19 +3,21 @@
 //
 // Input flows one way: every mouseRead and readKeystroke first drains the SDL
 // event queue into the driver's state (pointer position in window
-// coordinates, buttons, the 15-keystroke buffer, our own key repeat), and
-// nothing above this backend sees an SDL type. The picture is presented from
-// the program's surface bytes, the colour table and the pointer whenever one
-// of them changed, at most once per display refresh: indices become colours in
-// a 320 x 200 texture, the pointer arrow is composed over it there, the
-// texture is enlarged by whole numbers without smoothing into an intermediate
-// texture, and only the last step to the 4:3 rectangle in the window may
-// smooth. A poll that finds nothing to do waits a few milliseconds for the
-// next event, so that the program's polling loops cost next to nothing.
+// coordinates, buttons, the keyboard), and nothing above this backend sees an
+// SDL type. The picture is presented from the program's surface bytes, the
+// colour table and the pointer whenever one of them changed, at most once per
+// display refresh: indices become colours in a 320 x 200 texture, the pointer
+// arrow is composed over it there, the texture is enlarged by whole numbers
+// without smoothing into an intermediate texture, and only the last step to
+// the 4:3 rectangle in the window may smooth. A poll that finds nothing to do
+// waits a few milliseconds for the next event, so that the program's polling
+// loops cost next to nothing.
 //
-// The pure pieces (the window rectangle and its mapping, the key table, the
-// keyboard buffer and the repeat timing) are declared here apart from the
-// class so that they can be tested without a window.
+// The pieces that need no window live apart and are tested without one: the
+// rectangle and its mapping and the sharp scaling (window_geometry.h), the
+// keyboard buffer and repeat (keyboard_buffer.h), the arrow
+// (pointer_arrow.h), the colour lookup (colour_lookup.h) and the key table
+// (sdl_keys.h).
 #pragma once
 
 #include <SDL.h>
@@ -28,145 +30,11 @@
 #include <vector>
 
 #include "platform/colour_lookup.h"
+#include "platform/keyboard_buffer.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
+#include "platform/window_geometry.h"
 
 namespace platform {
-
-// Mouse driver cells across and down: x counts half pixels.
-inline constexpr int driverCellsX = 2 * screenWidth;
-inline constexpr int driverCellsY = screenHeight;
-
-// The 4:3 rectangle that shows the surface inside a window, and the mapping
-// between window points and driver cells (x in half pixels, y in pixels).
-struct Viewport {
-  int left = 0;
-  int top = 0;
-  int width = 4;
-  int height = 3;
-
-  // The largest rectangle of exactly 4:3 shape (width a multiple of 4)
-  // centred in an area of the given size; never smaller than 4 x 3, even for
-  // a smaller area.
-  static Viewport fit(int areaWidth, int areaHeight);
-
-  // The same rectangle in an area measured in other units (a HiDPI window's
-  // output pixels for its window coordinates): each edge is scaled and rounded
-  // to the nearest unit. Sizes must be positive.
-  Viewport scaledTo(int fromWidth, int fromHeight, int toWidth, int toHeight) const;
-
-  // The driver cell under a window point: floor((x - left) * 640 / width) and
-  // floor((y - top) * 200 / height). Points outside the rectangle give cells
-  // outside 0..639 and 0..199; the driver clamps them to its range.
-  int halfXAt(int windowX) const;
-  int yAt(int windowY) const;
-
-  // A window point for a driver cell: the pixel at the cell's centre, moved
-  // into the cell where the centre falls on a pixel that starts in the next
-  // one. Where the rectangle has at least one window pixel per cell in that
-  // direction, halfXAt(windowXFor(h)) == h and yAt(windowYFor(y)) == y.
-  int windowXFor(int halfX) const;
-  int windowYFor(int y) const;
-};
-
-// Whole-number enlargement of the 320 x 200 picture for the intermediate
-// texture: the smallest factors that make it at least as large as the
-// destination in each direction, at least 1, and at most what keeps the
-// texture within maxTextureSide (when that is positive).
-struct IntegerScale {
-  int x = 1;
-  int y = 1;
-};
-IntegerScale integerScaleFor(int destinationWidth, int destinationHeight, int maxTextureSide);
-
-// The same sharp scaling done on the processor, one axis at a time: output
-// position o shows source position `source`, blended with the next one by
-// nextWeight / 256, exactly as enlarging by the smallest whole multiple that
-// covers the output and then averaging down to the output size would.
-struct ScaleTap {
-  int source = 0;
-  int nextWeight = 0;
-};
-std::vector<ScaleTap> sharpScaleTaps(int sourceSize, int outputSize);
-// Scales a picture of 0xAARRGGBB pixels with the taps of each axis; rows of
-// out are outPitch pixels apart. hrows is scratch space, reused between calls.
-void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,
-                const std::vector<ScaleTap>& columns, const std::vector<ScaleTap>& rows,
-                std::uint32_t* out, int outPitch, std::vector<std::uint32_t>& hrows);
-
-// What a key going down means, before any text it also types.
-enum class KeyAction {
-  none,              // nothing, or a character that arrives as text input
-  keystroke,         // the keystroke in KeyMeaning::keystroke
-  keypad,            // the extended keystroke, unless the key types text (NumLock on)
-  toggleFullScreen,  // Alt+Enter
-  screenshot,        // F12
-};
-
-struct KeyMeaning {
-  KeyAction action = KeyAction::none;
-  Keystroke keystroke;
-};
-
-// The meaning of an SDL key with the modifiers held (SDL_Keymod bits):
-// Ctrl+letter 1..26, Enter 13, Esc 27, Backspace 8, Tab 9, navigation and
-// function keys as extended keystrokes with the PC scan code. The keypad's
-// digits and point are KeyAction::keypad with the scan code of the key printed
-// beside the digit: which of the two they give depends on NumLock, and the
-// text input that follows the key (or its absence) tells that more reliably
-// than the modifier bits do. Printable characters are KeyAction::none: they
-// come as text input.
-KeyMeaning meaningOfKey(SDL_Keycode key, std::uint16_t modifiers);
-
-// The type-ahead buffer: first in, first out, 15 keystrokes; a keystroke
-// that arrives while it is full is dropped.
-class KeyBuffer {
- public:
-  static constexpr int capacity = 15;
-
-  // False (and the keystroke dropped) when the buffer is full.
-  bool push(Keystroke keystroke);
-  std::optional<Keystroke> pop();
-  void clear();
-  int size() const { return count_; }
-
- private:
-  std::array<Keystroke, capacity> entries_{};
-  int head_ = 0;
-  int count_ = 0;
-};
-
-// Our own key repeat, fed with times in milliseconds. The key that went down
-// last is the one that repeats, as on the PC: its first repeat falls due
-// delay milliseconds after it went down, further ones perSecond times a
-// second, each at press + delay + floor(n * 1000 / perSecond).
-class Typematic {
- public:
-  // Also forgets the held key. A rate of 0 or less turns repeating off.
-  void setRate(int delayMilliseconds, int repeatsPerSecond);
-
-  // A key (identified by its scancode) went down at nowMs. It repeats only
-  // once it has a keystroke, given here or later through attach.
-  void press(int scancode, std::optional<Keystroke> keystroke, std::uint64_t nowMs);
-  // Gives the held key its keystroke when that came later (as text input);
-  // does nothing when the key already has one or no key is held.
-  void attach(Keystroke keystroke);
-  // Stops the repeat if this is the held key.
-  void release(int scancode);
-  void stop();
-
-  // How many repeats fell due after the last call and up to nowMs.
-  int due(std::uint64_t nowMs);
-  std::optional<Keystroke> held() const { return keystroke_; }
-
- private:
-  int delayMs_ = 250;
-  int perSecond_ = 30;
-  std::optional<int> scancode_;
-  std::optional<Keystroke> keystroke_;
-  std::uint64_t pressedAt_ = 0;
-  std::int64_t reported_ = 0;
-};
 
 class SdlPlatform final : public Platform {
  public:
@@ -241,11 +109,9 @@ class SdlPlatform final : public Platform {
   bool drainEvents(bool pumpSystem);
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
-  void handleText(const char* text);
-  // Queues the keypad key that went down, as its extended keystroke, when no
-  // text followed it.
-  void settleKeypad();
   void addRepeats();
+  // Milliseconds since the backend started, on the steady clock.
+  std::uint64_t millisecondsNow() const;
 
   // The driver's position from the real pointer (or the last set position
   // while the pointer has not moved away from it), clamped to the range.
@@ -317,16 +183,7 @@ class SdlPlatform final : public Platform {
   int presentedPointerX_ = -1;
   int presentedPointerY_ = -1;
 
-  KeyBuffer keys_;
-  Typematic typematic_;
-  bool dropNextText_ = false;    // text of a repeat the system made
-  bool textForHeldKey_ = false;  // the held key's keystroke comes as text
-  struct KeypadPress {
-    Keystroke keystroke;
-    int scancode;
-    std::uint64_t timeMs;
-  };
-  std::optional<KeypadPress> keypadPress_;  // waiting to see whether text follows
+  Keyboard keyboard_;
 
   bool closeRequested_ = false;
 
