@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zorbit with its tests, and runs every test:
+# Installs what is missing, checks the formatting and that every include points
+# down a level, builds Zorbit with its tests, and runs every test:
 # the suite as built for use, the same suite built with AddressSanitizer and
 # UBSan (build-sanitize/), and a short run of every fuzzer (fuzz/run_short.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/check-format.sh"
+"$here/scripts/check-levels.sh"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$here/build" -j"$(nproc)"
 ctest --test-dir "$here/build" --output-on-failure -j"$(nproc)"

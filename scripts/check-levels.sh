@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Fails when an `#include "..."` under src/ or app/ points to a higher level, or
+# to a folder of the same level, by the level table in src/README.md; when a
+# folder under src/ has no row in that table; and when a file outside
+# src/platform/ includes SDL or an operating-system header.
+#
+#   scripts/check-levels.sh [ROOT]    check the tree at ROOT (default: this one)
+#   scripts/check-levels.sh --self-test
+#                                     plant each kind of fault in a copy of the
+#                                     table and show that the check finds it
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+exec python3 - "$root" "$@" <<'PY'
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+ROW = re.compile(r'^\|\s*(\d+)\s*\|[^|]*\|\s*`([^`]+)/`\s*\|')
+SOURCE_SUFFIXES = ('.cpp', '.h')
+
+# What a file outside platform/ may include in angle brackets: the C++
+# standard library (no suffix, no folder), the compiler's vector intrinsics
+# and the image libraries the converter and PNG writer use.
+LIBRARY_HEADERS = {'png.h', 'gif_lib.h'}
+# Files outside platform/ that may use POSIX headers, and which those are.
+POSIX_ALLOWED = {'src/convert/file_io.cpp'}
+POSIX_HEADERS = {'unistd.h', 'fcntl.h', 'dirent.h', 'sys/stat.h', 'sys/types.h', 'errno.h'}
+
+
+def read_table(root):
+    """Level of each folder (relative to src/, or 'app') from src/README.md."""
+    levels = {}
+    with open(os.path.join(root, 'src', 'README.md'), encoding='utf-8') as f:
+        for line in f:
+            m = ROW.match(line)
+            if m:
+                levels[m.group(2)] = int(m.group(1))
+    return levels
+
+
+def folder_of(path, levels):
+    """The deepest folder of the table that holds `path` (relative to src/)."""
+    parts = path.split('/')[:-1]
+    while parts:
+        name = '/'.join(parts)
+        if name in levels:
+            return name
+        parts.pop()
+    return None
+
+
+def may_include(src, dst, levels):
+    if src == dst or levels[dst] < levels[src]:
+        return True
+    # A machine under platform/ implements the interface in platform/ above it.
+    return levels[dst] == levels[src] and src.startswith(dst + '/') and dst == 'platform'
+
+
+def allowed_angle(rel, header):
+    if rel.startswith('src/platform/'):
+        return True
+    if '/' not in header and '.' not in header:
+        return True  # the C++ standard library
+    if header.endswith('intrin.h') or header in LIBRARY_HEADERS:
+        return True
+    return rel in POSIX_ALLOWED and header in POSIX_HEADERS
+
+
+def check(root):
+    faults = []
+    levels = read_table(root)
+    if not levels:
+        return ['src/README.md: no level table found']
+    src_root = os.path.join(root, 'src')
+    for dirpath, dirnames, _ in os.walk(src_root):
+        dirnames.sort()
+        for d in dirnames:
+            name = os.path.relpath(os.path.join(dirpath, d), src_root)
+            if name not in levels:
+                faults.append(f'src/{name}/: no row in the level table of src/README.md')
+    if 'app' not in levels:
+        faults.append('app/: no row in the level table of src/README.md')
+
+    files = []
+    for top in ('src', 'app'):
+        for dirpath, dirnames, names in os.walk(os.path.join(root, top)):
+            dirnames.sort()
+            files += [os.path.join(dirpath, n) for n in sorted(names) if n.endswith(SOURCE_SUFFIXES)]
+    for path in files:
+        rel = os.path.relpath(path, root)
+        if rel.startswith('app/'):
+            here = 'app' if 'app' in levels else None
+        else:
+            here = folder_of(os.path.relpath(path, src_root), levels)
+        with open(path, encoding='utf-8', errors='replace') as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                kind, header = m.groups()
+                where = f'{rel}:{number}'
+                if kind == '<':
+                    if not allowed_angle(rel, header):
+                        faults.append(f'{where}: <{header}> is a system header; only src/platform/ includes those')
+                    continue
+                if not os.path.isfile(os.path.join(src_root, header)):
+                    faults.append(f'{where}: "{header}" is not a header under src/ (write it as folder/name.h)')
+                    continue
+                there = folder_of(header, levels)
+                if here is None or there is None:
+                    continue  # its folder has no row: reported above
+                if not may_include(here, there, levels):
+                    faults.append(f'{where}: "{header}" is {there}/ (level {levels[there]}), '
+                                  f'above or beside {here}/ (level {levels[here]})')
+    return faults
+
+
+def self_test(root):
+    """Each case plants one file into a copy of the real table; a clean case
+    must pass, every other must fail naming the planted file."""
+    cases = [
+        ('down a level passes', 'src/editor/planted.cpp', '#include "screen/surface.h"\n', None),
+        ('own folder passes', 'src/dialogs/planted.h', '#include "dialogs/ui.h"\n', None),
+        ('machine uses the interface', 'src/platform/sdl/planted.cpp', '#include "platform/platform.h"\n', None),
+        ('a program uses the shell', 'app/planted.cpp', '#include "shell/startup.h"\n', None),
+        ('up a level fails', 'src/screen/planted.h', '#include "editor/pixel_editor.h"\n',
+         'src/screen/planted.h:1'),
+        ('beside on one level fails', 'src/files/planted.cpp', '#include "transforms/turn.h"\n',
+         'src/files/planted.cpp:1'),
+        ('one machine uses another', 'src/platform/headless/planted.cpp',
+         '#include "platform/sdl/sdl_platform.h"\n', 'src/platform/headless/planted.cpp:1'),
+        ('the interface uses a machine', 'src/platform/planted.cpp',
+         '#include "platform/headless/session.h"\n', 'src/platform/planted.cpp:1'),
+        ('the converter uses the editor', 'src/convert/planted.cpp', '#include "editor/mask.h"\n',
+         'src/convert/planted.cpp:1'),
+        ('an include without its folder', 'src/screen/planted.cpp', '#include "surface.h"\n',
+         'src/screen/planted.cpp:1'),
+        ('SDL outside platform', 'src/dialogs/planted.cpp', '#include <SDL.h>\n',
+         'src/dialogs/planted.cpp:1'),
+        ('an OS header outside platform', 'app/planted.cpp', '#include <string>\n#include <unistd.h>\n',
+         'app/planted.cpp:2'),
+        ('a folder with no row', 'src/gadgets/planted.cpp', '#include "screen/surface.h"\n', 'src/gadgets/'),
+    ]
+    failed = 0
+    for name, rel, text, expected in cases:
+        with tempfile.TemporaryDirectory() as tmp:
+            shutil.copytree(os.path.join(root, 'src'), os.path.join(tmp, 'src'))
+            shutil.copytree(os.path.join(root, 'app'), os.path.join(tmp, 'app'))
+            os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)
+            with open(os.path.join(tmp, rel), 'w', encoding='utf-8') as f:
+                f.write(text)
+            faults = check(tmp)
+        if expected is None:
+            ok = not faults
+        else:
+            ok = len(faults) == 1 and faults[0].startswith(expected)
+        if not ok:
+            failed += 1
+            print(f'self-test "{name}": expected {expected or "no fault"}, got {faults}')
+    if failed:
+        print(f'Levels self-test: {failed} of {len(cases)} cases wrong')
+        return 1
+    print(f'Levels self-test: each of {len(cases)} planted includes judged as expected')
+    return 0
+
+
+def main():
+    root = sys.argv[1]
+    args = sys.argv[2:]
+    if args == ['--self-test']:
+        return self_test(root)
+    if args:
+        root = os.path.abspath(args[0])
+    faults = check(root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f'Levels: {len(faults)} include(s) against the table of src/README.md')
+        return 1
+    print('Levels: every include of src/ and app/ points to its own folder or a lower level')
+    return 0
+
+
+sys.exit(main())
+PY
