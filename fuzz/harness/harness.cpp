@@ -22,8 +22,9 @@
 #include "files/palette_file.h"
 #include "files/pcx_import.h"
 #include "files/sprite_file.h"
-#include "platform/headless/session.h"
-#include "shell/program.h"
+#include "platform/headless/script.h"
+#include "platform/headless/settle.h"
+#include "shell/startup.h"
 
 namespace fuzzing {
 namespace {
@@ -135,16 +136,13 @@ class User final : public platform::HeadlessDriver {
   void beforeInput(HeadlessPlatform& m) override {
     if (++polls_ > pollLimit)
       throw StillWaiting{"still polling after " + std::to_string(pollLimit)};
-    const bool changed = screenChanged(m);
-    quietPolls_ = m.keysWaiting() > 0 || changed ? 0 : quietPolls_ + 1;
-    if (quietPolls_ < 3) return;
-    quietPolls_ = 0;
+    if (!settle_.poll(m)) return;
     if (next_ < script_.size()) {
-      apply(m, script_[next_++]);
+      platform::applyCommand(m, script_[next_++], settle_);
     } else if (++enters_ > enterLimit) {
       throw StillWaiting{"still waiting after " + std::to_string(enterLimit) + " Enters"};
     } else {
-      m.pressKey({13, 0});
+      platform::applyCommand(m, enter(), settle_);
     }
   }
 
@@ -153,42 +151,21 @@ class User final : public platform::HeadlessDriver {
   bool scriptDone() const { return next_ == script_.size(); }
 
  private:
-  bool screenChanged(const HeadlessPlatform& m) {
-    const std::uint8_t* s = m.surface();
-    if (!s) return false;
-    if (last_.empty() || std::memcmp(s, last_.data(), last_.size()) != 0) {
-      last_.assign(s, s + platform::screenBytes);
-      return true;
-    }
-    return false;
-  }
-
-  static void apply(HeadlessPlatform& m, const ScriptCommand& c) {
-    switch (c.kind) {
-      case ScriptCommand::Kind::move:
-        m.movePointer(c.x, c.y);
-        break;
-      case ScriptCommand::Kind::press:
-        m.setButtons(m.buttons() | c.buttons);
-        break;
-      case ScriptCommand::Kind::release:
-        m.setButtons(m.buttons() & ~c.buttons);
-        break;
-      case ScriptCommand::Kind::key:
-        m.pressKey(c.keystroke);
-        break;
-      case ScriptCommand::Kind::wait:
-      case ScriptCommand::Kind::shot:
-        break;
-    }
+  static const ScriptCommand& enter() {
+    static const ScriptCommand command = [] {
+      ScriptCommand c;
+      c.kind = ScriptCommand::Kind::key;
+      c.keystroke = {13, 0};
+      return c;
+    }();
+    return command;
   }
 
   std::vector<ScriptCommand> script_;
   std::size_t next_ = 0;
   int enters_ = 0;
   long polls_ = 0;
-  int quietPolls_ = 0;
-  std::vector<std::uint8_t> last_;
+  platform::SettleDetector settle_;
 };
 
 // --- One run of the program's state --------------------------------------------
@@ -207,32 +184,27 @@ const std::array<std::uint8_t, platform::screenBytes>& background() {
   return pattern;
 }
 
-// The program's state, made fresh for every run as shell::run makes it; the
-// one object is kept, as fresh memory for every run costs more than a run.
-shell::Program& freshProgram() {
+// The program's state; the one object is kept, as fresh memory for every
+// run costs more than a run (start-up makes its contents fresh).
+shell::Program& theProgram() {
   static const auto program = std::make_unique<shell::Program>();
-  *program = shell::Program{};
   return *program;
 }
 
-// A fresh program on the headless machine in the workspace, set up as
-// start-up leaves it before the main loop: the built-in palette shown,
-// the mouse reset (pointer hidden) and ranged, graphics on, and the sheet
-// laid out over the background pattern.
+// A fresh program on the headless machine in the workspace, after the
+// program's own first half of start-up (mouse reset and ranged, pointer
+// hidden, graphics on), with the built-in palette shown and the sheet laid
+// out over the background pattern.
 struct Run {
   Run(std::string_view script, int frameWidth, int frameHeight)
-      : machine(options()), program(freshProgram()), user(script) {
+      : machine(options()), program(theProgram()), user(script) {
     shell::Program& p = program;
-    p.io = &machine;
     machine.setDriver(&user);
-    screen::fillDefaultPalette(p);
-    screen::mouseService(p, screen::mouseReset);
-    screen::mouseService(p, screen::mouseRangeX);
-    screen::mouseService(p, screen::mouseRangeY);
-    screen::setupKeyboard(p);
-    machine.enterGraphics(p.surface.pixels.data());
+    if (!shell::startMachine(p, machine)) {
+      std::fprintf(stderr, "fuzz harness: start-up found no mouse\n");
+      std::abort();
+    }
     screen::sendPalette(p);
-    screen::clearClip(p.surface);
     p.surface.pixels = background();
     p.sheet.frameWidth = frameWidth;
     p.sheet.frameHeight = frameHeight;
@@ -623,16 +595,17 @@ Problems runReplayScript(Input input) {
   machine.mouseReset();
   machine.mouseRangeX(0, 640);
   machine.mouseRangeY(0, 199);
+  platform::SettleDetector settle;
   int lastLine = 1;
   for (const ScriptCommand& c : commands) {
     const std::string at = "line " + std::to_string(c.line) + ": ";
     expect(problems, c.line >= lastLine && c.line <= lines,
            at + "a command out of the script's order");
     lastLine = c.line;
+    platform::applyCommand(machine, c, settle);
     using Kind = ScriptCommand::Kind;
     switch (c.kind) {
       case Kind::move:
-        machine.movePointer(c.x, c.y);
         expect(problems,
                machine.pointerHalfX() >= 0 && machine.pointerHalfX() <= 640 &&
                    machine.pointerY() >= 0 && machine.pointerY() <= 199,
@@ -641,8 +614,6 @@ Problems runReplayScript(Input input) {
       case Kind::press:
       case Kind::release:
         expect(problems, c.buttons == 1 || c.buttons == 2, at + "a button that is neither");
-        machine.setButtons(c.kind == Kind::press ? machine.buttons() | c.buttons
-                                                 : machine.buttons() & ~c.buttons);
         break;
       case Kind::key: {
         const platform::Keystroke k = c.keystroke;
@@ -650,7 +621,6 @@ Problems runReplayScript(Input input) {
                (k.character >= 1 && k.character <= 255 && k.scan == 0) ||
                    (k.character == 0 && k.scan >= 1 && k.scan <= 255),
                at + "a keystroke the keyboard cannot give");
-        machine.pressKey(k);
         if (machine.keysWaiting() == HeadlessPlatform::keyboardCapacity) machine.flushKeyboard();
         break;
       }

@@ -3,15 +3,16 @@
 //
 // A harness makes a fresh program state on a HeadlessPlatform whose directory
 // is a private temporary one holding the input under the name the reader
-// opens, sets the screen up as start-up does (with a pattern in every pixel,
-// so that a stray write shows), runs the reader the way the program calls
-// it, and then checks what the reader promises: what it may change and what
-// it must leave, what it shows, and which files the directory holds.
+// opens, runs the program's own first half of start-up on it (then puts a
+// pattern in every pixel, so that a stray write shows), runs the reader the
+// way the program calls it, and then checks what the reader promises: what
+// it may change and what it must leave, what it shows, and which files the
+// directory holds.
 //
 // Boxes are answered like a user: a short script of input, each command
-// applied once the program has settled (three polls with the keyboard buffer
-// empty and the screen unchanged, as the scripted session waits), and after
-// the script Enter whenever the program waits again. A reader that still
+// applied and waited for by the scripted session's own rule
+// (platform/headless/settle.h), and after the script Enter whenever the
+// program waits again. A reader that still
 // waits after `enterLimit` of those Enters, or after `pollLimit` input polls,
 // does not end, and that is a problem too. Memory faults and undefined
 // behaviour are left to the sanitizers the fuzzers are built with.

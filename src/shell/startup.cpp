@@ -48,7 +48,7 @@ std::string commandLineFileName(std::string tail) {
   return tail + ".spr";
 }
 
-int run(Program& program, platform::Platform& io) {
+bool startMachine(Program& program, platform::Platform& io) {
   program = Program{};
   Program& p = program;
   p.io = &io;
@@ -61,7 +61,7 @@ int run(Program& program, platform::Platform& io) {
   if (!mouseService(p, mouseReset)) {
     io.printLine(banner);
     io.printLine("No mouse detected");
-    return 1;
+    return false;
   }
   mouseService(p, mouseRangeX);
   mouseService(p, mouseRangeY);
@@ -71,7 +71,12 @@ int run(Program& program, platform::Platform& io) {
   clearScreen(p.surface);
   editor::loadRestoreButton(p.editor.pictures);
   editor::loadToolIcons(p.editor.pictures);
+  return true;
+}
 
+int run(Program& program, platform::Platform& io) {
+  if (!startMachine(program, io)) return 1;
+  Program& p = program;
   files::readConfig(p);
   p.editor.drawColour = 15;
   files::loadPalette(p);

@@ -27,6 +27,13 @@ std::string commandLineFileName(std::string tail);
 // (0 after Quit, 1 when there is no mouse).
 int run(Program& program, platform::Platform& io);
 
+// The first half of start-up, before any file is read: a fresh state on the
+// platform, the menus, the built-in palette in the program (not yet shown),
+// the mouse reset and ranged, the keyboard's repeat, graphics entered on a
+// cleared screen, the built-in pictures. False, with the no-mouse message
+// printed, when there is no mouse.
+bool startMachine(Program& program, platform::Platform& io);
+
 // One pass of the main loop; false once the user has quit.
 bool mainLoopPass(Program& program);
 

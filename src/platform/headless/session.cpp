@@ -1,201 +1,12 @@
 #include "platform/headless/session.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <sstream>
+#include <array>
+#include <variant>
+#include <vector>
 
-#include "platform/keys.h"
 #include "platform/png_writer.h"
 
 namespace platform {
-namespace {
-
-// After this many polls a command counts as done even if keystrokes are
-// still waiting or the screen keeps changing (a loop that reads only the
-// mouse never empties the buffer).
-constexpr std::int64_t pollsBeforeGivingUp = 100000;
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::vector<std::string> words(std::string_view line) {
-  std::vector<std::string> out;
-  std::istringstream in{std::string(line)};
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-std::optional<int> integer(const std::string& s) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<double> number(const std::string& s) {
-  try {
-    std::size_t used = 0;
-    double v = std::stod(s, &used);
-    if (used != s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<int> buttonNamed(const std::vector<std::string>& w, std::size_t at) {
-  if (w.size() <= at) return 1;
-  if (w.size() > at + 1) return std::nullopt;
-  std::string name = lower(w[at]);
-  if (name == "left") return 1;
-  if (name == "right") return 2;
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<Keystroke> keystrokeNamed(std::string_view name) {
-  if (name.size() == 1) {
-    unsigned char c = static_cast<unsigned char>(name[0]);
-    if (c >= 33 && c <= 126) return Keystroke{c, 0};
-    return std::nullopt;
-  }
-  struct Named {
-    const char* name;
-    Keystroke key;
-  };
-  static const Named table[] = {
-      {"enter", {13, 0}},
-      {"esc", {27, 0}},
-      {"escape", {27, 0}},
-      {"backspace", {8, 0}},
-      {"tab", {9, 0}},
-      {"space", {32, 0}},
-      {"up", {0, scanUp}},
-      {"down", {0, scanDown}},
-      {"left", {0, scanLeft}},
-      {"right", {0, scanRight}},
-      {"home", {0, scanHome}},
-      {"end", {0, scanEnd}},
-      {"pageup", {0, scanPageUp}},
-      {"pagedown", {0, scanPageDown}},
-      {"insert", {0, scanInsert}},
-      {"delete", {0, scanDelete}},
-  };
-  std::string n = lower(name);
-  for (const Named& entry : table) {
-    if (n == entry.name) return entry.key;
-  }
-  if (n.size() >= 2 && n[0] == 'f') {
-    std::optional<int> f = integer(n.substr(1));
-    if (f && *f >= 1 && *f <= 12) return Keystroke{0, functionKeyScan(*f)};
-  }
-  return std::nullopt;
-}
-
-std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(std::string_view text) {
-  std::vector<ScriptCommand> out;
-  int lineNo = 0;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view raw = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNo;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-
-    std::size_t first = raw.find_first_not_of(" \t");
-    if (first == std::string_view::npos || raw[first] == '#') {
-      if (end == text.size()) break;
-      continue;
-    }
-    std::string_view body = raw.substr(first);
-    std::size_t space = body.find_first_of(" \t");
-    std::string verb = lower(body.substr(0, space));
-    std::string_view rest =
-        space == std::string_view::npos ? std::string_view{} : body.substr(space + 1);
-    auto error = [&](const std::string& message) { return ScriptError{lineNo, message}; };
-
-    ScriptCommand c;
-    c.line = lineNo;
-    if (verb == "type") {
-      // The rest of the line is the text, blanks and "#" included.
-      for (char ch : rest) {
-        unsigned char u = static_cast<unsigned char>(ch);
-        if (u < 32 || u > 126) return error("type: only printable characters can be typed");
-        c.kind = ScriptCommand::Kind::key;
-        c.keystroke = {u, 0};
-        out.push_back(c);
-      }
-      if (end == text.size()) break;
-      continue;
-    }
-    std::size_t hash = rest.find(" #");
-    if (hash != std::string_view::npos) rest = rest.substr(0, hash);
-    std::vector<std::string> w = words(rest);
-
-    if (verb == "move" || verb == "click") {
-      if (w.size() < 2) return error(verb + ": needs X and Y");
-      std::optional<int> x = integer(w[0]), y = integer(w[1]);
-      if (!x || !y) return error(verb + ": X and Y must be whole numbers");
-      c.kind = ScriptCommand::Kind::move;
-      c.x = *x;
-      c.y = *y;
-      if (verb == "move") {
-        if (w.size() != 2) return error("move: takes only X and Y");
-        out.push_back(c);
-      } else {
-        std::optional<int> b = buttonNamed(w, 2);
-        if (!b) return error("click: the button is left or right");
-        out.push_back(c);
-        c.kind = ScriptCommand::Kind::press;
-        c.buttons = *b;
-        out.push_back(c);
-        c.kind = ScriptCommand::Kind::release;
-        out.push_back(c);
-      }
-    } else if (verb == "press" || verb == "release") {
-      std::optional<int> b = buttonNamed(w, 0);
-      if (!b) return error(verb + ": the button is left or right");
-      c.kind = verb == "press" ? ScriptCommand::Kind::press : ScriptCommand::Kind::release;
-      c.buttons = *b;
-      out.push_back(c);
-    } else if (verb == "key") {
-      if (w.size() != 1) return error("key: needs one key name");
-      std::optional<Keystroke> k = keystrokeNamed(w[0]);
-      if (!k) return error("key: unknown key " + w[0]);
-      c.kind = ScriptCommand::Kind::key;
-      c.keystroke = *k;
-      out.push_back(c);
-    } else if (verb == "wait") {
-      std::optional<double> s = w.size() == 1 ? number(w[0]) : std::nullopt;
-      if (!s || *s < 0 || *s > 86400) return error("wait: needs seconds, 0 or more");
-      c.kind = ScriptCommand::Kind::wait;
-      c.seconds = *s;
-      out.push_back(c);
-    } else if (verb == "shot") {
-      if (w.size() != 1) return error("shot: needs one file name");
-      const std::string& f = w[0];
-      bool plain = f.find('/') == std::string::npos && f.find('\\') == std::string::npos;
-      if (!plain || f.size() < 5 || lower(f.substr(f.size() - 4)) != ".png")
-        return error("shot: the file is a plain name ending in .png");
-      c.kind = ScriptCommand::Kind::shot;
-      c.file = f;
-      out.push_back(c);
-    } else {
-      return error("unknown command " + verb);
-    }
-    if (end == text.size()) break;
-  }
-  return out;
-}
 
 Session::Session(Program program, HeadlessOptions options)
     : program_(std::move(program)), machine_(std::move(options)) {
@@ -225,85 +36,20 @@ void Session::start() {
   turnChanged_.wait(lock, [&] { return turn_ == Turn::controller; });
 }
 
-bool Session::settled() const {
-  if (pollsSinceCommand_ >= pollsBeforeGivingUp) return true;
-  return quietPolls_ >= 3 && machine_.clockMs() >= waitUntilMs_;
-}
-
-bool Session::screenChanged() {
-  const std::uint8_t* surface = machine_.surface();
-  bool changed = machine_.colourTable() != lastColours_ ||
-                 machine_.pointerVisible() != lastPointerVisible_ ||
-                 machine_.pointerHalfX() != lastPointerX_ || machine_.pointerY() != lastPointerY_;
-  if (surface) {
-    if (lastSurface_.empty() ||
-        std::memcmp(surface, lastSurface_.data(), lastSurface_.size()) != 0) {
-      lastSurface_.assign(surface, surface + screenBytes);
-      changed = true;
-    }
-  } else if (!lastSurface_.empty()) {
-    lastSurface_.clear();
-    changed = true;
-  }
-  lastColours_ = machine_.colourTable();
-  lastPointerVisible_ = machine_.pointerVisible();
-  lastPointerX_ = machine_.pointerHalfX();
-  lastPointerY_ = machine_.pointerY();
-  return changed;
-}
-
 void Session::beforeInput(HeadlessPlatform&) {
   std::unique_lock lock(mutex_);
   if (stopRequested_) throw SessionEnded{};
-  ++pollsSinceCommand_;
-  // Until a wait's time is up the run cannot settle: no need to look at the
-  // screen on every poll. (The first look afterwards compares with an older
-  // screen, which can only count a quiet poll as changed, never the reverse.)
-  if (machine_.clockMs() < waitUntilMs_ && pollsSinceCommand_ < pollsBeforeGivingUp) {
-    quietPolls_ = 0;
-    return;
-  }
-  // A poll counts as quiet when nothing is waiting in the keyboard buffer and
-  // the screen, colours and pointer are as they were at the previous poll.
-  if (screenChanged() || machine_.keysWaiting() > 0) {
-    quietPolls_ = 0;
-  } else {
-    ++quietPolls_;
-  }
-  if (!settled()) return;
+  if (!settle_.poll(machine_)) return;
 
   turn_ = Turn::controller;
   turnChanged_.notify_all();
   turnChanged_.wait(lock, [&] { return turn_ == Turn::program; });
   if (stopRequested_) throw SessionEnded{};
   if (pending_) {
-    applyNow(*pending_);
+    applyCommand(machine_, *pending_, settle_);
     pending_.reset();
-  }
-  pollsSinceCommand_ = 0;
-  quietPolls_ = 0;
-}
-
-void Session::applyNow(const ScriptCommand& c) {
-  using Kind = ScriptCommand::Kind;
-  switch (c.kind) {
-    case Kind::move:
-      machine_.movePointer(c.x, c.y);
-      break;
-    case Kind::press:
-      machine_.setButtons(machine_.buttons() | c.buttons);
-      break;
-    case Kind::release:
-      machine_.setButtons(machine_.buttons() & ~c.buttons);
-      break;
-    case Kind::key:
-      machine_.pressKey(c.keystroke);
-      break;
-    case Kind::wait:
-      waitUntilMs_ = machine_.clockMs() + static_cast<std::int64_t>(std::llround(c.seconds * 1000));
-      break;
-    case Kind::shot:
-      break;
+  } else {
+    settle_.restart();
   }
 }
 

@@ -1,23 +1,17 @@
 // The scripted session: a user's input, line by line, played into the real
 // program on the headless machine.
 //
-// A script is plain text, one command a line, "#" starting a comment:
-//   move X Y | press [left|right] | release [left|right] | click X Y [left|right]
-//   key NAME | type TEXT | wait SECONDS | shot FILE.png
 // The program runs on a thread of its own and the session hands it one
-// command at a time: the program first runs until it waits for input; after
-// each command it runs until it has polled the keyboard or the mouse at least
-// three more times with the keyboard buffer empty and nothing on the screen
-// changing between those polls (and, for wait, until the virtual clock has
-// moved on by the time given). So a command's effect is complete, as it would
-// be in the window, before the next command or a look at the screen. Only one of the two threads
-// runs at any moment, so between commands the caller may read the program's
+// command (script.h) at a time: the program first runs until it waits for
+// input; after each command it runs until it has settled (settle.h), so a
+// command's effect is complete, as it would be in the window, before the
+// next command or a look at the screen. Only one of the two threads runs at
+// any moment, so between commands the caller may read the program's
 // state, the surface, the colour table and the files. When the script ends
 // the session stops the program wherever it is, by unwinding it from its
 // next input poll.
 #pragma once
 
-#include <array>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -25,34 +19,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <variant>
-#include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/script.h"
+#include "platform/headless/settle.h"
 
 namespace platform {
-
-struct ScriptCommand {
-  enum class Kind { move, press, release, key, wait, shot };
-  Kind kind = Kind::move;
-  int x = 0, y = 0;
-  int buttons = 1;        // press/release: the button's bit
-  Keystroke keystroke{};  // key
-  double seconds = 0;     // wait
-  std::string file;       // shot
-  int line = 0;           // where it stood in the script
-};
-
-struct ScriptError {
-  int line = 0;
-  std::string message;
-};
-
-// Translates one script into commands ("click" and "type" become several).
-std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(std::string_view text);
-
-// The keystroke a key NAME stands for, if the name is known.
-std::optional<Keystroke> keystrokeNamed(std::string_view name);
 
 // Thrown through the program from an input poll when the session stops it.
 struct SessionEnded {};
@@ -89,9 +61,6 @@ class Session final : private HeadlessDriver {
 
   void beforeInput(HeadlessPlatform& machine) override;
   void handOver();  // controller side: let the program run until it yields
-  bool settled() const;
-  bool screenChanged();
-  void applyNow(const ScriptCommand& command);
 
   Program program_;
   HeadlessPlatform machine_;
@@ -105,13 +74,7 @@ class Session final : private HeadlessDriver {
   int exitCode_ = 0;
 
   std::optional<ScriptCommand> pending_;
-  std::int64_t pollsSinceCommand_ = 0;
-  std::int64_t quietPolls_ = 0;
-  std::vector<std::uint8_t> lastSurface_;
-  std::array<std::array<std::uint8_t, 3>, 256> lastColours_{};
-  bool lastPointerVisible_ = false;
-  int lastPointerX_ = -1, lastPointerY_ = -1;
-  std::int64_t waitUntilMs_ = 0;
+  SettleDetector settle_;
 };
 
 }  // namespace platform

@@ -1,0 +1,40 @@
+// The script language of user input: plain text, one command a line, "#"
+// starting a comment, translated into the commands the headless machine is
+// given one at a time.
+//   move X Y | press [left|right] | release [left|right] | click X Y [left|right]
+//   key NAME | type TEXT | wait SECONDS | shot FILE.png
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct ScriptCommand {
+  enum class Kind { move, press, release, key, wait, shot };
+  Kind kind = Kind::move;
+  int x = 0, y = 0;
+  int buttons = 1;        // press/release: the button's bit
+  Keystroke keystroke{};  // key
+  double seconds = 0;     // wait
+  std::string file;       // shot
+  int line = 0;           // where it stood in the script
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+// Translates one script into commands ("click" and "type" become several).
+std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(std::string_view text);
+
+// The keystroke a key NAME stands for, if the name is known.
+std::optional<Keystroke> keystrokeNamed(std::string_view name);
+
+}  // namespace platform
