@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "editor/pixel_editor.h"
+#include "editor/editor_view.h"
 #include "screen/surface.h"
 #include "sheet/sheet.h"
 

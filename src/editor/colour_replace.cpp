@@ -2,7 +2,8 @@
 
 #include "dialogs/info_boxes.h"
 #include "dialogs/text.h"
-#include "editor/pixel_editor.h"
+#include "editor/builtin_pictures.h"
+#include "editor/editor_view.h"
 
 namespace editor {
 

@@ -11,21 +11,10 @@
 // its cell; Esc does nothing here.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
+#include "editor/editor_state.h"
 #include "sheet/workbench.h"
 
 namespace editor {
-
-struct EditorState;
-
-// The view's own state, alive while it is open.
-struct ColourViewState {
-  std::vector<std::uint16_t> entryFrame;  // the cell as it was at entry
-  std::string swatchText;                 // the number last drawn under the swatch
-};
 
 // Precondition: storeSheet and saveUndo have run for the current cell. On
 // return the sheet is back with the changed frame in the current cell,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "editor/pixel_editor.h"
+#include "editor/editor_view.h"
 #include "screen/rounding.h"
 
 namespace editor {
@@ -23,10 +23,6 @@ struct Point {
 // The cursor's pixel in the small image.
 Point cursorPoint(const EditorState& e) {
   return {smallX + e.cursorX / e.zoomScale, smallY + e.cursorY / e.zoomScale};
-}
-
-bool cursorMoved(const EditorState& e) {
-  return e.cursorX != e.prevCursorX || e.cursorY != e.prevCursorY;
 }
 
 bool onFirstPixel(const EditorState& e, const StrokeRecord& stroke) {

@@ -11,14 +11,10 @@
 // the pointer is over the zoomed view, after updating the cursor.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "editor/editor_state.h"
 #include "sheet/workbench.h"
 
 namespace editor {
-
-struct EditorState;
 
 // Tools by the number the editor keeps in `currentTool`.
 enum Tool : int {
@@ -29,20 +25,6 @@ enum Tool : int {
   toolFilledBox = 5,
   toolFilledCircle = 6,
   toolFill = 7,
-};
-
-// What a stroke of the line, the boxes or the circles carries between polls.
-struct StrokeRecord {
-  bool strokeActive = false;
-  int strokeStartX = 0, strokeStartY = 0;   // the cursor when the stroke began
-  int anchorX = 0, anchorY = 0;             // its point in the small image
-  int anchorColour = 0;                     // the small image's colour there
-  std::vector<std::uint16_t> strokeBackup;  // the small image at the start
-};
-
-// Box and filled box share a record, as do circle and filled circle.
-struct ToolState {
-  StrokeRecord line, box, circle;
 };
 
 // One poll's work of tool (1..7); returns at once, except that the fill

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "dialogs/ui.h"
-#include "editor/pixel_editor.h"
+#include "editor/editor_state.h"
 #include "sheet/workbench.h"
 #include "transforms/animation.h"
 
