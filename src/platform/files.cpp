@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 namespace {
@@ -58,10 +61,15 @@ bool hasWildcard(const std::string& pattern) {
   return pattern.find_first_of("*?") != std::string::npos;
 }
 
-struct Listed {
-  std::string real;
-  DirEntry entry;
-};
+// A name the listing shows at all: hidden names (our temporaries among them)
+// never, and a name that does not fit the short form only when its extension
+// could be cut to three letters without showing it as something else.
+bool listable(const std::string& real) {
+  if (real.empty() || real[0] == '.') return false;
+  if (fitsShortForm(real)) return true;
+  std::size_t dot = real.rfind('.');
+  return dot == std::string::npos || real.size() - dot - 1 <= 3;
+}
 
 // A short alias for a name that does not fit the 8.3 form: up to six of its
 // letters and digits, "~n", its extension; the base is cut further when n
@@ -83,65 +91,151 @@ std::string aliasFor(const std::string& real, int n) {
   return base + number + (ext.empty() ? "" : "." + upper(ext));
 }
 
-// Every plain file of the directory with the name it is listed under, sorted
-// by the name on disk so that aliases are numbered the same way each time.
-std::vector<Listed> listDirectory(const std::string& directory) {
-  std::vector<std::pair<std::string, std::int64_t>> files;
-  if (DIR* dir = opendir(directory.c_str())) {
-    while (dirent* e = readdir(dir)) {
-      std::string name = e->d_name;
-      if (name.empty() || name[0] == '.') continue;  // hidden, and our temporaries
-      struct stat st {};
-      if (stat((directory + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      files.emplace_back(name, st.st_size);
-    }
-    closedir(dir);
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+// What the directory's own status says about its entries: any entry made,
+// removed or renamed changes its modification and change times.
+struct DirectoryStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+
+  bool operator==(const DirectoryStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           sameTime(modified, o.modified) && sameTime(changed, o.changed);
   }
-  std::sort(files.begin(), files.end());
+};
+
+// The directory's plain files with the names they are listed under, sorted
+// by the name on disk so that aliases are numbered the same way each time.
+// Reading it takes no status of a file whose type the directory entry
+// already gives.
+struct DirectoryListing {
+  struct Entry {
+    std::string real;
+    std::string listed;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<std::string, std::size_t> byListedName;
+  // The first entry, in order, whose name on disk is the key in upper case.
+  std::unordered_map<std::string, std::size_t> byUpperName;
+  // Names whose type was learnt by following them (links, and every entry of
+  // a file system that does not tell types): a link's target can change
+  // without the directory changing, so these are looked at again on reuse.
+  std::vector<std::pair<std::string, bool>> followed;
+  DirectoryStamp stamp;
+  // False when the directory changed while it was read, or so shortly before
+  // that a later change could carry the same times.
+  bool reusable = false;
+};
+
+namespace {
+
+std::optional<DirectoryStamp> stampOf(int dirFd) {
+  struct stat st {};
+  if (::fstat(dirFd, &st) != 0) return std::nullopt;
+  return DirectoryStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+double seconds(const timespec& t) { return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9; }
+
+// Whether a plain file (or a link to one) of that name is in the directory.
+bool isPlainFile(int dirFd, const char* name, struct stat* st = nullptr) {
+  struct stat own {};
+  if (st == nullptr) st = &own;
+  return ::fstatat(dirFd, name, st, 0) == 0 && S_ISREG(st->st_mode);
+}
+
+// How long after its last change a directory's times are sure to tell the
+// next change apart: file systems stamp changes from a clock that moves in
+// ticks of a few milliseconds, and those keeping whole seconds (nanoseconds
+// all zero) in steps of up to two seconds.
+double settleSeconds(const DirectoryStamp& s) {
+  bool wholeSeconds = s.modified.tv_nsec == 0 && s.changed.tv_nsec == 0;
+  return wholeSeconds ? 3.0 : 0.05;
+}
+
+std::shared_ptr<const DirectoryListing> readListing(int dirFd) {
+  auto out = std::make_shared<DirectoryListing>();
+  timespec startedAt{};
+  ::clock_gettime(CLOCK_REALTIME, &startedAt);
+  std::optional<DirectoryStamp> before = stampOf(dirFd);
+  int readFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::vector<std::string> names;
+  if (DIR* dir = readFd >= 0 ? ::fdopendir(readFd) : nullptr) {
+    while (dirent* e = ::readdir(dir)) {
+      if (!listable(e->d_name)) continue;
+      if (e->d_type == DT_REG) {
+        names.emplace_back(e->d_name);
+      } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        bool plain = isPlainFile(dirFd, e->d_name);
+        out->followed.emplace_back(e->d_name, plain);
+        if (plain) names.emplace_back(e->d_name);
+      }
+    }
+    ::closedir(dir);
+  } else if (readFd >= 0) {
+    ::close(readFd);
+  }
+  std::sort(names.begin(), names.end());
+  std::optional<DirectoryStamp> after = stampOf(dirFd);
+  if (before && after && *before == *after) {
+    out->stamp = *after;
+    double newest = std::max(seconds(after->modified), seconds(after->changed));
+    out->reusable = seconds(startedAt) - newest > settleSeconds(*after);
+  }
 
   // Names that fit the short form keep them, the first of several that
   // differ only in case included; everything else gets an alias that no
   // listed name uses.
-  std::vector<std::string> listedNames(files.size());
-  std::set<std::string> taken;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string& real = files[i].first;
-    if (fitsShortForm(real) && taken.insert(upper(real)).second) listedNames[i] = upper(real);
+  std::vector<std::string> listedNames(names.size());
+  std::unordered_set<std::string> taken;
+  taken.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (fitsShortForm(names[i]) && taken.insert(upper(names[i])).second)
+      listedNames[i] = upper(names[i]);
   }
-  std::map<std::string, int> lastNumber;
-  std::vector<Listed> out;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const auto& [real, size] = files[i];
+  std::unordered_map<std::string, int> lastNumber;
+  out->entries.reserve(names.size());
+  out->byListedName.reserve(names.size());
+  out->byUpperName.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
     std::string& listed = listedNames[i];
     if (listed.empty()) {
-      std::size_t dot = real.rfind('.');
-      if (dot != std::string::npos && real.size() - dot - 1 > 3) continue;
-      std::string key = aliasFor(real, 1);
-      int& n = lastNumber[key];
+      int& n = lastNumber[aliasFor(names[i], 1)];
       do {
-        listed = aliasFor(real, ++n);
+        listed = aliasFor(names[i], ++n);
       } while (!taken.insert(listed).second);
     }
-    auto listedSize = static_cast<std::int32_t>(
-        std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
-    out.push_back({real, {listed, listedSize}});
+    std::size_t at = out->entries.size();
+    out->byListedName.emplace(listed, at);
+    out->byUpperName.emplace(upper(names[i]), at);
+    out->entries.push_back({std::move(names[i]), std::move(listed)});
   }
   return out;
 }
 
-// The listed file a plain name stands for: its listed name first, then its
-// name on disk, in either case letters compared without regard to case.
-std::optional<Listed> lookUp(const std::string& directory, const std::string& name) {
-  if (!validPlainName(name)) return std::nullopt;
-  std::string wanted = upper(name);
-  std::vector<Listed> all = listDirectory(directory);
-  for (const Listed& l : all) {
-    if (l.entry.name == wanted) return l;
+// Whether a listing still shows the directory as it is.
+bool stillCurrent(const DirectoryListing& l, int dirFd) {
+  if (!l.reusable) return false;
+  std::optional<DirectoryStamp> now = stampOf(dirFd);
+  if (!now || !(*now == l.stamp)) return false;
+  for (const auto& [name, plain] : l.followed) {
+    if (isPlainFile(dirFd, name.c_str()) != plain) return false;
   }
-  for (const Listed& l : all) {
-    if (upper(l.real) == wanted) return l;
-  }
-  return std::nullopt;
+  return true;
+}
+
+// The size as listed: a length beyond what a 32-bit count holds shows as
+// the largest one.
+std::int32_t listedSize(const struct stat& st) {
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(st.st_size, std::numeric_limits<std::int32_t>::max()));
 }
 
 bool writeAll(int fd, std::span<const std::uint8_t> data) {
@@ -180,23 +274,82 @@ bool fitsShortForm(const std::string& name) {
 
 Files::Files(std::string directory) : directory_(std::move(directory)) {}
 
-std::vector<DirEntry> Files::find(const std::string& pattern) const {
-  std::vector<DirEntry> out;
-  if (!hasWildcard(pattern)) {
-    if (std::optional<Listed> l = lookUp(directory_, pattern)) out.push_back(l->entry);
-    return out;
+std::shared_ptr<const DirectoryListing> Files::listing(int dirFd) const {
+  if (!listing_ || !stillCurrent(*listing_, dirFd)) listing_ = readListing(dirFd);
+  return listing_;
+}
+
+std::optional<std::pair<std::string, DirEntry>> Files::lookUp(const std::string& name) const {
+  if (!validPlainName(name)) return std::nullopt;
+  const std::string wanted = upper(name);
+  // A short name in upper case is the first of its spellings on disk
+  // (upper-case letters sort before lower-case ones), so when a file has
+  // exactly that name it is the one the listing would give it.
+  struct stat st {};
+  if (fitsShortForm(wanted) && isPlainFile(AT_FDCWD, (directory_ + "/" + wanted).c_str(), &st))
+    return std::pair{wanted, DirEntry{wanted, listedSize(st)}};
+
+  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return std::nullopt;
+  std::shared_ptr<const DirectoryListing> l = listing(dirFd);
+  // Its listed name first, then its name on disk in any case.
+  std::optional<std::size_t> index;
+  if (auto at = l->byListedName.find(wanted); at != l->byListedName.end()) {
+    index = at->second;
+  } else if (auto real = l->byUpperName.find(wanted); real != l->byUpperName.end()) {
+    index = real->second;
   }
-  for (const Listed& l : listDirectory(directory_)) {
-    if (wildcardMatch(pattern, l.entry.name)) out.push_back(l.entry);
+  std::optional<std::pair<std::string, DirEntry>> out;
+  if (index) {
+    const DirectoryListing::Entry& e = l->entries[*index];
+    if (isPlainFile(dirFd, e.real.c_str(), &st))
+      out = std::pair{e.real, DirEntry{e.listed, listedSize(st)}};
   }
+  ::close(dirFd);
   return out;
 }
 
-bool Files::exists(const std::string& pattern) const { return !find(pattern).empty(); }
+std::vector<std::string> Files::names(const std::string& pattern) const {
+  std::vector<std::string> out;
+  if (!hasWildcard(pattern)) {
+    if (auto found = lookUp(pattern)) out.push_back(found->second.name);
+    return out;
+  }
+  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return out;
+  for (const DirectoryListing::Entry& e : listing(dirFd)->entries) {
+    if (wildcardMatch(pattern, e.listed)) out.push_back(e.listed);
+  }
+  ::close(dirFd);
+  return out;
+}
+
+std::vector<DirEntry> Files::find(const std::string& pattern) const {
+  std::vector<DirEntry> out;
+  if (!hasWildcard(pattern)) {
+    if (auto found = lookUp(pattern)) out.push_back(found->second);
+    return out;
+  }
+  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return out;
+  std::shared_ptr<const DirectoryListing> l = listing(dirFd);
+  for (const DirectoryListing::Entry& e : l->entries) {
+    struct stat st {};
+    if (wildcardMatch(pattern, e.listed) && isPlainFile(dirFd, e.real.c_str(), &st))
+      out.push_back({e.listed, listedSize(st)});
+  }
+  ::close(dirFd);
+  return out;
+}
+
+bool Files::exists(const std::string& pattern) const {
+  if (!hasWildcard(pattern)) return lookUp(pattern).has_value();
+  return !names(pattern).empty();
+}
 
 std::optional<std::string> Files::resolve(const std::string& name) const {
   if (hasWildcard(name)) return std::nullopt;
-  if (std::optional<Listed> l = lookUp(directory_, name)) return l->real;
+  if (auto found = lookUp(name)) return found->first;
   return std::nullopt;
 }
 

@@ -15,6 +15,11 @@
 // than three letters is not listed at all: none of the program's files has
 // one, and cutting it would show, say, "hero.sprite" among the sprite files.
 //
+// A large directory costs little: a name that is its own upper-case short
+// form is looked up on its own, and the listing (names only, no file's
+// status) is kept and read again only once the directory's times show a
+// change, or while they are too recent to show the next one.
+//
 // Saving never loses the old file: the data go to a temporary file in the same
 // directory, which is flushed to disk and then renamed over the old one. A
 // fault plan makes the n-th low-level step of a save fail, so tests can show
@@ -22,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,6 +60,8 @@ bool wildcardMatch(const std::string& pattern, const std::string& name);
 // optional dot and up to three more, no blanks or other dots).
 bool fitsShortForm(const std::string& name);
 
+struct DirectoryListing;
+
 class Files {
  public:
   explicit Files(std::string directory = ".");
@@ -64,6 +72,8 @@ class Files {
   // A pattern without "*" or "?" is a name: it finds the one file that read
   // would open (by its listed name or its name on disk, in any case).
   std::vector<DirEntry> find(const std::string& pattern) const;
+  // The listed names find would give, without looking up any file's size.
+  std::vector<std::string> names(const std::string& pattern) const;
   bool exists(const std::string& pattern) const;
   // The content of a file, at most maxBytes of it, or nothing when it cannot
   // be read.
@@ -81,8 +91,13 @@ class Files {
 
  private:
   bool stepFails(FileStep step);
+  // The file a plain name stands for: its name on disk and its entry.
+  std::optional<std::pair<std::string, DirEntry>> lookUp(const std::string& name) const;
+  // The listing of the open directory, read again only when it changed.
+  std::shared_ptr<const DirectoryListing> listing(int dirFd) const;
 
   std::string directory_;
+  mutable std::shared_ptr<const DirectoryListing> listing_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -184,6 +185,41 @@ TEST(FileChooser, NamesThatDoNotFitShowUnderTheirAliases) {
   z.run(chooserRow(2) + "\n" + chooserRow(2));
   EXPECT_EQ(z.program().currentFileName, "MYHERO~1.SPR");
   EXPECT_EQ(z.program().sheet.frameWidth, 3) << "the alias opened the file";
+}
+
+// Twenty thousand files made in a scrambled order: the chooser lists every
+// sprite file among them, sorted, each with its own size, and loads the one
+// chosen.
+TEST(FileChooser, ListsEveryOneOfTwentyThousandFilesSorted) {
+  ZorbitSession z;
+  const Bytes larger = spriteFileBytes(4, 4, 2);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    int n = (i * 7919) % 20000;
+    char name[16];
+    std::snprintf(name, sizeof name, n % 20 == 0 ? "P%05d.PCX" : "S%05d.SPR", n);
+    z.writeFile(name, n % 3 == 0 ? larger : tinySprite);
+    if (n % 20 != 0) expected.push_back(name);
+  }
+  z.writeFile("my long sheet.spr", tinySprite);
+  expected.push_back("MYLONG~1.SPR");
+  std::sort(expected.begin(), expected.end());
+
+  z.startPastInfoBoxes();
+  z.run(loadMenu(1));
+  const dialogs::ChooserState& c = z.program().chooser;
+  ASSERT_EQ(c.fileList, expected);
+  ASSERT_EQ(c.fileSizes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); i += 997) {
+    const int n = expected[i][0] == 'S' ? std::stoi(expected[i].substr(1, 5)) : 1;
+    const Bytes& made = n % 3 == 0 ? larger : tinySprite;
+    EXPECT_EQ(c.fileSizes[i], static_cast<std::int32_t>(made.size())) << expected[i];
+  }
+  EXPECT_TRUE(textAt(z, "MYLONG~1.SPR", 17, 27, 7, 1)) << "row 1 highlighted";
+  EXPECT_TRUE(textAt(z, "S00001.SPR", 17, 35, 1, 7));
+  z.run("key Down\nkey Down\nkey Enter");
+  EXPECT_EQ(z.program().currentFileName, "S00002.SPR");
+  EXPECT_EQ(z.program().sheet.frameWidth, 3) << "the chosen file was loaded";
 }
 
 // Save with the outline on the first cell, up to the name box.

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <thread>
 
 #include "support/refusing_directory.h"
 
@@ -165,6 +168,56 @@ TEST_F(FilesTest, AFileIsFoundWhateverTheCaseOfItsName) {
   ASSERT_TRUE(files.write("HERO.SPR", Bytes{9}));
   EXPECT_EQ(onDisk(), std::vector<std::string>{"Hero.Spr"}) << "the file keeps its own spelling";
   EXPECT_EQ(content("Hero.Spr"), Bytes{9});
+}
+
+// A Files object keeps its listing while the directory stays as it was; each
+// change here comes after the directory has settled and been listed, so a
+// listing kept too long would show the old state.
+TEST_F(FilesTest, AKeptListingFollowsEveryChangeOfTheDirectory) {
+  const std::string outside = dir_ + "-outside";
+  fs::create_directory(outside);
+  fs::create_directory(outside + "/target.spr");
+  make("HERO.SPR", {1});
+  make("old.spr", {2});
+  fs::create_symlink(outside + "/target.spr", dir_ + "/LINK.SPR");
+
+  Files files(dir_);
+  auto settledListing = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    std::vector<std::string> out;
+    for (const platform::DirEntry& e : files.find("*.SPR")) out.push_back(e.name);
+    return out;
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, {"HERO.SPR", "OLD.SPR"}},
+      {"a file made", [&] { make("NEW.SPR", {3}); }, {"HERO.SPR", "NEW.SPR", "OLD.SPR"}},
+      {"a file removed", [&] { fs::remove(dir_ + "/NEW.SPR"); }, {"HERO.SPR", "OLD.SPR"}},
+      {"a file renamed to a long name",
+       [&] { fs::rename(dir_ + "/old.spr", dir_ + "/old sheet.spr"); },
+       {"HERO.SPR", "OLDSHE~1.SPR"}},
+      {"a link's target turned from a directory into a file",
+       [&] {
+         fs::remove(outside + "/target.spr");
+         std::ofstream(outside + "/target.spr").put('x');
+       },
+       {"HERO.SPR", "LINK.SPR", "OLDSHE~1.SPR"}},
+      {"a file saved through the object",
+       [&] { files.write("SAVED.SPR", Bytes{4}); },
+       {"HERO.SPR", "LINK.SPR", "SAVED.SPR", "OLDSHE~1.SPR"}},
+  };
+  for (const Case& c : cases) {
+    settledListing();
+    c.make();
+    EXPECT_EQ(settledListing(), c.listed) << "after " << c.change;
+  }
+  std::ofstream(dir_ + "/HERO.SPR", std::ios::app).put('y');
+  ASSERT_EQ(files.find("*.SPR").at(0).size, 2) << "a size is never kept from an earlier listing";
+  fs::remove_all(outside);
 }
 
 TEST_F(FilesTest, ReadStopsAtTheLimitGiven) {
