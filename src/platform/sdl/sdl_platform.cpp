@@ -14,6 +14,7 @@
 
 #include "platform/png_writer.h"
 #include "platform/pointer_arrow.h"
+#include "platform/screenshot_name.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace platform {
@@ -399,20 +400,15 @@ void SdlPlatform::presentOnProcessor(bool visible, int pointerX, int y) {
 
 void SdlPlatform::saveScreenshot() {
   if (surface_ == nullptr) return;
-  char name[16];
-  for (int n = 0; n < 1000; ++n) {
-    std::snprintf(name, sizeof name, "ZSHOT%03d.PNG", n);
-    if (files_.exists(name)) continue;
-    std::array<Rgb8, 256> palette;
-    for (int i = 0; i < 256; ++i)
-      palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
-    std::vector<std::uint8_t> png = encodeIndexedPng(surface_, screenWidth, screenHeight, palette);
-    // The program's own boxes belong to the program; the window can only say
-    // on its terminal that a screenshot was not written.
-    if (png.empty() || !files_.write(name, png)) {
-      std::fprintf(stderr, "Zorbit: could not write %s\n", name);
-    }
-    return;
+  std::optional<std::string> name = nextScreenshotName(files_);
+  if (!name) return;
+  std::array<Rgb8, 256> palette;
+  for (int i = 0; i < 256; ++i) palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
+  std::vector<std::uint8_t> png = encodeIndexedPng(surface_, screenWidth, screenHeight, palette);
+  // The program's own boxes belong to the program; the window can only say
+  // on its terminal that a screenshot was not written.
+  if (png.empty() || !files_.write(*name, png)) {
+    std::fprintf(stderr, "Zorbit: could not write %s\n", name->c_str());
   }
 }
 
