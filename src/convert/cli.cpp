@@ -82,35 +82,51 @@ const std::vector<CommandDef>& commandDefs() {
       {"import",
        "a PNG sheet as a sprite file",
        "usage: zorbit-convert import SHEET.png --frame WxH [--spacing PX] [--palette P.pal]\n"
-       "                      [--frames N] -o OUT.spr\n"
+       "                      [--keep-indices] [--palette-out OUT.pal] [--frames N] -o OUT.spr\n"
        "\n"
        "Cuts the PNG into frames of W x H pixels (3..64 each), row by row, and writes\n"
-       "them as a sprite file in that order. An indexed PNG keeps its palette indices.\n"
-       "Any other PNG needs --palette: every colour becomes the nearest colour of the\n"
-       "palette by the editor's PCX import rule (components narrowed to 6 bits, least\n"
-       "squared distance, the lower index on a tie), fully transparent pixels colour 0.\n"
-       "A sheet with more frames than the editor's grid holds for that size is refused.\n"
+       "them as a sprite file in that order. A colour that is a colour of the palette, as\n"
+       "the palette shows it (each 6-bit component v as (v x 255 + 31) div 63), gets that\n"
+       "entry, the lowest one if several show it; any other colour the nearest entry\n"
+       "(least squared distance in 8-bit red, green and blue, the lower index on a tie).\n"
+       "Fully transparent pixels become colour 0. An RGB or greyscale PNG needs\n"
+       "--palette. An indexed PNG keeps its indices when no --palette is given (its own\n"
+       "palette is then the sheet's, which --palette-out writes); with --palette, the\n"
+       "entries of its palette that differ from P.pal's go to their match in P.pal, and\n"
+       "a note says how many differed. A sheet with more frames than the editor's grid\n"
+       "holds for that size is refused.\n"
        "\n"
        "  --frame WxH      the frame size, e.g. 20x20\n"
        "  --spacing PX     pixels between neighbouring frames in the PNG (default 0)\n"
-       "  --palette P.pal  the colours to match an RGB or greyscale PNG against\n"
+       "  --palette P.pal  the colours to match the PNG's against (.pal, .gpl, JASC-PAL,\n"
+       "                   or an indexed PNG's palette)\n"
+       "  --keep-indices   an indexed PNG keeps its indices even with --palette\n"
+       "  --palette-out F  also write the colours the sheet's indices refer to, as a .pal\n"
+       "                   or a .gpl (by its name)\n"
        "  --frames N       take the first N frames (default: up to the last frame that\n"
        "                   has a pixel other than colour 0)\n"
        "  -o, --output F   the sprite file to write\n",
        1,
        "one PNG",
-       {{"frame", true}, {"spacing", true}, {"palette", true}, {"frames", true}, {"output", true}}},
+       {{"frame", true},
+        {"spacing", true},
+        {"palette", true},
+        {"keep-indices", false},
+        {"palette-out", true},
+        {"frames", true},
+        {"output", true}}},
       {"palette",
        "a palette between Zorbit's .pal, GIMP .gpl and JASC-PAL",
        "usage: zorbit-convert palette IN OUT [--to zorbit|gpl|jasc]\n"
        "\n"
-       "Converts a palette. The format of IN is told from its bytes, not its name, so a\n"
-       "JASC-PAL file named .pal is read as one. OUT's format is --to, or else follows\n"
-       "its name: .gpl a GIMP palette, .pal Zorbit's own (1543 bytes). Zorbit's 6-bit\n"
-       "components v become (v x 255 + 31) div 63; 8-bit components c become the\n"
-       "nearest 6-bit value, c x 63 / 255 rounded, so a .pal taken to text and back is\n"
-       "the same file. Text to text keeps the 8-bit colours. Colours a text palette\n"
-       "lacks are black in a .pal.\n"
+       "Converts a palette, or takes the palette out of an indexed PNG. The format of IN\n"
+       "is told from its bytes, not its name, so a JASC-PAL file named .pal is read as\n"
+       "one. OUT's format is --to, or else follows its name: .gpl a GIMP palette, .pal\n"
+       "Zorbit's own (1543 bytes). Zorbit's 6-bit components v become\n"
+       "(v x 255 + 31) div 63; 8-bit components c become the nearest 6-bit value,\n"
+       "c x 63 / 255 rounded, so a .pal taken to text and back is the same file. Text\n"
+       "to text, and a PNG's palette to text, keep the 8-bit colours. Colours a text\n"
+       "palette or a PNG lacks are black in a .pal.\n"
        "\n"
        "  --to FORMAT      zorbit, gpl or jasc\n",
        2,
@@ -143,9 +159,10 @@ std::string topUsage() {
   }
   text +=
       "\n"
-      "'zorbit-convert COMMAND --help' tells more. Inputs are never overwritten;\n"
-      "outputs are written to a temporary file and renamed into place. Exit status:\n"
-      "0 done, 1 a bad or unreadable input, 2 bad arguments.\n";
+      "'zorbit-convert COMMAND --help' tells more. Paths are taken exactly as typed.\n"
+      "Inputs and read-only files are never overwritten; outputs are written to a\n"
+      "temporary file and renamed into place. Exit status:\n"
+      "0 done, 1 a file that cannot be read, used or written, 2 bad arguments.\n";
   return text;
 }
 
@@ -321,6 +338,8 @@ int runCommand(const CommandDef& def, const Arguments& a, Console& c, std::strin
     o.output = r.text("output");
     o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
     o.palette = r.optionalText("palette");
+    o.keepIndices = r.has("keep-indices");
+    o.paletteOut = r.optionalText("palette-out");
     o.frames = r.number("frames", 1, maximumCount);
     if (r.fault().empty()) status = importSheet(o, c);
   } else if (def.name == "palette") {

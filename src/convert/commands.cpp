@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "convert/colour_match.h"
 #include "convert/file_io.h"
 #include "convert/gif_encode.h"
 #include "convert/png_decode.h"
@@ -25,8 +26,10 @@ constexpr std::size_t maxSpriteBytes = files::memoryImageMaxBytes;
 constexpr std::size_t maxPaletteBytes = std::size_t{1} << 20;
 constexpr std::size_t maxPictureBytes = std::size_t{256} << 20;
 
+// "zorbit-convert: FILE: what is wrong", or "zorbit-convert: FILE is ..." for
+// a fault that is a sentence about the file.
 int report(Console& c, const std::string& file, const std::string& fault, int status) {
-  c.err << programName << ": " << file << ": " << fault << "\n";
+  c.err << programName << ": " << file << (fault.starts_with("is ") ? " " : ": ") << fault << "\n";
   return status;
 }
 
@@ -71,19 +74,21 @@ std::optional<PaletteRead> loadPalette(Console& c, const std::string& path) {
   return loadChecked(c, path, maxPaletteBytes, "a palette", readPalette);
 }
 
+int reportOutput(Console& c, const std::string& path, const OutputFault& fault) {
+  return report(c, path, fault.text, fault.arguments ? exitBadArguments : exitBadInput);
+}
+
 int save(Console& c, const std::string& path, std::span<const std::uint8_t> bytes,
          const std::vector<std::string>& inputs) {
-  const std::string fault = writeOutput(path, bytes, inputs);
-  return fault.empty() ? exitDone : report(c, path, fault, exitBadInput);
+  const OutputFault fault = writeOutput(path, bytes, inputs);
+  return fault ? reportOutput(c, path, fault) : exitDone;
 }
 
 // An output that is an input, or that cannot be written where it lies, is
-// refused before any work.
-bool outputRefused(Console& c, const std::string& path, const std::vector<std::string>& inputs) {
-  const std::string fault = checkOutput(path, inputs);
-  if (fault.empty()) return false;
-  report(c, path, fault, exitBadArguments);
-  return true;
+// refused before any work; the status, or exitDone when it may be written.
+int refusal(Console& c, const std::string& path, const std::vector<std::string>& inputs) {
+  const OutputFault fault = checkOutput(path, inputs);
+  return fault ? reportOutput(c, path, fault) : exitDone;
 }
 
 std::string frameSize(int width, int height) {
@@ -106,27 +111,40 @@ std::vector<std::uint16_t> slotsFor(const SheetPicture& cut, std::span<const std
 }
 
 // Palette indices for a picture of red, green, blue and alpha: fully
-// transparent pixels become 0, every other colour the nearest entry of the
-// palette after narrowing to 6 bits, as the PCX import matches colours. The
-// palette's components count with their low 6 bits, as the display shows
-// them.
-std::vector<std::uint8_t> matchColours(std::span<const std::uint8_t> rgba, Palette palette) {
-  for (screen::PaletteEntry& e : palette) {
-    for (std::int16_t* v : {&e.red, &e.green, &e.blue}) *v &= 63;
-  }
+// transparent pixels become 0, every other colour its match in the palette.
+std::vector<std::uint8_t> matchColours(std::span<const std::uint8_t> rgba, const Palette& palette) {
+  ColourMatcher matcher(palette);
   std::vector<std::uint8_t> indices(rgba.size() / 4);
-  std::vector<std::int16_t> known(std::size_t{1} << 18, -1);  // by 6-bit colour
   for (std::size_t i = 0; i < indices.size(); ++i) {
     const std::uint8_t* p = rgba.data() + 4 * i;
-    if (p[3] == 0) continue;
-    const screen::PaletteEntry colour{static_cast<std::int16_t>(files::sixBitComponent(p[0])),
-                                      static_cast<std::int16_t>(files::sixBitComponent(p[1])),
-                                      static_cast<std::int16_t>(files::sixBitComponent(p[2]))};
-    std::int16_t& entry = known[colour.red << 12 | colour.green << 6 | colour.blue];
-    if (entry < 0) entry = static_cast<std::int16_t>(files::nearestColour(colour, palette));
-    indices[i] = static_cast<std::uint8_t>(entry);
+    if (p[3] != 0) indices[i] = matcher.match({p[0], p[1], p[2]});
   }
   return indices;
+}
+
+// An indexed picture's indices moved to the entries of palette with their
+// colours. An entry that shows the same colour as the palette's entry of
+// its index keeps its index; the others go to their match (fully
+// transparent ones to 0). Indices past the picture's palette are black.
+// Counts the entries of the picture's palette that differ.
+std::array<std::uint8_t, 256> remapIndices(const DecodedPng& png, const Palette& palette,
+                                           int& differing) {
+  ColourMatcher matcher(palette);
+  std::array<std::uint8_t, 256> map{};
+  differing = 0;
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    const bool given = i < png.palette.size();
+    const platform::Rgb8 colour = given ? png.palette[i] : platform::Rgb8{};
+    const platform::Rgb8 ours = matcher.shown(static_cast<int>(i));
+    // Colour 0 is the one made transparent, so its alpha does not count.
+    const bool same = colour.r == ours.r && colour.g == ours.g && colour.b == ours.b &&
+                      (!given || png.paletteAlpha[i] != 0 || i == 0);
+    if (given && !same) ++differing;
+    map[i] = same                                ? static_cast<std::uint8_t>(i)
+             : given && png.paletteAlpha[i] == 0 ? 0
+                                                 : matcher.match(colour);
+  }
+  return map;
 }
 
 // The cells up to the last one that holds a pixel other than 0; at least 1.
@@ -151,6 +169,41 @@ std::string lowerExtension(const std::string& path) {
 std::string stem(const std::string& path) {
   const std::string name = splitPath(path).name;
   return name.substr(0, name.rfind('.'));
+}
+
+// The palette format an output's name asks for: .gpl GIMP's, .pal ours.
+PaletteFormat formatFromName(const std::string& path) {
+  const std::string ext = lowerExtension(path);
+  return ext == ".gpl"   ? PaletteFormat::gimp
+         : ext == ".pal" ? PaletteFormat::zorbit
+                         : PaletteFormat::unknown;
+}
+
+// The file of a palette in a format. Text to text, and a PNG's palette to
+// text, keep the 8-bit colours; the program's own file has 256 colours of 6
+// bits. A GIMP palette without a name of its own is named `name`.
+std::vector<std::uint8_t> paletteFileBytes(const PaletteRead& p, PaletteFormat format,
+                                           const std::string& name) {
+  std::vector<platform::Rgb8> colours = p.textColours;
+  if (p.format == PaletteFormat::zorbit) {
+    const std::array<platform::Rgb8, 256> wide = widenPalette(p.palette);
+    colours.assign(wide.begin(), wide.end());
+  }
+  std::string text;
+  switch (format) {
+    case PaletteFormat::zorbit:
+      return files::buildPaletteFile(p.palette);
+    case PaletteFormat::gimp:
+      text = gimpPaletteText(colours, p.name.empty() ? name : p.name);
+      break;
+    case PaletteFormat::jasc:
+      text = jascPaletteText(colours);
+      break;
+    case PaletteFormat::png:
+    case PaletteFormat::unknown:
+      break;
+  }
+  return {text.begin(), text.end()};
 }
 
 std::uint16_t wordAt(std::span<const std::uint8_t> b, std::size_t at) {
@@ -256,7 +309,7 @@ int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Co
 }  // namespace
 
 int exportSheet(const ExportOptions& o, Console& c) {
-  if (outputRefused(c, o.output, {o.sheet, o.palette})) return exitBadArguments;
+  if (const int status = refusal(c, o.output, {o.sheet, o.palette})) return status;
   const std::optional<SpriteSheet> sheet = loadSheet(c, o.sheet);
   if (!sheet) return exitBadInput;
   const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
@@ -278,7 +331,7 @@ int exportSheet(const ExportOptions& o, Console& c) {
 }
 
 int makeGif(const GifOptions& o, Console& c) {
-  if (outputRefused(c, o.output, {o.sheet, o.palette})) return exitBadArguments;
+  if (const int status = refusal(c, o.output, {o.sheet, o.palette})) return status;
   const std::optional<SpriteSheet> sheet = loadSheet(c, o.sheet);
   if (!sheet) return exitBadInput;
   for (const auto& [option, frame] : {std::pair{"--from", o.from}, std::pair{"--to", o.to}}) {
@@ -311,7 +364,19 @@ int makeGif(const GifOptions& o, Console& c) {
 int importSheet(const ImportOptions& o, Console& c) {
   std::vector<std::string> inputs = {o.picture};
   if (o.palette) inputs.push_back(*o.palette);
-  if (outputRefused(c, o.output, inputs)) return exitBadArguments;
+  if (o.paletteOut && samePath(*o.paletteOut, o.output)) {
+    return report(c, *o.paletteOut, "is also the sprite file's output (-o)", exitBadArguments);
+  }
+  if (const int status = refusal(c, o.output, inputs)) return status;
+  if (o.paletteOut) {
+    if (const int status = refusal(c, *o.paletteOut, inputs)) return status;
+  }
+  const PaletteFormat paletteOutFormat =
+      o.paletteOut ? formatFromName(*o.paletteOut) : PaletteFormat::zorbit;
+  if (paletteOutFormat == PaletteFormat::unknown) {
+    return report(c, *o.paletteOut, "--palette-out wants a name ending in .pal or .gpl",
+                  exitBadArguments);
+  }
   const std::optional<std::vector<std::uint8_t>> bytes =
       load(c, o.picture, maxPictureBytes, "a sheet");
   if (!bytes) return exitBadInput;
@@ -322,23 +387,39 @@ int importSheet(const ImportOptions& o, Console& c) {
   if (!layout.fault.empty()) return report(c, o.picture, layout.fault, exitBadInput);
   const SheetPicture& cut = layout.picture;
 
+  std::optional<PaletteRead> palette;
+  if (o.palette && !(png.indexed && o.keepIndices)) {
+    palette = loadPalette(c, *o.palette);
+    if (!palette) return exitBadInput;
+  }
   std::vector<std::uint8_t> indices;
-  if (png.indexed) {
-    if (o.palette) {
-      printNotes(c, *o.palette, {"not used: an indexed PNG keeps its palette indices"});
+  // The colours the frames' indices refer to, for --palette-out.
+  PaletteRead colours;
+  if (png.indexed && !palette) {
+    if (o.palette) printNotes(c, *o.palette, {"not used: --keep-indices keeps the PNG's indices"});
+    indices = png.pixels;
+    colours = readPalette(*bytes);
+    if (o.paletteOut) printNotes(c, o.picture, colours.notes);
+  } else if (png.indexed) {
+    int differing = 0;
+    const std::array<std::uint8_t, 256> map = remapIndices(png, palette->palette, differing);
+    if (differing > 0) {
+      printNotes(c, o.picture,
+                 {std::to_string(differing) + " of its " + std::to_string(png.palette.size()) +
+                  " palette entries differ from " + *o.palette +
+                  "'s; their pixels take the nearest colours (--keep-indices keeps the indices)"});
     }
     indices = png.pixels;
-  } else {
-    if (!o.palette) {
-      return report(c, o.picture,
-                    std::string("is not an indexed PNG (it is ") +
-                        pngColourTypeName(png.colourType) +
-                        "): give --palette P.pal to map its colours",
-                    exitBadArguments);
-    }
-    const std::optional<PaletteRead> palette = loadPalette(c, *o.palette);
-    if (!palette) return exitBadInput;
+    for (std::uint8_t& v : indices) v = map[v];
+    colours = *palette;
+  } else if (palette) {
     indices = matchColours(png.pixels, palette->palette);
+    colours = *palette;
+  } else {
+    return report(c, o.picture,
+                  std::string("is not an indexed PNG (it is ") + pngColourTypeName(png.colourType) +
+                      "): give --palette P.pal to map its colours",
+                  exitBadArguments);
   }
 
   const int cells = cut.columns * cut.rows;
@@ -359,49 +440,24 @@ int importSheet(const ImportOptions& o, Console& c) {
                   exitBadInput);
   }
   const std::vector<std::uint16_t> store = slotsFor(cut, indices, frames, grid.blockWords);
-  return save(c, o.output, files::buildSpriteFile(store, grid.blockWords, frames), inputs);
+  const int status =
+      save(c, o.output, files::buildSpriteFile(store, grid.blockWords, frames), inputs);
+  if (status != exitDone || !o.paletteOut) return status;
+  return save(c, *o.paletteOut, paletteFileBytes(colours, paletteOutFormat, stem(o.picture)),
+              inputs);
 }
 
 int convertPalette(const PaletteOptions& o, Console& c) {
-  PaletteFormat target = PaletteFormat::unknown;
-  if (o.to) {
-    target = *o.to;
-  } else if (lowerExtension(o.output) == ".gpl") {
-    target = PaletteFormat::gimp;
-  } else if (lowerExtension(o.output) == ".pal") {
-    target = PaletteFormat::zorbit;
-  } else {
+  const PaletteFormat target = o.to.value_or(formatFromName(o.output));
+  if (target == PaletteFormat::unknown) {
     return report(c, o.output,
                   "cannot tell the format from its name; give --to zorbit, gpl or jasc",
                   exitBadArguments);
   }
-  if (outputRefused(c, o.output, {o.input})) return exitBadArguments;
+  if (const int status = refusal(c, o.output, {o.input})) return status;
   const std::optional<PaletteRead> palette = loadPalette(c, o.input);
   if (!palette) return exitBadInput;
-
-  // Text to text keeps the 8-bit colours; the program's own file has 256
-  // colours of 6 bits.
-  std::vector<platform::Rgb8> colours = palette->textColours;
-  if (palette->format == PaletteFormat::zorbit) {
-    const std::array<platform::Rgb8, 256> wide = widenPalette(palette->palette);
-    colours.assign(wide.begin(), wide.end());
-  }
-  std::string text;
-  switch (target) {
-    case PaletteFormat::zorbit:
-      return save(c, o.output, files::buildPaletteFile(palette->palette), {o.input});
-    case PaletteFormat::gimp:
-      text = gimpPaletteText(colours, palette->name.empty() ? stem(o.input) : palette->name);
-      break;
-    case PaletteFormat::jasc:
-      text = jascPaletteText(colours);
-      break;
-    case PaletteFormat::unknown:
-      break;
-  }
-  return save(c, o.output,
-              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-              {o.input});
+  return save(c, o.output, paletteFileBytes(*palette, target, stem(o.input)), {o.input});
 }
 
 int describeFile(const std::string& path, Console& c) {

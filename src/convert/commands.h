@@ -1,11 +1,13 @@
 // The five commands of zorbit-convert, on options already parsed.
 //
 // Every command reads its inputs whole, checks them, converts in memory and
-// writes its one output last, through writeOutput, so that a run that fails
-// anywhere writes nothing. Each fault is one line on the error stream,
-// "zorbit-convert: FILE: what is wrong", and sets the exit status: 1 for an
-// input that cannot be read or used, 2 for arguments that cannot be carried
-// out (an output that is an input, a run outside the sheet). Notes about an
+// writes its output last, through writeOutput, so that a run that fails
+// anywhere writes nothing (import's --palette-out is written after the
+// sprite file). Each fault is one line on the error stream, "zorbit-convert:
+// FILE: what is wrong" or "zorbit-convert: FILE is ...", and sets the exit
+// status: 1 for a file that cannot be read, used or written, 2 for
+// arguments that cannot be carried out (an output that is an input, a run
+// outside the sheet). Notes about an
 // input that is converted all the same go to the error stream as
 // "zorbit-convert: FILE: note: ...".
 #pragma once
@@ -45,7 +47,13 @@ int makeGif(const GifOptions& o, Console& c);
 
 struct ImportOptions {
   std::string picture, output;
-  std::optional<std::string> palette;  // needed for pictures that are not indexed
+  // The colours to match the picture's against: needed for pictures that are
+  // not indexed; an indexed picture's palette entries are matched to it
+  // unless keepIndices.
+  std::optional<std::string> palette;
+  bool keepIndices = false;
+  // Where to write the colours the imported frames' indices refer to.
+  std::optional<std::string> paletteOut;
   int frameWidth = 0, frameHeight = 0;
   int spacing = 0;
   std::optional<int> frames;  // default: up to the last cell that is not all colour 0

@@ -7,19 +7,17 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files.h"
-
 namespace convert {
 namespace {
 
-std::string openFault(int error) {
+std::string readFault(int error) {
   switch (error) {
     case ENOENT:
       return "no such file";
     case EACCES:
       return "not readable (permission denied)";
     default:
-      return std::string("cannot be read (") + std::strerror(error) + ")";
+      return "cannot be read (" + systemReason(error) + ")";
   }
 }
 
@@ -27,14 +25,69 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether the file or directory at path may be written: the system says so
+// and its mode grants someone write. Root passes every permission check, so
+// the mode is looked at as well: a file made read-only on purpose stays so.
+// The errno of a refusal, or 0.
+int writeRefusal(const std::string& path, const struct stat& st) {
+  if (::access(path.c_str(), W_OK) != 0) return errno;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  return 0;
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+OutputFault notWritten(int error) {
+  return {"could not be written (" + systemReason(error) +
+          "); nothing was written and an old file is as it was"};
+}
+
 }  // namespace
+
+bool samePath(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return a == b || (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sameFile(sa, sb));
+}
+
+std::string systemReason(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EROFS:
+      return "read-only file system";
+    case ENOSPC:
+    case EDQUOT:
+      return "disk full";
+    case EISDIR:
+    case ENOTDIR:
+      return "not a file";
+    case ENOENT:
+      return "no such file or directory";
+    default:
+      return std::strerror(error);
+  }
+}
 
 ReadResult readInput(const std::string& path, std::size_t maxBytes) {
   ReadResult r;
   // Non-blocking, so that a named pipe is refused below rather than waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    r.fault = openFault(errno);
+    r.fault = readFault(errno);
     return r;
   }
   struct stat st {};
@@ -48,7 +101,7 @@ ReadResult readInput(const std::string& path, std::size_t maxBytes) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      r.fault = openFault(errno);
+      r.fault = readFault(errno);
       break;
     }
     if (n == 0) break;
@@ -69,49 +122,83 @@ SplitPath splitPath(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-std::string checkOutput(const std::string& path, const std::vector<std::string>& inputs) {
+OutputFault checkOutput(const std::string& path, const std::vector<std::string>& inputs) {
   const SplitPath where = splitPath(path);
-  if (where.name.empty() || where.name == "." || where.name == "..") return "names a directory";
-  if (where.name.find_first_of("*?\\") != std::string::npos) {
-    return "a file name may not hold *, ? or \\";
+  if (where.name.empty() || where.name == "." || where.name == "..") {
+    return {"names a directory, not a file", true};
   }
   struct stat dir {};
   if (::stat(where.directory.c_str(), &dir) != 0) {
-    return "its directory " + where.directory + " does not exist";
+    return {errno == ENOENT ? "its directory " + where.directory + " does not exist"
+                            : "its directory " + where.directory + " cannot be reached (" +
+                                  systemReason(errno) + ")"};
   }
-  if (!S_ISDIR(dir.st_mode)) return where.directory + " is not a directory";
+  if (!S_ISDIR(dir.st_mode)) return {where.directory + " is not a directory"};
 
-  platform::Files files(where.directory);
-  // The file the write would replace: Files matches names without regard to
-  // case, so that may be another spelling than the one given. The spelling
-  // given is checked as well.
-  const std::string target = where.directory + "/" + files.resolve(where.name).value_or(where.name);
-  for (const std::string& candidate : {target, path}) {
-    struct stat out {};
-    if (::stat(candidate.c_str(), &out) != 0) continue;
-    if (S_ISDIR(out.st_mode)) return "is a directory";
+  struct stat out {};
+  const bool present = ::stat(path.c_str(), &out) == 0;
+  if (present) {
     for (const std::string& input : inputs) {
       struct stat in {};
       if (::stat(input.c_str(), &in) == 0 && sameFile(in, out)) {
-        return "is an input of this command (" + input + "); it is never overwritten";
+        return {"is an input of this command (" + input + "); it is never overwritten", true};
       }
     }
+    if (!S_ISREG(out.st_mode)) {
+      return {S_ISDIR(out.st_mode) ? "is a directory, not a file" : "is not a plain file"};
+    }
+    if (const int refusal = writeRefusal(path, out); refusal != 0) {
+      return {refusal == EROFS ? "is on a read-only file system; it is left as it was"
+                               : "is read-only; it is left as it was"};
+    }
   }
-  if (::access(where.directory.c_str(), W_OK) != 0) {
-    return "its directory " + where.directory + " is not writable";
+  if (const int refusal = writeRefusal(where.directory, dir); refusal != 0) {
+    return {"its directory " + where.directory + " cannot be written (" + systemReason(refusal) +
+            ")"};
   }
-  return "";
+  return {};
 }
 
-std::string writeOutput(const std::string& path, std::span<const std::uint8_t> bytes,
+OutputFault writeOutput(const std::string& path, std::span<const std::uint8_t> bytes,
                         const std::vector<std::string>& inputs) {
-  if (std::string fault = checkOutput(path, inputs); !fault.empty()) return fault;
+  if (OutputFault fault = checkOutput(path, inputs)) return fault;
   const SplitPath where = splitPath(path);
-  platform::Files files(where.directory);
-  if (!files.write(where.name, bytes)) {
-    return "could not be written (disk full?); nothing was written and an old file is as it was";
+  mode_t mode = 0;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
   }
-  return "";
+  std::string temp = where.directory + "/.zorbit-convert-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return notWritten(errno);
+  const auto abandon = [&](int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return notWritten(error);
+  };
+  if (::fchmod(fd, mode) != 0) return abandon(errno);
+  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) return abandon(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return notWritten(error);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return notWritten(error);
+  }
+  // Make the rename itself durable.
+  if (const int dirFd = ::open(where.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return {};
 }
 
 }  // namespace convert

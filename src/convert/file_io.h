@@ -1,15 +1,18 @@
 // Reading the converter's inputs and writing its outputs, by the paths given
 // on its command line.
 //
-// Inputs are read straight from their paths, up to a limit per kind of file,
-// so that a huge or endless file (a device, a pipe) never fills the memory.
-// An output goes through platform::Files for the directory it lies in: a
-// temporary file in that directory, flushed and renamed over the target, so
-// a failed run leaves no half-written file and the old file as it was.
-// Before anything is written the output is compared, as the file it would
-// really replace, with every input by device and inode, so that no spelling
-// of a path (a second name, "./", a link, another letter case that Files
-// matches) ever lets the converter overwrite what it read.
+// A path is the operating system's path exactly as typed: letter case
+// matters, and no name is looked up in the directory or shortened to an
+// alias (those are the editor's rules for its own directory, not a command
+// line's). Inputs are read straight from their paths, up to a limit per kind
+// of file, so that a huge or endless file (a device, a pipe) never fills the
+// memory. An output is written to a temporary file in its directory, flushed
+// and renamed over the target, so a failed run leaves no half-written file
+// and the old file as it was. Before anything is written the output is
+// compared with every input by device and inode, so that no spelling of a
+// path ("./", a symbolic or hard link) ever lets the converter overwrite what
+// it read; and a target or directory that may not be written (its mode
+// grants no write, even to root) is refused.
 #pragma once
 
 #include <cstddef>
@@ -38,16 +41,34 @@ struct SplitPath {
 };
 SplitPath splitPath(const std::string& path);
 
-// Whether path may take an output: an empty string, or the fault ("is an
-// input of this command", "its directory does not exist", "is a directory"
-// ...). The file path would replace is the one Files resolves it to, which
-// may be another letter case of its name.
-std::string checkOutput(const std::string& path, const std::vector<std::string>& inputs);
+// Whether two paths name the same file: the same text, or the same existing
+// file by device and inode.
+bool samePath(const std::string& a, const std::string& b);
+
+// The operating system's reason for an errno value, in the words the
+// converter's messages use: "permission denied", "read-only file system",
+// "disk full", "not a file" ...
+std::string systemReason(int error);
+
+// Why an output cannot be written. A fault of the command line itself (the
+// output is one of the inputs, or names no file) is `arguments`; the others
+// are problems of the file or its directory.
+struct OutputFault {
+  std::string text;  // empty: no fault
+  bool arguments = false;
+  explicit operator bool() const { return !text.empty(); }
+};
+
+// Whether path may take an output: no fault, or what stands in the way ("is
+// an input of this command", "its directory ... does not exist", "is
+// read-only" ...).
+OutputFault checkOutput(const std::string& path, const std::vector<std::string>& inputs);
 
 // Writes bytes to path through a temporary file and a rename, after
-// checkOutput. Returns an empty string when the file was written, else the
-// fault, with nothing written and an old file as it was.
-std::string writeOutput(const std::string& path, std::span<const std::uint8_t> bytes,
+// checkOutput. The new file keeps the permissions of the one it replaces; a
+// new one gets the usual 0666 less the umask. On a fault nothing was written
+// and an old file is as it was.
+OutputFault writeOutput(const std::string& path, std::span<const std::uint8_t> bytes,
                         const std::vector<std::string>& inputs);
 
 }  // namespace convert

@@ -35,10 +35,26 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
+void takePalette(png_structp png, png_infop info, DecodedPng* result) {
+  png_colorp entries = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &entries, &count) != 0) {
+    for (int i = 0; i < count; ++i) {
+      result->palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
+    }
+  }
+  result->paletteAlpha.assign(result->palette.size(), 255);
+  png_bytep alpha = nullptr;
+  int alphaCount = 0;
+  if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) != 0 && alpha != nullptr) {
+    for (int i = 0; i < alphaCount && i < count; ++i) result->paletteAlpha[i] = alpha[i];
+  }
+}
+
 // Decodes into result; false with reader.message set when libpng gave up.
 // The objects that outlive a long jump (result and its vectors) belong to the
 // caller; everything here is a plain pointer or a number.
-bool readPng(Reader* reader, DecodedPng* result, std::vector<png_bytep>* rows) {
+bool readPng(Reader* reader, DecodedPng* result, std::vector<png_bytep>* rows, bool pixels) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, onError, onWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -72,6 +88,11 @@ bool readPng(Reader* reader, DecodedPng* result, std::vector<png_bytep>* rows) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
+  if (result->indexed) takePalette(png, info, result);
+  if (!pixels) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+  }
 
   if (result->indexed) {
     png_set_packing(png);  // 1, 2 and 4-bit indices one to a byte
@@ -102,7 +123,7 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= signatureBytes && png_sig_cmp(bytes.data(), 0, signatureBytes) == 0;
 }
 
-DecodedPng decodePng(std::span<const std::uint8_t> bytes) {
+DecodedPng decodePng(std::span<const std::uint8_t> bytes, bool pixels) {
   DecodedPng result;
   if (!looksLikePng(bytes)) {
     result.fault = "not a PNG (no PNG signature)";
@@ -110,7 +131,7 @@ DecodedPng decodePng(std::span<const std::uint8_t> bytes) {
   }
   Reader reader{bytes.data(), bytes.size(), 0, {}};
   std::vector<png_bytep> rows;
-  if (!readPng(&reader, &result, &rows)) {
+  if (!readPng(&reader, &result, &rows, pixels)) {
     result.fault = reader.message[0] != 0 ? reader.message : "libpng could not start";
     result.pixels.clear();
   }

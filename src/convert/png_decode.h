@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_writer.h"
+
 namespace convert {
 
 struct DecodedPng {
@@ -20,6 +22,10 @@ struct DecodedPng {
   bool interlaced = false;
   bool indexed = false;       // palette picture: pixels are its indices
   bool transparency = false;  // has a tRNS chunk or an alpha channel
+  // An indexed picture's own palette as its PLTE chunk gives it, and the
+  // alpha of each entry (255 for those tRNS leaves out).
+  std::vector<platform::Rgb8> palette;
+  std::vector<std::uint8_t> paletteAlpha;
   // indexed: one palette index per pixel; otherwise four bytes per pixel,
   // red, green, blue, alpha. Rows follow one another, top row first.
   std::vector<std::uint8_t> pixels;
@@ -27,7 +33,8 @@ struct DecodedPng {
 };
 
 bool looksLikePng(std::span<const std::uint8_t> bytes);
-DecodedPng decodePng(std::span<const std::uint8_t> bytes);
+// The whole picture; with pixels false only the header and the palette.
+DecodedPng decodePng(std::span<const std::uint8_t> bytes, bool pixels = true);
 // "indexed", "greyscale", "RGB", "greyscale + alpha" or "RGBA" for a header
 // colour type.
 const char* pngColourTypeName(int colourType);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "convert/png_decode.h"
 #include "convert/sheet_layout.h"
 #include "files/memory_image.h"
 #include "files/palette_file.h"
@@ -20,6 +21,34 @@ bool validSide(int v) { return v >= minimumSide && v <= maximumSide; }
 // gives every 6-bit value back, so a palette converted to text and back is
 // the same file.
 std::int16_t narrowComponent(int c) { return static_cast<std::int16_t>((c * 63 + 127) / 255); }
+
+// The 8-bit colours a text palette or a PNG gives, and their 6-bit palette.
+void takeColours(PaletteRead& p, const std::vector<platform::Rgb8>& colours) {
+  p.colours = static_cast<int>(colours.size());
+  p.textColours = colours;
+  for (std::size_t i = 0; i < colours.size() && i < p.palette.size(); ++i) {
+    const platform::Rgb8& c = colours[i];
+    p.palette[i] = {narrowComponent(c.r), narrowComponent(c.g), narrowComponent(c.b)};
+  }
+  if (p.fault.empty() && p.colours < 256) {
+    p.notes.push_back("holds " + std::to_string(p.colours) + " colours; entries " +
+                      std::to_string(p.colours) + " to 255 are black");
+  }
+}
+
+PaletteRead readPngPalette(std::span<const std::uint8_t> file) {
+  PaletteRead p;
+  p.format = PaletteFormat::png;
+  const DecodedPng png = decodePng(file, false);
+  if (!png.fault.empty()) {
+    p.fault = png.fault;
+  } else if (!png.indexed) {
+    p.fault = std::string("has no palette to take (it is ") + pngColourTypeName(png.colourType) +
+              ", not indexed)";
+  }
+  if (p.fault.empty()) takeColours(p, png.palette);
+  return p;
+}
 
 }  // namespace
 
@@ -107,6 +136,7 @@ SpriteSheet readSpriteSheet(std::span<const std::uint8_t> file) {
 }
 
 PaletteRead readPalette(std::span<const std::uint8_t> file) {
+  if (looksLikePng(file)) return readPngPalette(file);
   PaletteRead p;
   p.format = detectPaletteFormat(file);
   switch (p.format) {
@@ -144,18 +174,10 @@ PaletteRead readPalette(std::span<const std::uint8_t> file) {
           p.format == PaletteFormat::gimp ? parseGimpPalette(file) : parseJascPalette(file);
       p.fault = text.fault;
       p.name = text.name;
-      p.colours = static_cast<int>(text.colours.size());
-      p.textColours = text.colours;
-      for (std::size_t i = 0; i < text.colours.size(); ++i) {
-        const platform::Rgb8& c = text.colours[i];
-        p.palette[i] = {narrowComponent(c.r), narrowComponent(c.g), narrowComponent(c.b)};
-      }
-      if (p.fault.empty() && p.colours < 256) {
-        p.notes.push_back("holds " + std::to_string(p.colours) + " colours; entries " +
-                          std::to_string(p.colours) + " to 255 are black");
-      }
+      takeColours(p, text.colours);
       return p;
     }
+    case PaletteFormat::png:
     case PaletteFormat::unknown:
       break;
   }

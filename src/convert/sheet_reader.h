@@ -45,18 +45,20 @@ struct PaletteRead {
   Palette palette{};  // 6-bit components
   int colours = 0;    // how many the file gave (the others are black)
   std::string name;   // the GIMP palette's name, if any
-  // A text palette's colours as the file gives them, 8 bits a component, so
-  // that text is converted to text without passing through 6 bits.
+  // A text palette's or a PNG's colours as the file gives them, 8 bits a
+  // component, so that they are written to text without passing through
+  // 6 bits.
   std::vector<platform::Rgb8> textColours;
   std::vector<std::string> notes;
   std::string fault;
 };
 
-// A palette file in any of the formats detectPaletteFormat knows. The
-// program's own must be exactly 1543 bytes with the FD signature and a
-// length field of 1536 (bytes after them are a note); the 8-bit colours of
-// text palettes become the nearest 6-bit values, c x 63 / 255 rounded, the
-// inverse of widenPalette.
+// A palette file in any of the formats detectPaletteFormat knows, or the
+// palette of an indexed PNG. The program's own must be exactly 1543 bytes
+// with the FD signature and a length field of 1536 (bytes after them are a
+// note); the 8-bit colours of text palettes and PNGs become the nearest
+// 6-bit values, c x 63 / 255 rounded, the inverse of widenPalette. Entries
+// past the colours a file gives are black.
 PaletteRead readPalette(std::span<const std::uint8_t> file);
 
 // The palette widened to the 8 bits a PNG, GIF or text palette holds,

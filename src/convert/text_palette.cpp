@@ -103,6 +103,8 @@ const char* formatName(PaletteFormat format) {
       return "GIMP palette";
     case PaletteFormat::jasc:
       return "JASC-PAL palette";
+    case PaletteFormat::png:
+      return "PNG picture's palette";
     case PaletteFormat::unknown:
       break;
   }

@@ -24,6 +24,7 @@ enum class PaletteFormat {
   zorbit,  // the program's own .pal: a memory-image file of 256 x 3 words
   gimp,
   jasc,
+  png,  // the palette of an indexed PNG picture (read, never written)
   unknown,
 };
 

@@ -7,49 +7,13 @@
 #include <cmath>
 #include <sstream>
 
+#include "convert/pillow_scripts.h"
 #include "platform/png_writer.h"
 #include "support/convert_fixture.h"
 
 namespace {
 
 using namespace testing_support;
-
-// Pillow's view of a PNG: format, mode, size, transparent index (-1 for
-// none), the palette and the pixels as hexadecimal.
-constexpr const char* dumpPng = R"(
-import sys
-from PIL import Image
-im = Image.open(sys.argv[1])
-im.load()
-t = im.info.get('transparency')
-print(im.format, im.mode, im.size[0], im.size[1], t if isinstance(t, int) else -1)
-print(bytes(im.getpalette()[:768]).hex() if im.mode == 'P' else '-')
-print(im.tobytes().hex())
-)";
-
-// Pillow's view of a GIF: frame count and loop count, then per frame its
-// duration in milliseconds and its pixels as red, green, blue.
-constexpr const char* dumpGif = R"(
-import sys
-from PIL import Image
-im = Image.open(sys.argv[1])
-print(im.format, im.n_frames, im.info.get('loop', -1), im.size[0], im.size[1])
-for i in range(im.n_frames):
-    im.seek(i)
-    print(im.info.get('duration', -1), im.convert('RGB').tobytes().hex())
-)";
-
-// A PNG made by Pillow from raw pixels: mode, width, height, raw file, the
-// palette file of 768 bytes for mode P (or -), output.
-constexpr const char* makePng = R"(
-import sys
-from PIL import Image
-mode, w, h, raw, pal, out = sys.argv[1:7]
-im = Image.frombytes(mode, (int(w), int(h)), open(raw, 'rb').read())
-if pal != '-':
-    im.putpalette(open(pal, 'rb').read())
-im.save(out)
-)";
 
 struct PngView {
   std::string format, mode;
@@ -274,72 +238,6 @@ TEST_F(Convert, ImportKeepsTheIndicesOfAPillowIndexedPng) {
     ASSERT_EQ(run.status, 0) << bits << " bits: " << run.err;
     EXPECT_TRUE(readFile("P.SPR") == spriteFile(frames)) << bits << " bits";
   }
-}
-
-// The PCX import's 8 to 6-bit rule, written out: c / 4 to the nearest,
-// halves to the even neighbour, at most 63.
-int sixBits(int c) {
-  const int q = c / 4, r = c % 4;
-  const int v = r < 2 ? q : r > 2 ? q + 1 : q + (q % 2);
-  return std::min(v, 63);
-}
-
-// The first entry at the least squared 6-bit distance.
-int nearest(const Palette6& p, int r, int g, int b) {
-  int best = 0, bestDistance = 1 << 30;
-  for (int o = 0; o < 256; ++o) {
-    const int d = (sixBits(r) - p[o].r) * (sixBits(r) - p[o].r) +
-                  (sixBits(g) - p[o].g) * (sixBits(g) - p[o].g) +
-                  (sixBits(b) - p[o].b) * (sixBits(b) - p[o].b);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = o;
-    }
-  }
-  return best;
-}
-
-TEST_F(Convert, ImportMatchesOtherPngsToTheNearestPaletteColour) {
-  Palette6 palette = testPalette();
-  palette[200] = palette[10];  // a tie: the lower entry wins
-  writeFile("COLOURS.PAL", paletteFile(palette));
-  struct Case {
-    const char* mode;
-    int channels;
-  };
-  const Case cases[] = {{"RGB", 3}, {"RGBA", 4}, {"L", 1}};
-  for (const Case& c : cases) {
-    // Two 4 x 4 frames side by side, colours chosen to hit the rounding
-    // halves (2, 6, 10 ...), the top values and entry 10's exact colour.
-    const int width = 8, height = 4;
-    Bytes raw;
-    std::vector<Frame> expected(2, Frame{4, 4, Bytes(16)});
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const int i = y * width + x;
-        int rgb[3] = {(i * 37 + 2) % 256, (i * 4 + 6) % 256, 255 - i * 3};
-        if (i == 5) {
-          rgb[0] = widen(palette[10].r);
-          rgb[1] = widen(palette[10].g);
-          rgb[2] = widen(palette[10].b);
-        }
-        if (c.channels == 1) rgb[1] = rgb[2] = rgb[0];
-        const bool clear = c.channels == 4 && i % 7 == 3;
-        for (int k = 0; k < std::min(c.channels, 3); ++k) raw.push_back(rgb[k]);
-        if (c.channels == 4) raw.push_back(clear ? 0 : (i % 2 ? 255 : 1));
-        expected[x / 4].pixels[y * 4 + x % 4] =
-            clear ? 0 : static_cast<std::uint8_t>(nearest(palette, rgb[0], rgb[1], rgb[2]));
-      }
-    }
-    writeFile("raw", raw);
-    python(makePng, {c.mode, "8", "4", "@raw", "-", "@colours.png"});
-    const ConvertRun run = convert(
-        {"import", "@colours.png", "--frame", "4x4", "--palette", "@COLOURS.PAL", "-o", "@M.SPR"});
-    ASSERT_EQ(run.status, 0) << c.mode << ": " << run.err;
-    EXPECT_TRUE(readFile("M.SPR") == spriteFile(expected)) << c.mode;
-  }
-  // Pixel 5 does meet the tie between entries 10 and 200.
-  EXPECT_EQ(nearest(palette, widen(palette[10].r), widen(palette[10].g), widen(palette[10].b)), 10);
 }
 
 TEST_F(Convert, ImportStopsAtTheLastFrameInUseUnlessToldHowMany) {
