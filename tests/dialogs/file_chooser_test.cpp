@@ -63,6 +63,37 @@ TEST(FileChooser, ListsTheFilesSortedInABoxOfTheirNumber) {
   EXPECT_EQ(z.program().currentFileName, "") << "nothing was loaded";
 }
 
+TEST(FileChooser, ListsTheNamesInOrderWhateverTheirCaseOnDisk) {
+  // The directory is read in the order of the names on disk, where every
+  // capital sorts before every small letter; the list is in the order of the
+  // names it shows.
+  struct Case {
+    const char* name;
+    std::vector<std::string> onDisk;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"all capitals", {"B.SPR", "C.SPR", "A.SPR"}, {"A.SPR", "B.SPR", "C.SPR"}},
+      {"small and capital letters", {"b.spr", "C.SPR", "a.Spr"}, {"A.SPR", "B.SPR", "C.SPR"}},
+      {"a small name before a capital one",
+       {"zed.spr", "Bee.spr", "ant.SPR"},
+       {"ANT.SPR", "BEE.SPR", "ZED.SPR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZorbitSession z;
+    for (const std::string& file : c.onDisk) z.writeFile(file, tinySprite);
+    z.startPastInfoBoxes();
+    z.run(loadMenu(1));
+    EXPECT_EQ(z.program().chooser.fileList, c.listed);
+    for (std::size_t row = 0; row < c.listed.size(); ++row) {
+      EXPECT_TRUE(textAt(z, c.listed[row], 17, 27 + 8 * static_cast<int>(row), row == 0 ? 7 : 1,
+                         row == 0 ? 1 : 7))
+          << "row " << row + 1;
+    }
+  }
+}
+
 TEST(FileChooser, TwentyFilesScrollOneEntryAtATimeUntilTheLastIsInRowSixteen) {
   ZorbitSession z;
   openChooserOn(z, 20);

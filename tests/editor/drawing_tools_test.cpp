@@ -229,6 +229,35 @@ TEST(Fill, SpreadsFromEveryDrawColourPixelOverTheClickedColour) {
   EXPECT_EQ(z.machine().pointerHalfX(), 2 * viewX(z, 8));
 }
 
+TEST(Fill, StopsAtTheFramesLeftAndRightEdges) {
+  // A wall of colour 8 in column 1 cuts column 0 off from the rest. Pixel
+  // (19, r) and pixel (0, r + 1) lie side by side in memory, not in the frame.
+  struct Case {
+    const char* name;
+    int clickColumn, clickRow;
+    bool leftStripFilled, restFilled;
+  };
+  const Case cases[] = {
+      {"right of the wall", 10, 10, false, true},
+      {"left of the wall", 0, 10, true, false},
+  };
+  auto walled = [](int x, int) { return x == 1 ? 8 : 0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 0, makeFrame(z, walled));
+    openEditor(z);
+    z.run(chooseTool(7));
+    z.run(moveToPixel(z, c.clickColumn, c.clickRow) + "press\nrelease\n");
+    Frame expected = makeFrame(z, [&](int x, int y) {
+      if (x == 1) return 8;
+      return (x == 0 ? c.leftStripFilled : c.restFilled) ? 15 : walled(x, y);
+    });
+    EXPECT_EQ(smallImage(z), expected);
+  }
+}
+
 TEST(Fill, RunsSixCyclesAndLeavesTheFarEndOfAWindingCorridor) {
   ZorbitSession z;
   z.startPastInfoBoxes();
