@@ -101,14 +101,14 @@ void putFrames(Surface& s, const SpriteImage& image, const sheet::Sheet& grid) {
   }
 }
 
-void loadSpriteFile(sheet::Workbench& bench, int entry) {
+bool loadSpriteFile(sheet::Workbench& bench, int entry) {
   const std::string* name = entryName(bench, entry);
-  if (!name) return;
+  if (!name) return false;
   bench.currentFileName = *name;
   std::optional<SpriteImage> image = readSpriteFile(bench, *name);
   if (!image) {
     reportInvalidSprite(bench);
-    return;
+    return false;
   }
   sheet::Sheet& g = bench.sheet;
   g.frameWidth = image->frameWidth;
@@ -117,6 +117,7 @@ void loadSpriteFile(sheet::Workbench& bench, int entry) {
   clearScreen(bench.surface);
   sheet::drawGrid(bench.surface, g);
   putFrames(bench.surface, *image, g);
+  return true;
 }
 
 void copyFromFile(sheet::Workbench& bench, int entry) {
@@ -211,7 +212,7 @@ void copyFromFile(sheet::Workbench& bench, int entry) {
   hidePointer(bench);
 }
 
-void saveSpriteFile(sheet::Workbench& bench) {
+SavedCells saveSpriteFile(sheet::Workbench& bench) {
   Surface& s = bench.surface;
   MouseState& mouse = bench.mouse;
   sheet::Sheet& g = bench.sheet;
@@ -246,7 +247,7 @@ void saveSpriteFile(sheet::Workbench& bench) {
       sheet::drawGrid(s, g);
       showPointer(bench);
       flushKeyboard(bench);
-      return;
+      return {};
     }
     mouse.mouseY = std::min(mouse.mouseY, maxY);
     mouse.mouseX = std::min(mouse.mouseX, maxX);
@@ -285,6 +286,7 @@ void saveSpriteFile(sheet::Workbench& bench) {
   flushKeyboard(bench);
   const std::string name = dialogs::enterFileName(bench, bench.currentFileName, 80, 70);
   showPointer(bench);
+  SavedCells saved;
   if (!name.empty()) {
     const std::string target = name + ".spr";
     std::vector<platform::DirEntry> existing = bench.io->files().find(target);
@@ -293,9 +295,11 @@ void saveSpriteFile(sheet::Workbench& bench) {
       write = dialogs::popupMenu(bench, {" Overwrite existing file ?   ", "        Cancel ? "}, 24,
                                  60, 2) == 1;
     }
-    if (write) saveOrReport(bench, target, buildSpriteFile(g.sheetStore, g.blockWords, count));
+    if (write && saveOrReport(bench, target, buildSpriteFile(g.sheetStore, g.blockWords, count)))
+      saved = {count, target};
   }
   flushKeyboard(bench);
+  return saved;
 }
 
 }  // namespace files

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "files/file_messages.h"
@@ -55,8 +56,9 @@ void putFrames(screen::Surface& s, const SpriteImage& image, const sheet::Sheet&
 // currentFileName to its name, then either shows invalidSpriteMessage with
 // the sheet unchanged, or takes the file's frame size, lays the sheet out
 // anew and shows the frames on a cleared screen. Called with the pointer
-// hidden; the caller reloads the palette and resets the cell box.
-void loadSpriteFile(sheet::Workbench& bench, int entry);
+// hidden; the caller reloads the palette and resets the cell box. True when
+// the sheet was replaced.
+bool loadSpriteFile(sheet::Workbench& bench, int entry);
 
 // Shows the frames of entry `entry` of fileList on their own grid and lets
 // the user place a box of the sheet's frame size with the mouse or the arrow
@@ -72,6 +74,10 @@ void copyFromFile(sheet::Workbench& bench, int entry);
 // outlined cells' slots as NAME.spr. Esc, an empty name or Cancel write
 // nothing; a failed write is reported and the old file stays. Called with
 // the pointer shown; leaves the sheet and its grid on the screen.
-void saveSpriteFile(sheet::Workbench& bench);
+struct SavedCells {
+  int count = 0;     // cells 0 to count - 1 were written; 0 when nothing was
+  std::string file;  // the file they went to
+};
+SavedCells saveSpriteFile(sheet::Workbench& bench);
 
 }  // namespace files

@@ -3,6 +3,8 @@
 // overriding only the calls it watches.
 #pragma once
 
+#include <utility>
+
 #include "platform/platform.h"
 
 namespace platform {
@@ -26,6 +28,8 @@ class ForwardingPlatform : public Platform {
   void setKeyRepeat(int d, int r) override { inner_.setKeyRepeat(d, r); }
   float clock() override { return inner_.clock(); }
   bool takeCloseRequest() override { return inner_.takeCloseRequest(); }
+  void setTitle(const std::string& t) override { inner_.setTitle(t); }
+  void setEndHandler(EndHandler h) override { inner_.setEndHandler(std::move(h)); }
   Files& files() override { return inner_.files(); }
   std::string commandTail() override { return inner_.commandTail(); }
   void printLine(const std::string& t) override { inner_.printLine(t); }

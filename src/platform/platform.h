@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,16 @@ class Platform {
   // The window's close button (or the session's end) asks the program to
   // offer Quit; taking the request clears it.
   virtual bool takeCloseRequest() = 0;
+
+  // The window's title; a machine without a window ignores it.
+  virtual void setTitle(const std::string& text) { (void)text; }
+
+  // What the program does when the system tells it to end at once (a
+  // logout, a closed terminal, a kill): the backend calls it from an input
+  // poll, never from the signal itself, with the signal's name, and ends the
+  // process afterwards. A machine that gets no such signals never calls it.
+  using EndHandler = std::function<void(const std::string& reason)>;
+  virtual void setEndHandler(EndHandler handler) { (void)handler; }
 
   // The files of the current directory.
   virtual Files& files() = 0;

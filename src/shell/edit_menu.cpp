@@ -7,6 +7,7 @@
 #include "files/sprite_file.h"
 #include "screen/input.h"
 #include "shell/main_menu.h"
+#include "shell/unsaved_changes.h"
 #include "transforms/animation.h"
 #include "transforms/resample.h"
 #include "transforms/sheet_resize.h"
@@ -72,7 +73,7 @@ void resizeCommand(Program& p) {
   int answer = dialogs::askQuestion(
       p, p.prompts.choiceList,
       {" Save images before resize ?", "            Yes ", "             No ", ""}, 2);
-  if (answer == 2) files::saveSpriteFile(p);
+  if (answer == 2) noteSaved(p, files::saveSpriteFile(p));
   hidePointer(p);
   if (answer == 0) return;
   int cell = sheet::cellIndexAt(p.sheet, p.mouse.mouseX, p.mouse.mouseY);

@@ -9,6 +9,7 @@
 #include "files/palette_file.h"
 #include "files/pcx_import.h"
 #include "files/sprite_file.h"
+#include "shell/unsaved_changes.h"
 
 namespace shell {
 
@@ -44,8 +45,10 @@ void resetBox(Program& p) {
   p.loop.redraw = true;
 }
 
-bool askQuit(Program& p) {
-  int answer = dialogs::askQuestion(p, p.prompts.choiceList, {" save! ", " leave "}, 0);
+bool askQuit(Program& p, int start) {
+  const int remembered = p.menus.menuMemory;
+  int answer = dialogs::askQuestion(p, p.prompts.choiceList, {" save! ", " leave "}, start);
+  if (start != 0) p.menus.menuMemory = remembered;
   if (answer != 2) return false;
   hidePointer(p);
   p.io->leaveGraphics();
@@ -66,6 +69,7 @@ void newSheet(Program& p) {
   clearScreen(p.surface);
   sheet::drawGrid(p.surface, g);
   p.currentFileName = ".spr";
+  forgetChanges(p, "");
   files::loadPalette(p);
   showPointer(p);
   resetBox(p);
@@ -76,7 +80,7 @@ void load(Program& p) {
   if (kind == loadSprite) {
     if (int entry = dialogs::chooseFile(p, "*.spr")) {
       hidePointer(p);
-      files::loadSpriteFile(p, entry);
+      if (files::loadSpriteFile(p, entry)) forgetChanges(p, p.chooser.fileList[entry - 1]);
       files::loadPalette(p);
       resetBox(p);
       showPointer(p);
@@ -167,7 +171,7 @@ void runMainMenuCommand(Program& p, int choice) {
       copyFrom(p);
       break;
     case itemSave:
-      files::saveSpriteFile(p);
+      noteSaved(p, files::saveSpriteFile(p));
       hidePointer(p);
       editor::playSaveAnimation(p, p.editor.pictures);
       showPointer(p);

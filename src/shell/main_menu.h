@@ -14,8 +14,10 @@ dialogs::ItemList mainMenuItems();
 // nothing. Quit's " leave " sets program.loop.quit and leaves graphics.
 void runMainMenuCommand(Program& program, int choice);
 
-// Quit's question; true (and graphics left) when the user chose " leave ".
-bool askQuit(Program& program);
+// Quit's question, highlighting row start (0: the remembered item); true
+// (and graphics left) when the user chose " leave ". Asked with a start row
+// of its own, it leaves the remembered item as it was.
+bool askQuit(Program& program, int start = 0);
 
 // Puts the cell box back on the first cell; the main loop draws it at the
 // pointer's cell on its next pass, and with it the current cell's rectangle

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "dialogs/ui.h"
 #include "editor/editor_state.h"
@@ -20,8 +22,21 @@ struct LoopState {
   bool quit = false;  // set by Quit's " leave "
 };
 
+// What the sheet holds that no file does yet (see unsaved_changes.h).
+struct ChangeState {
+  std::vector<std::uint8_t> marked;  // one per cell: 1 once the cell has changed
+  std::string sheetFile;  // the file the sheet was last loaded from or saved to; empty when new
+  // The screen and the frame size as the command in progress found them.
+  std::vector<std::uint8_t> before;
+  int beforeWidth = 0, beforeHeight = 0;
+  bool inCommand = false;
+  bool marksSet = false;  // the command in progress set the marks itself
+  std::string title;      // as last given to the platform
+};
+
 struct Program : sheet::Workbench {
   LoopState loop;
+  ChangeState changes;
   dialogs::ItemList mainMenu;
   dialogs::ItemList editMenu;
   transforms::AnimationState animation;  // the preview's delay, kept for the run

@@ -13,6 +13,7 @@
 #include "files/sprite_file.h"
 #include "shell/edit_menu.h"
 #include "shell/main_menu.h"
+#include "shell/unsaved_changes.h"
 
 namespace shell {
 
@@ -21,18 +22,52 @@ using namespace screen;
 namespace {
 
 // Opens the sprite file the command line names, if there is one; a name
-// that matches no file (or holds a wildcard) leaves the sheet empty.
-void openCommandLineFile(Program& p) {
+// that matches no file (or holds a wildcard) leaves the sheet empty, and the
+// terminal says so. Returns the name of the file opened, or "".
+std::string openCommandLineFile(Program& p) {
   std::string name = commandLineFileName(p.io->commandTail());
-  if (name.empty()) return;
+  if (name.empty()) return "";
   p.currentFileName = name;
   if (name.find_first_of("*?") == std::string::npos && dialogs::fileExists(p, name)) {
     p.chooser.fileList = {name};
     p.chooser.fileSizes = {p.io->files().find(name).front().size};
-    files::loadSpriteFile(p, 1);
+    if (files::loadSpriteFile(p, 1)) return name;
   } else {
     p.currentFileName = ".spr";
+    p.io->printLine("Zorbit: there is no " + name.substr(0, name.size() - 4) +
+                    ".SPR here; starting an empty sheet");
   }
+  return "";
+}
+
+// While a run is on, the platform's end signals go to it.
+class EndHandlerScope {
+ public:
+  explicit EndHandlerScope(Program& p) : io_(*p.io) {
+    io_.setEndHandler([&p](const std::string& reason) { endOnSignal(p, reason); });
+  }
+  ~EndHandlerScope() { io_.setEndHandler(nullptr); }
+  EndHandlerScope(const EndHandlerScope&) = delete;
+  EndHandlerScope& operator=(const EndHandlerScope&) = delete;
+
+ private:
+  platform::Platform& io_;
+};
+
+// The window's close button: with nothing unsaved the program ends at once;
+// otherwise Quit's question, with " save! " highlighted. True when the
+// program ends.
+bool answerCloseRequest(Program& p) {
+  if (!hasUnsavedChanges(p)) {
+    hidePointer(p);
+    p.io->leaveGraphics();
+    p.loop.quit = true;
+    return true;
+  }
+  beginCommand(p);
+  bool leave = askQuit(p, 1);
+  endCommand(p);
+  return leave;
 }
 
 }  // namespace
@@ -52,6 +87,7 @@ bool startMachine(Program& program, platform::Platform& io) {
   program = Program{};
   Program& p = program;
   p.io = &io;
+  EndHandlerScope endHandler(p);
   p.mainMenu = mainMenuItems();
   p.editMenu = editMenuItems();
   // The colour table starts as the built-in palette, so that it is a usable
@@ -80,12 +116,14 @@ int run(Program& program, platform::Platform& io) {
   files::readConfig(p);
   p.editor.drawColour = 15;
   files::loadPalette(p);
-  openCommandLineFile(p);
+  const std::string opened = openCommandLineFile(p);
   intervalElapsed(p, 5, -1.0f);
   // A sprite file opened above is on the screen already; the grid is drawn
   // over it.
   sheet::layoutSheet(p.sheet);
   sheet::drawGrid(p.surface, p.sheet);
+  forgetChanges(p, opened);
+  updateTitle(p);
   showPointer(p);
   dialogs::infoBox(p, 0);
   dialogs::infoBox(p, 6);
@@ -100,8 +138,7 @@ bool mainLoopPass(Program& p) {
   LoopState& loop = p.loop;
   MouseState& mouse = p.mouse;
 
-  // The window's close button offers Quit, as the menu's Quit does.
-  if (p.io->takeCloseRequest() && askQuit(p)) return false;
+  if (p.io->takeCloseRequest() && answerCloseRequest(p)) return false;
 
   int code = readKey(p);
   if (code == -75 || code == -77 || code == -72 || code == -80) {
@@ -139,21 +176,25 @@ bool mainLoopPass(Program& p) {
   }
 
   if (code == 2 || code == 27) {
+    beginCommand(p);
     int choice = dialogs::popupMenu(p, p.mainMenu, 10, 10, 0);
     hidePointer(p);
     drawBox(p.surface, loop.prevBoxX, loop.prevBoxY, loop.prevBoxX + g.pitchX,
             loop.prevBoxY + g.pitchY, 8);
     showPointer(p);
     runMainMenuCommand(p, choice);
+    endCommand(p);
     if (loop.quit) return false;
   }
 
   if (mouse.mouseButtons == 1 || code == 13) {
     waitRelease(p);
+    beginCommand(p);
     int choice = dialogs::popupMenu(p, p.editMenu, 10, 10, 0);
     hidePointer(p);
     runEditCommand(p, choice);
     showPointer(p);
+    endCommand(p);
   }
   return true;
 }

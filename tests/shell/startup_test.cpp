@@ -155,14 +155,4 @@ TEST(Quit, SaveReturnsToTheSheetAndLeaveEndsTheProgram) {
   EXPECT_FALSE(z.machine().inGraphics());
 }
 
-TEST(Quit, TheWindowsCloseButtonAsksTheQuitQuestion) {
-  ZorbitSession z;
-  z.startPastInfoBoxes();
-  z.machine().requestClose();
-  z.run("wait 0.1");
-  EXPECT_TRUE(boxAt(z, 10, 10, 74, 34));
-  z.run("key Down\nkey Enter");
-  EXPECT_TRUE(z.ended());
-}
-
 }  // namespace

@@ -61,6 +61,7 @@ class HeadlessPlatform final : public Platform {
   void setKeyRepeat(int delayMilliseconds, int repeatsPerSecond) override;
   float clock() override;
   bool takeCloseRequest() override;
+  void setTitle(const std::string& text) override { title_ = text; }
   Files& files() override { return files_; }
   std::string commandTail() override { return options_.commandTail; }
   void printLine(const std::string& text) override { printed_.push_back(text); }
@@ -86,6 +87,7 @@ class HeadlessPlatform final : public Platform {
   std::int64_t inputPolls() const { return inputPolls_; }
   int refreshWaits() const { return refreshWaits_; }
   const std::vector<std::string>& printed() const { return printed_; }
+  const std::string& title() const { return title_; }
   int keyRepeatDelayMs() const { return repeatDelayMs_; }
   int keyRepeatPerSecond() const { return repeatPerSecond_; }
 
@@ -112,6 +114,7 @@ class HeadlessPlatform final : public Platform {
   std::int64_t inputPolls_ = 0;
   bool closeRequested_ = false;
   std::vector<std::string> printed_;
+  std::string title_;
 };
 
 }  // namespace platform

@@ -1,0 +1,312 @@
+#include "shell/unsaved_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/sprite_file.h"
+#include "support/cell_fixtures.h"
+#include "support/file_bytes.h"
+#include "support/pcx_fixtures.h"
+#include "support/screen_checks.h"
+
+namespace {
+
+using namespace testing_support;
+
+int picture(int u, int v) { return 10 + (u * 7 + v * 3) % 90; }
+
+// The cells marked as changed.
+std::vector<int> markedCells(ZorbitSession& z) {
+  std::vector<int> out;
+  for (int k = 0; k < z.program().sheet.frameCount; ++k) {
+    if (shell::cellChanged(z.program(), k)) out.push_back(k);
+  }
+  return out;
+}
+
+// Saves the cells up to `cell` (on the first row) under the name.
+std::string saveUpTo(int cell, const std::string& name) {
+  // The outline's corner follows the pointer: column (x - 10) / 21.
+  return mainMenu(4) + "\nkey Enter\nclick " + std::to_string(21 * cell + 20) + " 15\ntype " +
+         name + "\nkey Enter\nwait 6";
+}
+
+// Cells clear of the menus at (10, 10).
+constexpr int cellA = 20, cellB = 23;
+
+TEST(UnsavedChanges, EachCommandMarksTheCellsItChangedAndNoOther) {
+  struct Case {
+    const char* name;
+    int item;
+    std::string answer;  // what follows the item, if it asks
+    bool changes;
+  };
+  const Case cases[] = {
+      {"Copy", copy, "", false},
+      {"Cut", cut, "", true},
+      {"Paste of the blank clipboard", paste, "", true},
+      {"Flip x", flipX, "", true},
+      {"Flip y", flipY, "", true},
+      {"Turn 90", turn90, "", true},
+      {"Zoom in by 20", zoomIn, "type 20\nkey Enter", true},
+      {"SPaste, then Esc", specialPaste, "key Esc", false},
+      {"SPaste Front of the blank clipboard", specialPaste, clickItem(1), false},
+      {"Undo before any change", undo, "", false},
+      {"Edit, left at once", 2, "key Enter\nclick 210 10", false},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, cellA, picture);
+    paintCell(z, cellB, picture);
+    z.run(clickCell(z, cellA) + "\n" + clickEditItem(c.item));
+    if (!c.answer.empty()) z.run(c.answer);
+    z.run("wait 0.2");
+    EXPECT_EQ(markedCells(z), c.changes ? std::vector<int>{cellA} : std::vector<int>{}) << c.name;
+    EXPECT_EQ(shell::hasUnsavedChanges(z.program()), c.changes) << c.name;
+    EXPECT_EQ(z.machine().title(), c.changes ? "*Zorbit - untitled" : "Zorbit - untitled")
+        << c.name;
+  }
+}
+
+TEST(UnsavedChanges, UndoMarksTheCellItPutsBack) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  paintCell(z, cellA, picture);
+  editCell(z, cellA, flipX);
+  z.run(mainMenu(4) + "\nkey Enter\nclick 310 195\ntype all\nkey Enter\nwait 6");
+  ASSERT_FALSE(shell::hasUnsavedChanges(z.program())) << "everything saved";
+  // Undo from another cell puts the unflipped frame back on cell A.
+  editCell(z, cellB, undo);
+  EXPECT_EQ(markedCells(z), std::vector<int>{cellA});
+}
+
+TEST(UnsavedChanges, ASaveClearsOnlyTheCellsItWrote) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  for (int cell : {3, 30}) {
+    paintCell(z, cell, picture);
+    editCell(z, cell, flipX);
+  }
+  ASSERT_EQ(markedCells(z), (std::vector<int>{3, 30}));
+  z.run(saveUpTo(5, "part"));
+  ASSERT_EQ(z.readFile("PART.spr").size(), 7u + 6 * 406) << "cells 0 to 5 were saved";
+  EXPECT_EQ(markedCells(z), std::vector<int>{30}) << "the change in cell 30 is not saved";
+  EXPECT_TRUE(shell::hasUnsavedChanges(z.program()));
+  EXPECT_EQ(z.machine().title(), "*Zorbit - PART.SPR");
+
+  // Saving the whole sheet (the outline on the last cell) leaves nothing.
+  z.run(mainMenu(4) + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6");
+  EXPECT_EQ(z.readFile("WHOLE.spr").size(), 7u + 135 * 406);
+  EXPECT_FALSE(shell::hasUnsavedChanges(z.program()));
+  EXPECT_EQ(z.machine().title(), "Zorbit - WHOLE.SPR");
+}
+
+TEST(UnsavedChanges, ASaveThatWritesNothingClearsNothing) {
+  struct Case {
+    const char* name;
+    std::string steps;
+  };
+  const Case cases[] = {
+      {"Esc on the outline", mainMenu(4) + "\nkey Enter\nkey Esc"},
+      {"an empty name", mainMenu(4) + "\nkey Enter\nkey Enter\nkey Enter"},
+      {"Cancel to overwriting", saveUpTo(2, "old") + "\n" + mainMenu(4) +
+                                    "\nkey Enter\nkey Enter\ntype old\nkey Enter\nkey Enter"},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.writeFile("OLD.SPR", spriteFileBytes(20, 20, 1));
+    z.startPastInfoBoxes();
+    paintCell(z, 0, picture);
+    editCell(z, 0, flipX);
+    z.run(c.steps + "\nwait 6");
+    EXPECT_EQ(markedCells(z), std::vector<int>{0}) << c.name;
+  }
+}
+
+TEST(UnsavedChanges, NewAndALoadForgetEveryChange) {
+  ZorbitSession z;
+  z.writeFile("HERO.SPR", spriteFileBytes(16, 16, 3));
+  z.writeFile("EMPTY.SPR", {});
+  z.startPastInfoBoxes();
+  paintCell(z, cellA, picture);
+  editCell(z, cellA, flipX);
+  ASSERT_TRUE(shell::hasUnsavedChanges(z.program()));
+
+  // A file that cannot be loaded leaves the sheet, and its changes.
+  z.run(loadMenu(1) + "\n" + chooseRow(1) + "\nkey Enter");
+  ASSERT_EQ(z.program().sheet.frameWidth, 20);
+  EXPECT_EQ(markedCells(z), std::vector<int>{cellA}) << "after the invalid EMPTY.SPR";
+
+  z.run(loadMenu(1) + "\n" + chooseRow(2));
+  ASSERT_EQ(z.program().sheet.frameWidth, 16);
+  EXPECT_EQ(markedCells(z), std::vector<int>{});
+  EXPECT_EQ(z.program().changes.marked.size(), 198u) << "one mark per cell of the new grid";
+  EXPECT_EQ(z.machine().title(), "Zorbit - HERO.SPR");
+
+  editCell(z, 2, flipX);
+  ASSERT_EQ(z.machine().title(), "*Zorbit - HERO.SPR");
+  z.run(mainMenu(1));
+  EXPECT_FALSE(shell::hasUnsavedChanges(z.program()));
+  EXPECT_EQ(z.machine().title(), "Zorbit - untitled");
+}
+
+TEST(UnsavedChanges, ASheetResizeMarksEveryCellOfTheNewGrid) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  // The resize question (edit item 19), "No", then the cut narrowed by two
+  // pixels on each side and applied.
+  z.run("click 115 10\nclick 40 160\nclick 40 34");
+  z.run("click 188 64\nclick 188 64\nclick 153 82\nclick 153 82\nclick 210 100");
+  ASSERT_EQ(z.program().sheet.frameWidth, 16);
+  EXPECT_EQ(markedCells(z).size(), 18u * 9u) << "every cell of 16 x 20";
+}
+
+TEST(UnsavedChanges, APcxImportMarksTheCellsItPainted) {
+  ZorbitSession z;
+  z.writeFile("picture.pcx", readFixture("im_40x30.pcx"));
+  z.startPastInfoBoxes();
+  // load..., PCX, the first file, Don't Match: the 40 x 30 picture covers
+  // cells 0 and 1 of the first two rows, and the band of 64 lines that the
+  // import paints reaches those of the third row too.
+  z.run("key Esc\nclick 40 26\nclick 40 26\nclick 50 30\nclick 40 34");
+  EXPECT_EQ(markedCells(z), (std::vector<int>{0, 1, 15, 16, 30, 31}));
+  EXPECT_EQ(z.machine().title(), "*Zorbit - untitled") << "the sheet is not the PCX file";
+}
+
+TEST(UnsavedChanges, TheSheetNamedOnTheCommandLineNamesTheWindow) {
+  struct Case {
+    const char* tail;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"hero", "Zorbit - HERO.SPR"},
+      {"c:\\art\\hero.pcx", "Zorbit - HERO.SPR"},
+      {"villain", "Zorbit - untitled"},
+      {"", "Zorbit - untitled"},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z({.commandTail = c.tail});
+    z.writeFile("hero.spr", spriteFileBytes(16, 8, 2));
+    z.startPastInfoBoxes();
+    EXPECT_EQ(z.machine().title(), c.title) << c.tail;
+    EXPECT_FALSE(shell::hasUnsavedChanges(z.program())) << c.tail;
+  }
+}
+
+TEST(CloseButton, WithNothingUnsavedTheProgramEndsAtOnce) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  z.machine().requestClose();
+  z.run("wait 0.1");
+  EXPECT_TRUE(z.ended());
+  EXPECT_EQ(z.exitCode(), 0);
+  EXPECT_FALSE(z.machine().inGraphics());
+}
+
+TEST(CloseButton, WithUnsavedChangesItAsksWithSaveHighlightedWhateverTheMenusRemember) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  paintCell(z, cellA, picture);
+  editCell(z, cellA, flipX);
+  // The main menu left on its second row (it opens on the edit menu's
+  // Flip x, row 7): the menus now remember row 2, which would be " leave "
+  // in the two-row question.
+  z.run("key Esc\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Esc");
+  ASSERT_EQ(z.program().menus.menuMemory, 2);
+
+  z.machine().requestClose();
+  z.run("wait 0.1");
+  ASSERT_TRUE(bevelAt(z, 10, 10, 74, 34)) << "the Quit question";
+  EXPECT_TRUE(textAt(z, " save! ", 15, 15, 7, 1)) << "\" save! \" is highlighted";
+  EXPECT_TRUE(textAt(z, " leave ", 15, 23, 1, 7));
+  z.run("key Enter");
+  EXPECT_FALSE(z.ended()) << "Enter keeps the program and the sheet";
+  EXPECT_EQ(z.program().menus.menuMemory, 2) << "the remembered row is as it was";
+  EXPECT_TRUE(shell::hasUnsavedChanges(z.program()));
+
+  // Menu Quit still starts on the remembered row.
+  z.run(mainMenu(8));
+  EXPECT_TRUE(textAt(z, " save! ", 15, 15, 7, 1));
+  z.run("key Esc");
+
+  z.machine().requestClose();
+  z.run("wait 0.1\nkey Down\nkey Enter");
+  EXPECT_TRUE(z.ended()) << "\" leave \" ends it";
+  EXPECT_EQ(z.exitCode(), 0);
+}
+
+TEST(CloseButton, ARequestInAnotherScreenIsAnsweredBackOnTheSheet) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  paintCell(z, cellA, picture);
+  editCell(z, cellA, flipX);
+  z.run(loadMenu(1));  // the chooser: "No *.spr  to load"
+  z.machine().requestClose();
+  z.run("wait 0.2");
+  EXPECT_FALSE(z.ended());
+  EXPECT_FALSE(bevelAt(z, 10, 10, 74, 34)) << "no question inside another box";
+  z.run("key Enter\nwait 0.2");
+  EXPECT_TRUE(bevelAt(z, 10, 10, 74, 34)) << "the question, back on the sheet";
+  EXPECT_TRUE(textAt(z, " save! ", 15, 15, 7, 1));
+}
+
+// Every cell of a recovery file, as the frames of the sheet's grid.
+std::vector<std::vector<std::uint8_t>> recoveredCells(ZorbitSession& z, const std::string& name) {
+  std::vector<std::uint8_t> bytes = z.readFile(name);
+  std::optional<files::SpriteImage> image = files::parseSpriteFile(bytes);
+  std::vector<std::vector<std::uint8_t>> cells;
+  if (!image) return cells;
+  for (int k = 0; k < image->slotCount; ++k) {
+    const std::uint8_t* slot = reinterpret_cast<const std::uint8_t*>(
+        image->words.data() + static_cast<std::size_t>(k) * image->blockWords);
+    cells.emplace_back(slot + 4, slot + 4 + image->frameWidth * image->frameHeight);
+  }
+  return cells;
+}
+
+TEST(Recovery, WritesEveryCellOnlyWhenThereAreUnsavedChanges) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  paintCell(z, cellA, picture);
+  EXPECT_EQ(shell::writeRecoveryFile(z.program()), "") << "nothing unsaved: no file";
+  EXPECT_FALSE(z.fileExists("RECOVER.SPR"));
+
+  paintCell(z, cellB, picture);
+  editCell(z, cellB, flipX);
+  z.writeFile("RECOVER.SPR", {1, 2, 3});
+  EXPECT_EQ(shell::writeRecoveryFile(z.program()), "RECOVER1.SPR") << "RECOVER.SPR is taken";
+  EXPECT_EQ(z.readFile("RECOVER.SPR"), (Bytes{1, 2, 3})) << "and kept";
+  std::vector<std::vector<std::uint8_t>> cells = recoveredCells(z, "RECOVER1.SPR");
+  ASSERT_EQ(cells.size(), 135u);
+  for (int k = 0; k < 135; ++k) EXPECT_EQ(cells[k], z.cellPixels(k)) << "cell " << k;
+}
+
+TEST(Recovery, InsideACommandTheSheetIsTakenAsTheCommandFoundIt) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  paintCell(z, 0, picture);
+  editCell(z, 0, flipX);
+  const std::vector<std::uint8_t> cell0 = z.cellPixels(0);
+  // The main menu covers cell 0 now.
+  z.run("key Esc");
+  ASSERT_NE(z.cellPixels(0), cell0);
+  EXPECT_EQ(shell::writeRecoveryFile(z.program()), "RECOVER.SPR");
+  std::vector<std::vector<std::uint8_t>> cells = recoveredCells(z, "RECOVER.SPR");
+  ASSERT_EQ(cells.size(), 135u);
+  EXPECT_EQ(cells[0], cell0) << "the frame, not the menu over it";
+}
+
+TEST(Recovery, NamesStayShortAndNeverTakeAnExistingFile) {
+  ZorbitSession z;
+  for (int n = 0; n <= 12; ++n) {
+    std::string digits = n == 0 ? "" : std::to_string(n);
+    z.writeFile(std::string("recover").substr(0, 8 - digits.size()) + digits + ".spr", {0});
+  }
+  z.startPastInfoBoxes();
+  EXPECT_EQ(shell::freeRecoveryName(z.program()), "RECOVE13.SPR");
+}
+
+}  // namespace
