@@ -21,6 +21,9 @@ inline constexpr int screenWidth = 320;
 inline constexpr int screenHeight = 200;
 inline constexpr int screenBytes = screenWidth * screenHeight;
 
+inline constexpr const char* closeWaitingTitle =
+    "Zorbit - close requested - leave this screen to answer";
+
 // What the mouse driver reports: x in half pixels, y in pixels, button bits
 // (bit 0 left, bit 1 right).
 struct MouseReading {
@@ -70,7 +73,8 @@ class Platform {
   virtual float clock() = 0;
 
   // The window's close button (or the session's end) asks the program to
-  // offer Quit; taking the request clears it.
+  // quit; taking the request clears it. While a request waits (the program
+  // takes it only on the sheet), a window's title says closeWaitingTitle.
   virtual bool takeCloseRequest() = 0;
 
   // The window's title; a machine without a window ignores it.

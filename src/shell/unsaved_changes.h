@@ -20,9 +20,6 @@
 
 namespace shell {
 
-inline constexpr const char* closeRequestedTitle =
-    "Zorbit - close requested - leave this screen to answer";
-
 // A fresh sheet with nothing to save: every mark cleared, for the sheet's
 // current grid. sheetFile is the file it came from, empty for a new sheet.
 void forgetChanges(Program& program, const std::string& sheetFile);

@@ -35,6 +35,7 @@ start_x() {
 
 stop_x() {
   [ -n "${ZORBIT_PID:-}" ] && kill "$ZORBIT_PID" 2>/dev/null
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   return 0
@@ -47,7 +48,7 @@ start_zorbit() {
   shift
   (cd "$dir" && exec "$ZORBIT" "$@") >"$dir/.stdout" 2>&1 &
   ZORBIT_PID=$!
-  WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorbit$' | head -n 1) ||
+  WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1) ||
     fail "the window did not appear"
   # Time to reach the first info box: a box empties the keyboard buffer as it
   # opens, so a key sent earlier would be lost.
@@ -158,4 +159,39 @@ pointer_pixel() {
     w = W; h = w * 3 / 4; if (h > H) { h = H; w = h * 4 / 3 }
     left = (W - w) / 2; top = (H - h) / 2
     printf "%d %d\n", int((px - left) * 320 / w), int((py - top) * 200 / h) }'
+}
+
+# A window manager on our X server (openbox), for what only one can do: the
+# close button (Alt+F4). Skips without openbox.
+start_wm() {
+  command -v openbox >/dev/null || skip "openbox is not installed"
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
+# What the window manager's close button does: asks the window to close.
+close_window() {
+  xdotool windowactivate --sync "$WINDOW" 2>/dev/null
+  xdotool key alt+F4
+  sleep 0.4
+}
+
+window_title() { xdotool getwindowname "$WINDOW"; }
+
+# Writes a sprite file of 20 x 20 frames $2, each pixel different: $1 is
+# the file.
+write_sheet() {
+  python3 - "$1" "${2:-2}" <<'PY'
+import struct, sys
+data = b""
+for f in range(int(sys.argv[2])):
+    pixels = bytes((f * 37 + x * 3 + y * 7) % 200 + 20 for y in range(20) for x in range(20))
+    data += struct.pack("<HH", 160, 20) + pixels + b"\0\0"
+open(sys.argv[1], "wb").write(b"\xfd" + struct.pack("<HHH", 0, 0, len(data)) + data)
+PY
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <thread>
 
+#include "platform/end_signals.h"
 #include "platform/png_writer.h"
 #include "platform/pointer_arrow.h"
 #include "platform/screenshot_name.h"
@@ -142,7 +143,7 @@ bool SdlPlatform::openWindow() {
       --multiple;
     }
   }
-  window_ = SDL_CreateWindow("Zorbit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              screenWidth * multiple, shownHeight * multiple,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) return false;
@@ -416,6 +417,12 @@ void SdlPlatform::saveScreenshot() {
 // Events
 
 void SdlPlatform::pump(bool mayWait) {
+  if (const char* signal = takeEndSignal()) {
+    if (endHandler_) endHandler_(signal);
+    closeWindow();
+    if (sdlStarted_) SDL_Quit();
+    endBySignal();
+  }
   if (!sdlStarted_) return;
   bool hadEvents = drainEvents(systemPumpDue());
   addRepeats();
@@ -474,12 +481,12 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
   if (event.type != SDL_TEXTINPUT) keyboard_.settleKeypad();
   switch (event.type) {
     case SDL_QUIT:
-      closeRequested_ = true;
+      requestClose();
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          closeRequested_ = true;
+          requestClose();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           updateLayout();
@@ -690,10 +697,26 @@ float SdlPlatform::clock() {
   return static_cast<float>(seconds);
 }
 
+void SdlPlatform::requestClose() {
+  closeRequested_ = true;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, closeWaitingTitle);
+}
+
 bool SdlPlatform::takeCloseRequest() {
   bool requested = closeRequested_;
   closeRequested_ = false;
+  if (requested && window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
   return requested;
+}
+
+void SdlPlatform::setTitle(const std::string& text) {
+  title_ = text;
+  if (window_ != nullptr && !closeRequested_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void SdlPlatform::setEndHandler(EndHandler handler) {
+  endHandler_ = std::move(handler);
+  catchEndSignals();
 }
 
 void SdlPlatform::printLine(const std::string& text) {

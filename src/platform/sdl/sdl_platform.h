@@ -74,7 +74,11 @@ class SdlPlatform final : public Platform {
 
   // Seconds since local midnight, to the microsecond before float rounding.
   float clock() override;
+  // Until the request is taken, the title says that it waits.
   bool takeCloseRequest() override;
+  void setTitle(const std::string& text) override;
+  // Also starts catching the end signals (platform/end_signals.h).
+  void setEndHandler(EndHandler handler) override;
   Files& files() override { return files_; }
   std::string commandTail() override { return tail_; }
 
@@ -86,6 +90,8 @@ class SdlPlatform final : public Platform {
   using Clock = std::chrono::steady_clock;
 
   bool openWindow();
+  // The close button (or the desktop) asks the program to quit.
+  void requestClose();
   void closeWindow();
   // (Re)makes the textures for the current output size; false without a
   // renderer.
@@ -186,6 +192,8 @@ class SdlPlatform final : public Platform {
   Keyboard keyboard_;
 
   bool closeRequested_ = false;
+  std::string title_ = "Zorbit";
+  EndHandler endHandler_;
 
   int displayFd_ = -1;  // X connection, or -1 (see systemPumpDue)
   bool forcePump_ = true;

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The window's close button (Alt+F4 under openbox) never discards work:
+# with nothing unsaved the editor ends at once; with unsaved changes it asks
+# Quit's question with " save! " highlighted, even when the menus remember
+# the second row; a close asked for inside another screen waits, with the
+# title saying so, until the user is back on the sheet. The title names the
+# sheet, with a "*" while there are unsaved changes.
+set -u
+ZORBIT=$1
+REPLAY=$2
+. "$(dirname "$0")/window_lib.sh"
+
+prepare_two_runs
+dir=$work/window
+write_sheet "$dir/HERO.SPR"
+
+start_x
+start_wm
+
+expect_title() {
+  local title
+  title=$(window_title)
+  [ "$title" = "$1" ] || fail "the title is \"$title\", not \"$1\" ($2)"
+}
+
+running() { kill -0 "$ZORBIT_PID" 2>/dev/null; }
+
+# Nothing unsaved: the close button ends the editor at once.
+start_zorbit "$dir" HERO
+key Return
+key Return
+expect_title "Zorbit - HERO.SPR" "a sheet just loaded"
+close_window
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "with nothing unsaved, the close button gave status $EXIT_STATUS"
+
+# A change, and the menus left remembering row 2 (load..., then Esc in its
+# question): Enter after the close button must keep the editor.
+start_zorbit "$dir" HERO
+key Return
+key Return
+click 10 10             # cell 0: the edit menu
+click 40 66             # "Flip x"
+expect_title "*Zorbit - HERO.SPR" "after Flip x"
+key Escape
+click 40 26             # "load..."
+key Escape              # its question, cancelled
+close_window
+running || fail "the close button ended the editor with unsaved changes"
+key Return              # " save! "
+sleep 0.5
+running || fail "Enter in the close question ended the editor: \" leave \" was highlighted"
+expect_title "*Zorbit - HERO.SPR" "after \" save! \""
+
+# A close asked for in the file chooser waits until the sheet is back.
+key Escape
+click 40 26             # "load..."
+click 40 18             # "Sprite": the chooser
+close_window
+running || fail "the close button ended the editor inside the chooser"
+expect_title "Zorbit - close requested - leave this screen to answer" "inside the chooser"
+key Escape              # back on the sheet: the question
+expect_title "*Zorbit - HERO.SPR" "back on the sheet"
+key Down                # " leave "
+key Return
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "\" leave \" after the waiting close gave status $EXIT_STATUS"
+[ ! -e "$dir/RECOVER.SPR" ] || fail "a recovery file was written"
+echo "PASSED: the close button ends, asks with \" save! \" highlighted, or waits for the sheet"
