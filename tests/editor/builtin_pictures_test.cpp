@@ -164,8 +164,8 @@ std::vector<std::uint8_t> cellsOnly(ZorbitSession& z) {
 TEST(SaveAnimation, AfterSaveLeavesTheSheetAsItWasAndLoadsItsPicturesOnce) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  paintCell(z, 2, makeFrame(z, [](int x, int y) { return (x * 3 + y) % 16; }));
-  paintCell(z, 17, makeFrame(z, [](int x, int y) { return x == y ? 12 : 0; }));
+  paintCell(z, 2, framePixels(z, [](int x, int y) { return (x * 3 + y) % 16; }));
+  paintCell(z, 17, framePixels(z, [](int x, int y) { return x == y ? 12 : 0; }));
   const std::vector<std::uint8_t> before = cellsOnly(z);
   int refreshes = z.machine().refreshWaits();
   // Save, the main menu's fourth item: its info box, then Esc cancels the

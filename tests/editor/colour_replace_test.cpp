@@ -20,7 +20,7 @@ int mixed(int x, int y) { return y < 10 ? red : x < 10 ? blue : grey; }
 TEST(ColourView, ReplacesTheSelectedColourThenTheNewOneAtTheNextPick) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  paintCell(z, 0, makeFrame(z, mixed));
+  paintCell(z, 0, framePixels(z, mixed));
   openColourView(z);
   const editor::EditorState& e = z.program().editor;
   EXPECT_EQ(e.zoomScale, 9);
@@ -28,23 +28,23 @@ TEST(ColourView, ReplacesTheSelectedColourThenTheNewOneAtTheNextPick) {
   EXPECT_EQ(z.pixel(0, 5), 15) << "the selection mark";
   z.run(pickColour(blue));
   EXPECT_EQ(smallImage(z),
-            makeFrame(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }));
+            framePixels(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }));
   EXPECT_TRUE(showsText(z, "Color 1", 90, e.zoomHeight + 1, 7));
   z.run(pickColour(green));
   EXPECT_EQ(smallImage(z),
-            makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? grey : green; }))
+            framePixels(z, [](int x, int y) { return mixed(x, y) == grey ? grey : green; }))
       << "every pixel blue now, red or blue before, is green";
   EXPECT_EQ(z.pixel(5 * 9 + 1, 15 * 9 + 1), green) << "the view is redrawn";
   EXPECT_EQ(e.drawColour, green);
   z.run("click 100 100 right");
   EXPECT_EQ(z.cellPixels(0),
-            makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? grey : green; }));
+            framePixels(z, [](int x, int y) { return mixed(x, y) == grey ? grey : green; }));
 }
 
 TEST(ColourView, SelectsAPixelByAClickAndMovesTheMark) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  paintCell(z, 0, makeFrame(z, mixed));
+  paintCell(z, 0, framePixels(z, mixed));
   openColourView(z);
   const editor::EditorState& e = z.program().editor;
   EXPECT_EQ(z.machine().pointerHalfX(), 2 * 9) << "the pointer starts at (zoomScale, zoomScale)";
@@ -56,22 +56,22 @@ TEST(ColourView, SelectsAPixelByAClickAndMovesTheMark) {
   EXPECT_TRUE(showsText(z, "Color 7", 90, e.zoomHeight + 1, 7));
   z.run(pickColour(red));
   EXPECT_EQ(smallImage(z),
-            makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? red : mixed(x, y); }));
+            framePixels(z, [](int x, int y) { return mixed(x, y) == grey ? red : mixed(x, y); }));
 }
 
 TEST(ColourView, PickingTheSelectedColourChangesNothing) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  paintCell(z, 0, makeFrame(z, mixed));
+  paintCell(z, 0, framePixels(z, mixed));
   openColourView(z);
   z.run(pickColour(red));
-  EXPECT_EQ(smallImage(z), makeFrame(z, mixed));
+  EXPECT_EQ(smallImage(z), framePixels(z, mixed));
 }
 
 TEST(ColourView, RestoreBringsBackTheFrameAsItWasAtEntry) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  paintCell(z, 0, makeFrame(z, mixed));
+  paintCell(z, 0, framePixels(z, mixed));
   openColourView(z);
   // The button at (225, 70).
   EXPECT_EQ(z.pixel(225, 70), 7);
@@ -79,11 +79,11 @@ TEST(ColourView, RestoreBringsBackTheFrameAsItWasAtEntry) {
   z.run(pickColour(blue) + pickColour(green));
   z.run(clickAt(viewX(z, 15), viewY(z, 15)) + pickColour(red));
   z.run(clickAt(270, 81));
-  EXPECT_EQ(smallImage(z), makeFrame(z, mixed));
+  EXPECT_EQ(smallImage(z), framePixels(z, mixed));
   EXPECT_EQ(z.program().editor.underCursorColour, grey) << "the selected pixel's colour at entry";
   z.run(pickColour(green));
   EXPECT_EQ(smallImage(z),
-            makeFrame(z, [](int x, int y) { return mixed(x, y) == grey ? green : mixed(x, y); }));
+            framePixels(z, [](int x, int y) { return mixed(x, y) == grey ? green : mixed(x, y); }));
 }
 
 TEST(ColourView, LeavesByTheRightButtonOrAClickOnTheSmallImageOnly) {
@@ -103,7 +103,7 @@ TEST(ColourView, LeavesByTheRightButtonOrAClickOnTheSmallImageOnly) {
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    paintCell(z, 17, makeFrame(z, mixed));
+    paintCell(z, 17, framePixels(z, mixed));
     openColourView(z, 17);
     z.run(pickColour(blue));
     z.run(c.input);
@@ -111,7 +111,7 @@ TEST(ColourView, LeavesByTheRightButtonOrAClickOnTheSmallImageOnly) {
     EXPECT_EQ(left, c.leaves) << c.name;
     if (!c.leaves) continue;
     EXPECT_EQ(z.cellPixels(17),
-              makeFrame(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }))
+              framePixels(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }))
         << c.name;
     EXPECT_EQ(z.machine().pointerHalfX(), 2 * (cellLeft(z, 17) + 10)) << c.name;
     EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
@@ -121,7 +121,7 @@ TEST(ColourView, LeavesByTheRightButtonOrAClickOnTheSmallImageOnly) {
 TEST(ColourView, TheSwatchTextShowsUpAndLeftWhileThePickUsesThePointAfterTheRelease) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  paintCell(z, 0, makeFrame(z, mixed));
+  paintCell(z, 0, framePixels(z, mixed));
   openColourView(z);
   // (206, 98) is colour 17's top-left pixel; up and left of it is colour 0's.
   z.run("move 206 98");
@@ -134,23 +134,23 @@ TEST(ColourView, TheSwatchTextShowsUpAndLeftWhileThePickUsesThePointAfterTheRele
         moveTo(swatchX(200, blue), swatchY(92, blue)) + "release\n");
   EXPECT_EQ(z.program().editor.drawColour, blue);
   EXPECT_EQ(smallImage(z),
-            makeFrame(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }));
+            framePixels(z, [](int x, int y) { return mixed(x, y) == red ? blue : mixed(x, y); }));
 }
 
 TEST(ColourView, AReleaseOffTheScreensEdgePicksNothing) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  paintCell(z, 0, makeFrame(z, mixed));
+  paintCell(z, 0, framePixels(z, mixed));
   openColourView(z);
   z.run(moveTo(swatchX(200, blue), swatchY(92, blue)) + "press\nmove 320 100\nrelease");
   EXPECT_EQ(z.program().editor.drawColour, 15);
-  EXPECT_EQ(smallImage(z), makeFrame(z, mixed));
+  EXPECT_EQ(smallImage(z), framePixels(z, mixed));
 }
 
 TEST(ColourView, FitsTheViewTo188AndItsPickBecomesTheEditorsColour) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  useFrameSize(z, 8, 8);
+  layOutSheet(z, 8, 8);
   openColourView(z);
   EXPECT_EQ(z.program().editor.zoomScale, 24);
   EXPECT_EQ(z.pixel(192, 192), 8) << "a view of 192 x 192";
@@ -164,8 +164,8 @@ TEST(ColourView, NeverDrawsIntoTheSmallImageAtSizesThatNeedASmallerScale) {
   for (int side : {15, 22, 25, 28, 33, 34, 39, 40, 41, 49, 50, 51, 52, 53}) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    useFrameSize(z, side, side);
-    paintCell(z, 0, makeFrame(z, [](int x, int y) { return (x + y) % 2 ? red : grey; }));
+    layOutSheet(z, side, side);
+    paintCell(z, 0, framePixels(z, [](int x, int y) { return (x + y) % 2 ? red : grey; }));
     openColourView(z);
     const editor::EditorState& e = z.program().editor;
     SCOPED_TRACE(testing::Message() << side << " x " << side << ", scale " << e.zoomScale);
@@ -176,7 +176,8 @@ TEST(ColourView, NeverDrawsIntoTheSmallImageAtSizesThatNeedASmallerScale) {
     EXPECT_EQ(z.pixel(201, 0), 8);
     z.run("click 100 100 right");
     // The last pixel, grey like every pixel of even x + y, was selected.
-    EXPECT_EQ(z.cellPixels(0), makeFrame(z, [](int x, int y) { return (x + y) % 2 ? red : blue; }));
+    EXPECT_EQ(z.cellPixels(0),
+              framePixels(z, [](int x, int y) { return (x + y) % 2 ? red : blue; }));
   }
 }
 

@@ -87,7 +87,7 @@ TEST(Strokes, ReleasedOnTheirFirstPixelLeaveTheFrameAsItWas) {
   for (int tool : {2, 3, 4, 5, 6}) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    paintCell(z, 0, makeFrame(z, [](int x, int y) { return x == 6 && y == 6 ? 9 : 0; }));
+    paintCell(z, 0, framePixels(z, [](int x, int y) { return x == 6 && y == 6 ? 9 : 0; }));
     openEditor(z);
     z.run(chooseTool(tool));
     Frame before = smallImage(z);
@@ -198,7 +198,7 @@ TEST(Circle, DrawsAboutTheStartPixelClippedToTheFrame) {
 TEST(FilledCircle, WhoseCentreHasTheColourShowsOnlyTheOutline) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  Frame frame = makeFrame(z, [](int x, int y) { return x == 10 && y == 10 ? 15 : 0; });
+  Frame frame = framePixels(z, [](int x, int y) { return x == 10 && y == 10 ? 15 : 0; });
   paintCell(z, 0, frame);
   openEditor(z);
   z.run(chooseTool(6));
@@ -216,12 +216,12 @@ TEST(Fill, SpreadsFromEveryDrawColourPixelOverTheClickedColour) {
     if (d >= 16 && d <= 25) return 4;
     return x >= 17 && y >= 17 ? 9 : 0;
   };
-  paintCell(z, 0, makeFrame(z, ring));
+  paintCell(z, 0, framePixels(z, ring));
   openEditor(z);
   z.run(clickAt(swatchX(208, 4), swatchY(100, 4)));
   z.run(chooseTool(7));
   z.run(moveToPixel(z, 8, 8) + "press\nrelease\n");
-  Frame expected = makeFrame(z, [&](int x, int y) { return ring(x, y) == 9 ? 9 : 4; });
+  Frame expected = framePixels(z, [&](int x, int y) { return ring(x, y) == 9 ? 9 : 4; });
   EXPECT_EQ(smallImage(z), expected) << "inside and outside the ring";
   const editor::EditorState& e = z.program().editor;
   EXPECT_EQ(z.pixel(1 * e.zoomScale + 1, 1 * e.zoomScale + 1), 4) << "the view is redrawn";
@@ -266,7 +266,7 @@ TEST(Fill, RunsSixCyclesAndLeavesTheFarEndOfAWindingCorridor) {
   // pass only its first step right, so each of the twelve passes fills one
   // more pixel of it.
   auto corridor = [](int x, int y) { return (y == 18 - x || y == 17 - x) && x <= 17 ? 0 : 8; };
-  paintCell(z, 0, makeFrame(z, corridor));
+  paintCell(z, 0, framePixels(z, corridor));
   openEditor(z);
   z.run(chooseTool(7));
   z.run(moveToPixel(z, 0, 18) + "press\nrelease\n");
@@ -294,7 +294,7 @@ TEST(Fill, OfTheDrawingColourChangesNothingButTakesARestorePoint) {
 TEST(UndoIcon, TakesBackEveryStrokeSinceTheRestorePoint) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  Frame frame = makeFrame(z, [](int x, int y) { return (x * y) % 5; });
+  Frame frame = framePixels(z, [](int x, int y) { return (x * y) % 5; });
   paintCell(z, 0, frame);
   openEditor(z);
   z.run(chooseTool(2));
@@ -329,7 +329,7 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
     ZorbitSession z;
     z.startPastInfoBoxes();
     Frame frame =
-        makeFrame(z, [](int x, int y) { return x == 0 && y == 0 ? 4 : (x + 2 * y) % 3 + 5; });
+        framePixels(z, [](int x, int y) { return x == 0 && y == 0 ? 4 : (x + 2 * y) % 3 + 5; });
     paintCell(z, 0, frame);
     openEditor(z);
     z.run(arrow(c.direction));
@@ -349,8 +349,8 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
 TEST(Shift, ThreeLeftsOnAFrameThreeWideGiveItBack) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  useFrameSize(z, 3, 5);
-  Frame frame = makeFrame(z, [](int x, int y) { return x == 0 ? 4 : y; });
+  layOutSheet(z, 3, 5);
+  Frame frame = framePixels(z, [](int x, int y) { return x == 0 ? 4 : y; });
   paintCell(z, 0, frame);
   openEditor(z);
   z.run(arrow(0));

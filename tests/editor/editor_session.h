@@ -1,6 +1,7 @@
-// Helpers for scenario tests of the pixel editor and the colour view: a sheet
-// of a chosen frame size, frames painted into cells, the two screens opened
-// from the edit menu, and the pointer put on a zoomed pixel.
+// Helpers for scenario tests of the pixel editor and the colour view, over
+// the sheet's own (support/cell_fixtures.h): the two screens opened from the
+// edit menu, their small image, the pointer put on a zoomed pixel, the
+// swatches and their texts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,56 +13,17 @@
 
 #include "dialogs/text.h"
 #include "sheet/sheet.h"
-#include "support/zorbit_session.h"
+#include "support/cell_fixtures.h"
 
 namespace editor_testing {
 
+using testing_support::cellLeft;
+using testing_support::cellTop;
+using testing_support::framePixels;
+using testing_support::layOutSheet;
+using testing_support::paintCell;
 using testing_support::ZorbitSession;
-using Frame = std::vector<std::uint8_t>;  // rows of pixels, top row first
-
-// What New does, for any size: the sheet laid out again, an empty grid.
-inline void useFrameSize(ZorbitSession& z, int width, int height) {
-  shell::Program& p = z.program();
-  p.sheet.frameWidth = width;
-  p.sheet.frameHeight = height;
-  sheet::layoutSheet(p.sheet);
-  screen::clearScreen(p.surface);
-  sheet::drawGrid(p.surface, p.sheet);
-  p.sheet.boxX = p.sheet.boxY = p.loop.prevBoxX = p.loop.prevBoxY = 0;
-  // The current cell's rectangle follows the new size when the box is next
-  // drawn; have that happen at once rather than at the next blink.
-  p.loop.redraw = true;
-}
-
-// Top-left frame pixel of a cell on the sheet.
-inline int cellLeft(ZorbitSession& z, int cell) {
-  const sheet::Sheet& g = z.program().sheet;
-  return (cell % g.columns) * g.pitchX + 1;
-}
-inline int cellTop(ZorbitSession& z, int cell) {
-  const sheet::Sheet& g = z.program().sheet;
-  return (cell / g.columns) * g.pitchY + 1;
-}
-
-inline void paintCell(ZorbitSession& z, int cell, const Frame& frame) {
-  const sheet::Sheet& g = z.program().sheet;
-  for (int y = 0; y < g.frameHeight; ++y) {
-    for (int x = 0; x < g.frameWidth; ++x) {
-      z.program().surface.pixels[(cellTop(z, cell) + y) * 320 + cellLeft(z, cell) + x] =
-          frame[y * g.frameWidth + x];
-    }
-  }
-}
-
-// A frame of the sheet's size, each pixel from f(column, row).
-inline Frame makeFrame(ZorbitSession& z, const std::function<int(int, int)>& f) {
-  const sheet::Sheet& g = z.program().sheet;
-  Frame out;
-  for (int y = 0; y < g.frameHeight; ++y) {
-    for (int x = 0; x < g.frameWidth; ++x) out.push_back(static_cast<std::uint8_t>(f(x, y)));
-  }
-  return out;
-}
+using Frame = testing_support::FramePixels;
 
 // The small image of the editor or the colour view, as rows of pixels.
 inline Frame smallImage(ZorbitSession& z) {
@@ -81,15 +43,12 @@ inline std::string moveTo(int x, int y) {
   return "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
-// Opens edit-menu item k (1..20) on a cell: a click on the cell, then a click
-// on the item's row of the menu at (10, 10). Closes the info box that the
+// Opens edit-menu item k (1..20) on a cell and closes the info box that the
 // editor (item 2) or the colour view (item 17) shows on its first visit.
 inline void openOnCell(ZorbitSession& z, int cell, int item) {
-  const sheet::Sheet& g = z.program().sheet;
   bool firstVisit =
       (item == 2 && !z.program().info.shown[3]) || (item == 17 && !z.program().info.shown[4]);
-  z.run(clickAt(cellLeft(z, cell) + g.frameWidth / 2, cellTop(z, cell) + g.frameHeight / 2));
-  z.run(clickAt(40, 10 + 8 * item));
+  testing_support::editCell(z, cell, item);
   if (firstVisit) z.run("key Enter");
 }
 inline void openEditor(ZorbitSession& z, int cell = 0) { openOnCell(z, cell, 2); }

@@ -23,7 +23,7 @@ TEST(Editor, OpensWithTheLayoutForTheFrameSize) {
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    useFrameSize(z, c.width, c.height);
+    layOutSheet(z, c.width, c.height);
     openEditor(z);
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const editor::EditorState& e = z.program().editor;
@@ -44,7 +44,7 @@ TEST(Editor, OpensWithTheLayoutForTheFrameSize) {
 TEST(Editor, StatusLineShowsColumnRowAndTheColourUnderTheCursor) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  paintCell(z, 0, makeFrame(z, [](int x, int y) { return x == 3 && y == 12 ? 12 : 0; }));
+  paintCell(z, 0, framePixels(z, [](int x, int y) { return x == 3 && y == 12 ? 12 : 0; }));
   openEditor(z);
   const editor::EditorState& e = z.program().editor;
   int line = e.zoomHeight + 1;
@@ -137,7 +137,7 @@ TEST(Editor, EachExitWritesTheFrameBackAndPutsThePointerWhereItWas) {
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    paintCell(z, 16, makeFrame(z, [](int x, int y) { return (x + y) % 3; }));
+    paintCell(z, 16, framePixels(z, [](int x, int y) { return (x + y) % 3; }));
     Frame before = z.cellPixels(16);
     openEditor(z, 16);
     z.run(moveToPixel(z, 4, 5) + "press\nrelease\n");
@@ -185,7 +185,7 @@ TEST(Editor, AHeldArrowShiftsOnceThenEveryTwelveHundredthsOfASecond) {
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    paintCell(z, 0, makeFrame(z, [](int x, int) { return x == 0 ? 4 : 0; }));
+    paintCell(z, 0, framePixels(z, [](int x, int) { return x == 0 ? 4 : 0; }));
     openEditor(z);
     z.run("move 260 90\npress\nwait " + std::to_string(c.hold) + "\nrelease");
     int column = (20 - c.shifts) % 20;
@@ -198,7 +198,7 @@ TEST(Editor, UndoInTheEditMenuRightAfterAVisitLeavesTheCellAsEdited) {
   for (int item : {2, 17}) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    paintCell(z, 3, makeFrame(z, [](int x, int y) { return x < y ? 4 : 0; }));
+    paintCell(z, 3, framePixels(z, [](int x, int y) { return x < y ? 4 : 0; }));
     openOnCell(z, 3, item);
     if (item == 2) {
       z.run(moveToPixel(z, 15, 2) + "press\nrelease\nkey Esc");
@@ -206,7 +206,8 @@ TEST(Editor, UndoInTheEditMenuRightAfterAVisitLeavesTheCellAsEdited) {
       z.run(clickAt(swatchX(200, 9), swatchY(92, 9)) + "click 100 100 right");
     }
     Frame edited = z.cellPixels(3);
-    ASSERT_NE(edited, makeFrame(z, [](int x, int y) { return x < y ? 4 : 0; })) << "item " << item;
+    ASSERT_NE(edited, framePixels(z, [](int x, int y) { return x < y ? 4 : 0; }))
+        << "item " << item;
     z.run(clickAt(cellLeft(z, 3) + 10, cellTop(z, 3) + 10) + clickAt(40, 18));  // "Undo "
     EXPECT_EQ(z.cellPixels(3), edited) << "item " << item;
   }
@@ -222,7 +223,7 @@ TEST(Editor, NeverDrawsIntoTheSmallImageAtSizesThatNeedASmallerScale) {
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    useFrameSize(z, c.width, c.height);
+    layOutSheet(z, c.width, c.height);
     openEditor(z);
     const editor::EditorState& e = z.program().editor;
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", scale " << e.zoomScale);

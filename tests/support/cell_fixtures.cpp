@@ -19,19 +19,33 @@ void layOutSheet(ZorbitSession& z, int w, int h) {
   p.loop.redraw = true;
 }
 
-void paintCell(ZorbitSession& z, int cell, const PixelColour& colour) {
+int cellLeft(ZorbitSession& z, int cell) {
+  const sheet::Sheet& g = z.program().sheet;
+  return (cell % g.columns) * g.pitchX + 1;
+}
+
+int cellTop(ZorbitSession& z, int cell) {
+  const sheet::Sheet& g = z.program().sheet;
+  return (cell / g.columns) * g.pitchY + 1;
+}
+
+void paintCell(ZorbitSession& z, int cell, const FramePixels& frame) {
   shell::Program& p = z.program();
   const sheet::Sheet& g = p.sheet;
-  const int x0 = (cell % g.columns) * g.pitchX + 1, y0 = (cell / g.columns) * g.pitchY + 1;
+  const int x0 = cellLeft(z, cell), y0 = cellTop(z, cell);
   for (int v = 0; v < g.frameHeight; ++v) {
     for (int u = 0; u < g.frameWidth; ++u)
-      screen::setPixel(p.surface, x0 + u, y0 + v, colour(u, v));
+      p.surface.pixels[(y0 + v) * platform::screenWidth + x0 + u] = frame[v * g.frameWidth + u];
   }
 }
 
-std::vector<std::uint8_t> framePixels(ZorbitSession& z, const PixelColour& colour) {
+void paintCell(ZorbitSession& z, int cell, const PixelColour& colour) {
+  paintCell(z, cell, framePixels(z, colour));
+}
+
+FramePixels framePixels(ZorbitSession& z, const PixelColour& colour) {
   const sheet::Sheet& g = z.program().sheet;
-  std::vector<std::uint8_t> out;
+  FramePixels out;
   for (int v = 0; v < g.frameHeight; ++v) {
     for (int u = 0; u < g.frameWidth; ++u) out.push_back(static_cast<std::uint8_t>(colour(u, v)));
   }
@@ -40,8 +54,8 @@ std::vector<std::uint8_t> framePixels(ZorbitSession& z, const PixelColour& colou
 
 std::string moveToCell(ZorbitSession& z, int cell) {
   const sheet::Sheet& g = z.program().sheet;
-  const int x = (cell % g.columns) * g.pitchX + 1 + g.frameWidth / 2;
-  const int y = (cell / g.columns) * g.pitchY + 1 + g.frameHeight / 2;
+  const int x = cellLeft(z, cell) + g.frameWidth / 2;
+  const int y = cellTop(z, cell) + g.frameHeight / 2;
   return "move " + std::to_string(x) + " " + std::to_string(y);
 }
 

@@ -1,6 +1,7 @@
 // Frames on the sheet for scenario tests: laying the sheet out at a frame
-// size, painting cells straight onto the program's surface while it waits
-// for input, and the script lines that pick a cell and an edit command.
+// size, where each cell lies, painting cells straight onto the program's
+// surface while it waits for input, and the script lines that pick a cell
+// and an edit command.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +14,26 @@
 namespace testing_support {
 
 using PixelColour = std::function<int(int u, int v)>;
+// A frame of the sheet's size, row by row, top row first.
+using FramePixels = std::vector<std::uint8_t>;
 
 // Lays the sheet out for frames of w x h as New does: blank frames, the grid
-// drawn, the box back on the first cell.
+// drawn, the box back on the first cell (the current cell's rectangle
+// follows the new size at the main loop's next pass, not at the next blink).
 void layOutSheet(ZorbitSession& z, int w, int h);
+
+// The screen position of the top-left pixel of cell k's frame.
+int cellLeft(ZorbitSession& z, int cell);
+int cellTop(ZorbitSession& z, int cell);
 
 // Sets pixel (u, v) of cell k's frame to colour(u, v).
 void paintCell(ZorbitSession& z, int cell, const PixelColour& colour);
+// Puts a frame of the sheet's size into cell k.
+void paintCell(ZorbitSession& z, int cell, const FramePixels& frame);
 
-// The frame of cell k as colour(u, v) gives it, row by row (compare with
+// A frame of the sheet's size as colour(u, v) gives it (compare with
 // ZorbitSession::cellPixels).
-std::vector<std::uint8_t> framePixels(ZorbitSession& z, const PixelColour& colour);
+FramePixels framePixels(ZorbitSession& z, const PixelColour& colour);
 
 // The script line that moves the pointer to the middle of cell k.
 std::string moveToCell(ZorbitSession& z, int cell);
