@@ -151,8 +151,8 @@ TEST_F(ConvertColours, AnExactColourKeepsItsEntryThroughRgb) {
       {"64-step grey ramp, greyscale", greyRampPalette(), ramp, "L"},
   };
   for (const Case& c : cases) {
-    writeFile("P.PAL", paletteFile(c.palette));
-    const Bytes sheet = spriteFile(framesOf(c.indices));
+    writeFile("P.PAL", paletteFileBytes(c.palette));
+    const Bytes sheet = spriteFileBytes(framesOf(c.indices));
     writeFile("SHEET.SPR", sheet);
     ASSERT_EQ(convert({"export", "@SHEET.SPR", "--palette", "@P.PAL", "-o", "@sheet.png"}).status,
               0)
@@ -185,7 +185,7 @@ int nearest(const Palette6& p, int r, int g, int b) {
 TEST_F(ConvertColours, ColoursThatMatchNoEntryGoToTheNearest) {
   Palette6 palette = testPalette();
   palette[200] = palette[10];  // a tie: the lower entry wins
-  writeFile("COLOURS.PAL", paletteFile(palette));
+  writeFile("COLOURS.PAL", paletteFileBytes(palette));
   struct Case {
     const char* mode;
     int channels;
@@ -219,7 +219,7 @@ TEST_F(ConvertColours, ColoursThatMatchNoEntryGoToTheNearest) {
     const ConvertRun run = convert(
         {"import", "@colours.png", "--frame", "4x4", "--palette", "@COLOURS.PAL", "-o", "@M.SPR"});
     ASSERT_EQ(run.status, 0) << c.mode << ": " << run.err;
-    EXPECT_TRUE(readFile("M.SPR") == spriteFile(expected)) << c.mode;
+    EXPECT_TRUE(readFile("M.SPR") == spriteFileBytes(expected)) << c.mode;
   }
   // Pixel 5 does meet the tie between entries 10 and 200.
   EXPECT_EQ(nearest(palette, widen(palette[10].r), widen(palette[10].g), widen(palette[10].b)), 10);
@@ -227,7 +227,7 @@ TEST_F(ConvertColours, ColoursThatMatchNoEntryGoToTheNearest) {
 
 TEST_F(ConvertColours, AnIndexedPngsOwnPaletteIsMatchedOrKept) {
   const Palette6 ours = testPalette();
-  writeFile("OURS.PAL", paletteFile(ours));
+  writeFile("OURS.PAL", paletteFileBytes(ours));
   std::vector<Rgb> reversed = shownColours(ours);
   std::reverse(reversed.begin(), reversed.end());
   std::vector<Rgb> between = shownColours(ours);  // every colour a little off
@@ -294,7 +294,7 @@ TEST_F(ConvertColours, AnIndexedPngsOwnPaletteIsMatchedOrKept) {
     }
     std::vector<int> want;
     for (int i : all) want.push_back(c.expected(i));
-    EXPECT_TRUE(readFile("OUT.SPR") == spriteFile(framesOf(want))) << c.name;
+    EXPECT_TRUE(readFile("OUT.SPR") == spriteFileBytes(framesOf(want))) << c.name;
   }
 }
 
@@ -341,7 +341,7 @@ TEST_F(ConvertColours, AnIndexedPngsPaletteIsTakenOut) {
         << c.name << ": " << run.err;
     const Bytes got = readFile(c.output);
     if (!c.text) {
-      EXPECT_TRUE(got == paletteFile(narrowed)) << c.name;
+      EXPECT_TRUE(got == paletteFileBytes(narrowed)) << c.name;
       continue;
     }
     // Every line of three numbers is a colour, in both formats.
@@ -357,7 +357,7 @@ TEST_F(ConvertColours, AnIndexedPngsPaletteIsTakenOut) {
     }
     EXPECT_EQ(colours, odd) << c.name;
   }
-  EXPECT_TRUE(readFile("S.SPR") == spriteFile(framesOf(pixels)));
+  EXPECT_TRUE(readFile("S.SPR") == spriteFileBytes(framesOf(pixels)));
 
   python(convertMode, {"@sheet.png", "RGB", "@rgb.png"});
   const ConvertRun rgb = convert({"palette", "@rgb.png", "@NONE.PAL"});

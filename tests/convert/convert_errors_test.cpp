@@ -22,9 +22,9 @@ bool oneLine(const std::string& text) {
 class ConvertErrors : public ConvertTest {
  protected:
   void SetUp() override {
-    sheet_ = spriteFile(randomFrames(20, 20, 3, 1));
+    sheet_ = spriteFileBytes(randomFrames(20, 20, 3, 1));
     writeFile("HERO.SPR", sheet_);
-    writeFile("COLOURS.PAL", paletteFile(testPalette()));
+    writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
   }
 
   // An indexed PNG of width x height pixels of colour 1.
@@ -71,7 +71,7 @@ TEST_F(ConvertErrors, DamagedSheetsAreNamedAndNothingIsWritten) {
        "not a whole number of 8-bit pixels"},
       {"second frame's header damaged", edited(sheet_, [](Bytes& b) { b[7 + 406 + 2] = 21; }),
        "frame 1's header says width word 160 and height 21"},
-      {"more frames than the sheet's 12 cells", spriteFile(randomFrames(64, 64, 13, 2)),
+      {"more frames than the sheet's 12 cells", spriteFileBytes(randomFrames(64, 64, 13, 2)),
        "holds 13 frames, more than the 12 cells"},
   };
   for (const Case& c : cases) {
@@ -95,7 +95,7 @@ TEST_F(ConvertErrors, DamagedSheetsAreNamedAndNothingIsWritten) {
 }
 
 TEST_F(ConvertErrors, DamagedPalettesAreNamed) {
-  const Bytes palette = paletteFile(testPalette());
+  const Bytes palette = paletteFileBytes(testPalette());
   const std::string badRow = "GIMP Palette\n1 2 3\n4 5\n";
   struct Case {
     const char* name;
@@ -181,7 +181,7 @@ TEST_F(ConvertErrors, NoCommandOverwritesAnInput) {
     EXPECT_NE(run.err.find("is an input of this command"), std::string::npos) << run.err;
   }
   EXPECT_TRUE(readFile("HERO.SPR") == sheet_);
-  EXPECT_TRUE(readFile("COLOURS.PAL") == paletteFile(testPalette()));
+  EXPECT_TRUE(readFile("COLOURS.PAL") == paletteFileBytes(testPalette()));
   EXPECT_TRUE(readFile("sheet.png") == png);
   EXPECT_EQ(listing(), (std::vector<std::string>{"COLOURS.PAL", "HERO.SPR", "sheet.png"}));
 }
@@ -292,9 +292,9 @@ TEST_F(ConvertErrors, InfoSaysWhatAFileIs) {
               b[5] = static_cast<std::uint8_t>((b.size() - 7) & 0xFF);
               b[6] = static_cast<std::uint8_t>((b.size() - 7) >> 8);
             }));
-  writeFile("THREE.SPR", spriteFile(randomFrames(3, 3, 5, 4)));
+  writeFile("THREE.SPR", spriteFileBytes(randomFrames(3, 3, 5, 4)));
   // One 51 x 30 frame takes 1536 data bytes, as a palette does.
-  writeFile("WIDE.SPR", spriteFile(randomFrames(51, 30, 1, 6)));
+  writeFile("WIDE.SPR", spriteFileBytes(randomFrames(51, 30, 1, 6)));
   const std::string jasc = "JASC-PAL\r\n0100\r\n1\r\n1 2 3\r\n";
   writeFile("JASC.PAL", Bytes(jasc.begin(), jasc.end()));
   const std::string gimp = "GIMP Palette\nName: Dusk\n1 2 3\n4 5 6\n";

@@ -22,9 +22,9 @@ class ConvertPaths : public ConvertTest {
   void fresh() {
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directory(directory_);
-    sheet_ = spriteFile(randomFrames(20, 20, 3, 1));
+    sheet_ = spriteFileBytes(randomFrames(20, 20, 3, 1));
     writeFile("HERO.SPR", sheet_);
-    writeFile("COLOURS.PAL", paletteFile(testPalette()));
+    writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
   }
 
   ConvertRun exportTo(const std::string& output) const {
@@ -76,7 +76,7 @@ TEST_F(ConvertPaths, AnOutputIsThePathTypedAndNeverAnInput) {
       EXPECT_TRUE(isPng(c.made)) << c.name << ": " << c.made << " was not made";
     }
     EXPECT_TRUE(readFile("HERO.SPR") == sheet_) << c.name;
-    EXPECT_TRUE(readFile("COLOURS.PAL") == paletteFile(testPalette())) << c.name;
+    EXPECT_TRUE(readFile("COLOURS.PAL") == paletteFileBytes(testPalette())) << c.name;
     EXPECT_EQ(listing().size(), 4u + (*c.existing ? 1 : 0) + (*c.made ? 1 : 0)) << c.name;
   }
 }
@@ -171,7 +171,7 @@ class Mounted {
 
 TEST_F(ConvertPaths, AnOutputThatCannotBeWrittenSaysWhy) {
   // A full sheet of 3 x 3 frames makes a PNG of some 35 KB.
-  writeFile("FULL.SPR", spriteFile(randomFrames(3, 3, 3871, 5)));
+  writeFile("FULL.SPR", spriteFileBytes(randomFrames(3, 3, 3871, 5)));
   std::filesystem::create_directory(path("locked"));
   std::filesystem::create_directory(path("folder.png"));
   Mounted full(path("full"), "size=16k");

@@ -38,7 +38,7 @@ class Convert : public ConvertTest {
   }
 
   void writeSheet(const std::string& name, const std::vector<Frame>& frames) const {
-    writeFile(name, spriteFile(frames));
+    writeFile(name, spriteFileBytes(frames));
   }
 };
 
@@ -102,7 +102,7 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
        true},
   };
   const Palette6 palette = testPalette();
-  writeFile("COLOURS.PAL", paletteFile(palette));
+  writeFile("COLOURS.PAL", paletteFileBytes(palette));
   for (const Case& c : cases) {
     const std::vector<Frame> frames = randomFrames(c.width, c.height, c.count, 7);
     writeSheet("SHEET.SPR", frames);
@@ -142,7 +142,7 @@ TEST_F(Convert, GifPlaysTheRunAsThePreviewDoesAndLoops) {
       {"one frame", 2, 2, 0, "0.1", 1, {2}, 100},
   };
   const Palette6 palette = testPalette();
-  writeFile("COLOURS.PAL", paletteFile(palette));
+  writeFile("COLOURS.PAL", paletteFileBytes(palette));
   const std::vector<Frame> frames = randomFrames(6, 4, 6, 3);
   writeSheet("RUN.SPR", frames);
   for (const Case& c : cases) {
@@ -200,9 +200,9 @@ TEST_F(Convert, ExportThenImportGivesTheSameFrames) {
        {"--spacing", "2"}},
       {"transparent colour 0", 64, 3, 10, {"--transparent"}, {}},
   };
-  writeFile("COLOURS.PAL", paletteFile(testPalette()));
+  writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
   for (const Case& c : cases) {
-    const Bytes sheet = spriteFile(randomFrames(c.width, c.height, c.count, 11));
+    const Bytes sheet = spriteFileBytes(randomFrames(c.width, c.height, c.count, 11));
     writeFile("SHEET.SPR", sheet);
     std::vector<std::string> out = {"export",       "@SHEET.SPR", "--palette",
                                     "@COLOURS.PAL", "-o",         "@sheet.png"};
@@ -236,7 +236,7 @@ TEST_F(Convert, ImportKeepsTheIndicesOfAPillowIndexedPng) {
         << info.out;
     const ConvertRun run = convert({"import", "@pillow.png", "--frame", "5x4", "-o", "@P.SPR"});
     ASSERT_EQ(run.status, 0) << bits << " bits: " << run.err;
-    EXPECT_TRUE(readFile("P.SPR") == spriteFile(frames)) << bits << " bits";
+    EXPECT_TRUE(readFile("P.SPR") == spriteFileBytes(frames)) << bits << " bits";
   }
 }
 
@@ -249,12 +249,12 @@ TEST_F(Convert, ImportStopsAtTheLastFrameInUseUnlessToldHowMany) {
   writeFile("sheet.png", platform::encodeIndexedPng(picture.data(), 16, 8, colours));
 
   ASSERT_EQ(convert({"import", "@sheet.png", "--frame", "4x4", "-o", "@A.SPR"}).status, 0);
-  EXPECT_TRUE(readFile("A.SPR") == spriteFile(frames));
+  EXPECT_TRUE(readFile("A.SPR") == spriteFileBytes(frames));
   ASSERT_EQ(
       convert({"import", "@sheet.png", "--frame", "4x4", "--frames", "7", "-o", "@B.SPR"}).status,
       0);
   frames.resize(7, Frame{4, 4, Bytes(16, 0)});
-  EXPECT_TRUE(readFile("B.SPR") == spriteFile(frames));
+  EXPECT_TRUE(readFile("B.SPR") == spriteFileBytes(frames));
 }
 
 // GIMP's palette format as its documentation gives it, read here and only
@@ -282,7 +282,7 @@ std::vector<Rgb> readGimpPalette(const std::string& text, std::string& name, boo
 
 TEST_F(Convert, PaletteGoesToGimpAndBackUnchanged) {
   const Palette6 palette = testPalette();  // every 6-bit value occurs
-  const Bytes original = paletteFile(palette);
+  const Bytes original = paletteFileBytes(palette);
   writeFile("SUNSET.PAL", original);
   ASSERT_EQ(convert({"palette", "@SUNSET.PAL", "@sunset.gpl"}).status, 0);
 
@@ -302,7 +302,7 @@ TEST_F(Convert, PaletteGoesToGimpAndBackUnchanged) {
 }
 
 TEST_F(Convert, AJascFileNamedPalIsToldApartFromOurs) {
-  const Bytes original = paletteFile(testPalette());
+  const Bytes original = paletteFileBytes(testPalette());
   writeFile("OURS.PAL", original);
   ASSERT_EQ(convert({"palette", "@OURS.PAL", "@THEIRS.PAL", "--to", "jasc"}).status, 0);
   const Bytes jasc = readFile("THEIRS.PAL");
@@ -331,7 +331,7 @@ TEST_F(Convert, ATextPaletteOfFewColoursFillsTheRestWithBlack) {
   Palette6 expected{};
   expected[0] = {63, 63, 63};
   expected[1] = {0, 32, 1};  // 128 x 63 / 255 = 31.6, 4 x 63 / 255 = 0.99
-  EXPECT_TRUE(readFile("TWO.PAL") == paletteFile(expected));
+  EXPECT_TRUE(readFile("TWO.PAL") == paletteFileBytes(expected));
 }
 
 }  // namespace

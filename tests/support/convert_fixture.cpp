@@ -26,11 +26,6 @@ std::string shellQuote(const std::string& s) {
   return q + "'";
 }
 
-void putWord(Bytes& out, int v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
 }  // namespace
 
 ConvertTest::ConvertTest() {
@@ -101,38 +96,6 @@ std::string ConvertTest::python(const std::string& script, std::vector<std::stri
   }
   std::filesystem::remove(scriptPath);
   return output;
-}
-
-Bytes memoryImage(const Bytes& data) {
-  Bytes out = {0xFD};
-  putWord(out, 0);
-  putWord(out, 0);
-  putWord(out, static_cast<int>(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  return out;
-}
-
-Bytes spriteFile(const std::vector<Frame>& frames) {
-  Bytes data;
-  for (const Frame& f : frames) {
-    const std::size_t slotBytes = 2 * static_cast<std::size_t>(f.width * f.height / 2 + 3);
-    const std::size_t start = data.size();
-    putWord(data, f.width * 8);
-    putWord(data, f.height);
-    data.insert(data.end(), f.pixels.begin(), f.pixels.end());
-    data.resize(start + slotBytes, 0);
-  }
-  return memoryImage(data);
-}
-
-Bytes paletteFile(const Palette6& palette) {
-  Bytes data;
-  for (const Rgb& c : palette) {
-    putWord(data, c.r);
-    putWord(data, c.g);
-    putWord(data, c.b);
-  }
-  return memoryImage(data);
 }
 
 Palette6 testPalette() {

@@ -1,7 +1,7 @@
 // A fresh directory for zorbit-convert tests, the converter run in-process
-// on it, files made from their documented layouts (not by the code under
-// test), and the decoders of programs no one here wrote: Pillow, run as
-// /usr/bin/python3 with a small script.
+// on it, test pictures and palettes (the files themselves are built by
+// support/file_bytes.h), and the decoders of programs no one here wrote:
+// Pillow, run as /usr/bin/python3 with a small script.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,25 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 namespace testing_support {
-
-using Bytes = std::vector<std::uint8_t>;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-using Palette6 = std::array<Rgb, 256>;
 
 struct ConvertRun {
   int status = -1;
   std::string out, err;
-};
-
-// One frame: width x height palette indices, row by row.
-struct Frame {
-  int width = 0, height = 0;
-  Bytes pixels;
 };
 
 class ConvertTest : public ::testing::Test {
@@ -56,13 +44,6 @@ class ConvertTest : public ::testing::Test {
   std::string directory_;
 };
 
-// A memory-image file: FD, segment 0, offset 0, the length, the data.
-Bytes memoryImage(const Bytes& data);
-// A sprite file of frames of one size, each in a slot of
-// (width x height) div 2 + 3 words with zero spare bytes.
-Bytes spriteFile(const std::vector<Frame>& frames);
-// A palette file of 256 entries of 6-bit red, green, blue words.
-Bytes paletteFile(const Palette6& palette);
 // A palette whose entries all differ; components 0..63.
 Palette6 testPalette();
 // Frames of pseudo-random pixels (all of them 1..255, so none is blank).

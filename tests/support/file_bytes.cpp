@@ -25,21 +25,30 @@ std::uint8_t patternPixel(int frame, int x, int y) {
   return static_cast<std::uint8_t>(1 + (frame * 37 + x * 5 + y * 11) % 250);
 }
 
-Bytes spriteFileBytes(int w, int h, int frames,
-                      const std::function<std::uint8_t(int, int, int)>& pixel) {
-  const int slotBytes = 2 * (w * h / 2 + 3);
+Bytes spriteFileBytes(const std::vector<Frame>& frames) {
   Bytes data;
-  for (int f = 0; f < frames; ++f) {
-    Bytes slot;
-    push16(slot, w * 8);
-    push16(slot, h);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) slot.push_back(pixel(f, x, y));
-    }
-    slot.resize(static_cast<std::size_t>(slotBytes), 0);
-    data.insert(data.end(), slot.begin(), slot.end());
+  for (const Frame& f : frames) {
+    const std::size_t slotBytes = 2 * static_cast<std::size_t>(f.width * f.height / 2 + 3);
+    const std::size_t start = data.size();
+    push16(data, f.width * 8);
+    push16(data, f.height);
+    data.insert(data.end(), f.pixels.begin(), f.pixels.end());
+    data.resize(start + slotBytes, 0);
   }
   return memoryImageBytes(data);
+}
+
+Bytes spriteFileBytes(int w, int h, int frames,
+                      const std::function<std::uint8_t(int, int, int)>& pixel) {
+  std::vector<Frame> all;
+  for (int f = 0; f < frames; ++f) {
+    Frame frame{w, h, {}};
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) frame.pixels.push_back(pixel(f, x, y));
+    }
+    all.push_back(std::move(frame));
+  }
+  return spriteFileBytes(all);
 }
 
 int wordAt(const Bytes& bytes, std::size_t i) { return bytes.at(i) | bytes.at(i + 1) << 8; }
@@ -50,6 +59,12 @@ Bytes paletteFileBytes(const std::vector<std::array<int, 3>>& entries) {
     for (int v : e) push16(data, v);
   }
   return memoryImageBytes(data);
+}
+
+Bytes paletteFileBytes(const Palette6& palette) {
+  std::vector<std::array<int, 3>> entries;
+  for (const Rgb& c : palette) entries.push_back({c.r, c.g, c.b});
+  return paletteFileBytes(entries);
 }
 
 }  // namespace testing_support
