@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/commands.h"
+#include "convert/describe.h"
 #include "screen/rounding.h"
 
 namespace convert {
@@ -18,198 +19,10 @@ struct OptionDef {
   bool takesValue;
 };
 
-struct CommandDef {
-  std::string_view name;
-  std::string_view summary;
-  std::string_view help;  // shown by COMMAND --help
-  int files;              // how many file arguments it takes
-  std::string_view filesText;
-  std::vector<OptionDef> options;
-};
-
-const std::vector<CommandDef>& commandDefs() {
-  static const std::vector<CommandDef> defs = {
-      {"export",
-       "a sprite file as an indexed PNG sheet",
-       "usage: zorbit-convert export SHEET.spr --palette P.pal -o OUT.png [--columns N]\n"
-       "                      [--spacing PX] [--scale K] [--transparent]\n"
-       "\n"
-       "Writes every frame of the sprite file into one indexed PNG, in cell order, N to a\n"
-       "row. Pixel values are the frames' palette indices; the PNG's palette is P.pal's,\n"
-       "each 6-bit component v widened to 8 bits as (v x 255 + 31) div 63.\n"
-       "\n"
-       "  --palette P.pal  the colours: Zorbit's .pal, or a GIMP or JASC-PAL palette\n"
-       "  -o, --output F   the PNG to write\n"
-       "  --columns N      frames per row (default: as many as the editor's grid shows\n"
-       "                   for that frame size, e.g. 15 for 20 x 20 frames)\n"
-       "  --spacing PX     pixels of colour 0 between neighbouring frames (default 0)\n"
-       "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
-       "  --transparent    mark colour 0 fully transparent\n",
-       1,
-       "one sprite file",
-       {{"palette", true},
-        {"output", true},
-        {"columns", true},
-        {"spacing", true},
-        {"scale", true},
-        {"transparent", false}}},
-      {"gif",
-       "a run of frames as an animated GIF",
-       "usage: zorbit-convert gif SHEET.spr --palette P.pal --from A --to B [--skip S]\n"
-       "                   [--delay SECONDS] [--scale K] -o OUT.gif\n"
-       "\n"
-       "Writes the frames the editor's animation preview plays for the run as a GIF that\n"
-       "loops forever: A, then every (S + 1)-th frame after it up to B; from A down\n"
-       "to B when A is greater than B. Frames are numbered from 0 in cell order.\n"
-       "\n"
-       "  --palette P.pal  the colours: Zorbit's .pal, or a GIMP or JASC-PAL palette\n"
-       "  --from A         the first frame of the run\n"
-       "  --to B           the last frame of the run\n"
-       "  --skip S         frames left out after each one shown (default 0)\n"
-       "  --delay SECONDS  how long each frame stays, 0.01..655.35, kept to hundredths\n"
-       "                   (default 0.30, the preview's first delay)\n"
-       "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
-       "  -o, --output F   the GIF to write\n",
-       1,
-       "one sprite file",
-       {{"palette", true},
-        {"from", true},
-        {"to", true},
-        {"skip", true},
-        {"delay", true},
-        {"scale", true},
-        {"output", true}}},
-      {"import",
-       "a PNG sheet as a sprite file",
-       "usage: zorbit-convert import SHEET.png --frame WxH [--spacing PX] [--palette P.pal]\n"
-       "                      [--keep-indices] [--palette-out OUT.pal] [--frames N] -o OUT.spr\n"
-       "\n"
-       "Cuts the PNG into frames of W x H pixels (3..64 each), row by row, and writes\n"
-       "them as a sprite file in that order. A colour that is a colour of the palette, as\n"
-       "the palette shows it (each 6-bit component v as (v x 255 + 31) div 63), gets that\n"
-       "entry, the lowest one if several show it; any other colour the nearest entry\n"
-       "(least squared distance in 8-bit red, green and blue, the lower index on a tie).\n"
-       "Fully transparent pixels become colour 0. An RGB or greyscale PNG needs\n"
-       "--palette. An indexed PNG keeps its indices when no --palette is given (its own\n"
-       "palette is then the sheet's, which --palette-out writes); with --palette, the\n"
-       "entries of its palette that differ from P.pal's go to their match in P.pal, and\n"
-       "a note says how many differed. A sheet with more frames than the editor's grid\n"
-       "holds for that size is refused.\n"
-       "\n"
-       "  --frame WxH      the frame size, e.g. 20x20\n"
-       "  --spacing PX     pixels between neighbouring frames in the PNG (default 0)\n"
-       "  --palette P.pal  the colours to match the PNG's against (.pal, .gpl, JASC-PAL,\n"
-       "                   or an indexed PNG's palette)\n"
-       "  --keep-indices   an indexed PNG keeps its indices even with --palette\n"
-       "  --palette-out F  also write the colours the sheet's indices refer to, as a .pal\n"
-       "                   or a .gpl (by its name)\n"
-       "  --frames N       take the first N frames (default: up to the last frame that\n"
-       "                   has a pixel other than colour 0)\n"
-       "  -o, --output F   the sprite file to write\n",
-       1,
-       "one PNG",
-       {{"frame", true},
-        {"spacing", true},
-        {"palette", true},
-        {"keep-indices", false},
-        {"palette-out", true},
-        {"frames", true},
-        {"output", true}}},
-      {"palette",
-       "a palette between Zorbit's .pal, GIMP .gpl and JASC-PAL",
-       "usage: zorbit-convert palette IN OUT [--to zorbit|gpl|jasc]\n"
-       "\n"
-       "Converts a palette, or takes the palette out of an indexed PNG. The format of IN\n"
-       "is told from its bytes, not its name, so a JASC-PAL file named .pal is read as\n"
-       "one. OUT's format is --to, or else follows its name: .gpl a GIMP palette, .pal\n"
-       "Zorbit's own (1543 bytes). Zorbit's 6-bit components v become\n"
-       "(v x 255 + 31) div 63; 8-bit components c become the nearest 6-bit value,\n"
-       "c x 63 / 255 rounded, so a .pal taken to text and back is the same file. Text\n"
-       "to text, and a PNG's palette to text, keep the 8-bit colours. Colours a text\n"
-       "palette or a PNG lacks are black in a .pal.\n"
-       "\n"
-       "  --to FORMAT      zorbit, gpl or jasc\n",
-       2,
-       "IN and OUT",
-       {{"to", true}}},
-      {"info",
-       "what a file is, and what is wrong with it",
-       "usage: zorbit-convert info FILE\n"
-       "\n"
-       "Says what FILE is: a sprite file (frame size, frames, slack bytes after the last\n"
-       "whole frame), a palette in any of the three formats, a PCX picture's header, a\n"
-       "PNG or a GIF, and what is wrong with it. Exits 1 when the file cannot be used.\n",
-       1,
-       "one file",
-       {}},
-  };
-  return defs;
-}
-
-std::string topUsage() {
-  std::string text =
-      "usage: zorbit-convert COMMAND ARGUMENTS...\n"
-      "\n"
-      "Moves art between Zorbit's sprite and palette files and today's formats.\n"
-      "\n";
-  for (const CommandDef& c : commandDefs()) {
-    std::string name(c.name);
-    name.resize(9, ' ');
-    text += "  " + name + std::string(c.summary) + "\n";
-  }
-  text +=
-      "\n"
-      "'zorbit-convert COMMAND --help' tells more. Paths are taken exactly as typed.\n"
-      "Inputs and read-only files are never overwritten; outputs are written to a\n"
-      "temporary file and renamed into place. Exit status:\n"
-      "0 done, 1 a file that cannot be read, used or written, 2 bad arguments.\n";
-  return text;
-}
-
 struct Arguments {
   std::vector<std::string> files;
   std::map<std::string, std::string, std::less<>> options;
 };
-
-// Splits args into the command's files and options; a fault says what is wrong.
-std::string parseArguments(std::span<const std::string> args, const CommandDef& def,
-                           Arguments& out) {
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      out.files.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = a == "-o" ? "--output" : a;
-    if (!name.starts_with("--")) return "unknown option " + a;
-    std::optional<std::string> value;
-    if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    name.erase(0, 2);
-    const auto found = std::find_if(def.options.begin(), def.options.end(),
-                                    [&](const OptionDef& o) { return o.name == name; });
-    if (found == def.options.end()) return "unknown option --" + name;
-    if (!found->takesValue && value) return "--" + name + " takes no value";
-    if (found->takesValue && !value) {
-      if (i + 1 == args.size()) return "--" + name + " needs a value";
-      value = args[++i];
-    }
-    if (out.options.count(name)) return "--" + name + " is given twice";
-    out.options[name] = value.value_or("");
-  }
-  if (static_cast<int>(out.files.size()) != def.files) {
-    return std::string(def.name) + " takes " + std::string(def.filesText) + ", not " +
-           std::to_string(out.files.size()) + " file argument(s)";
-  }
-  return "";
-}
 
 // Reads the options of one command, collecting the first fault.
 class OptionReader {
@@ -306,62 +119,257 @@ constexpr int maximumScale = 64;
 constexpr int maximumSpacing = 4096;
 constexpr int maximumCount = 65535;
 
-int runCommand(const CommandDef& def, const Arguments& a, Console& c, std::string& fault) {
-  OptionReader r(a);
-  const std::vector<std::string>& f = a.files;
-  int status = exitDone;
-  if (def.name == "export") {
-    ExportOptions o;
-    o.sheet = f[0];
-    o.palette = r.text("palette");
-    o.output = r.text("output");
-    o.columns = r.number("columns", 1, maximumCount);
-    o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
-    o.scale = r.number("scale", 1, maximumScale).value_or(1);
-    o.transparent = r.has("transparent");
-    if (r.fault().empty()) status = exportSheet(o, c);
-  } else if (def.name == "gif") {
-    GifOptions o;
-    o.sheet = f[0];
-    o.palette = r.text("palette");
-    o.output = r.text("output");
-    o.from = r.number("from", 0, maximumCount, true).value_or(0);
-    o.to = r.number("to", 0, maximumCount, true).value_or(0);
-    o.skip = r.number("skip", 0, maximumCount).value_or(0);
-    o.delayHundredths = r.hundredths("delay", 1, 65535).value_or(o.delayHundredths);
-    o.scale = r.number("scale", 1, maximumScale).value_or(1);
-    if (r.fault().empty()) status = makeGif(o, c);
-  } else if (def.name == "import") {
-    ImportOptions o;
-    o.picture = f[0];
-    r.frameSize("frame", o.frameWidth, o.frameHeight);
-    o.output = r.text("output");
-    o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
-    o.palette = r.optionalText("palette");
-    o.keepIndices = r.has("keep-indices");
-    o.paletteOut = r.optionalText("palette-out");
-    o.frames = r.number("frames", 1, maximumCount);
-    if (r.fault().empty()) status = importSheet(o, c);
-  } else if (def.name == "palette") {
-    PaletteOptions o;
-    o.input = f[0];
-    o.output = f[1];
-    if (const std::optional<std::string> to = r.optionalText("to")) {
-      constexpr std::pair<std::string_view, PaletteFormat> formats[] = {
-          {"zorbit", PaletteFormat::zorbit},
-          {"gpl", PaletteFormat::gimp},
-          {"jasc", PaletteFormat::jasc}};
-      for (const auto& [name, format] : formats) {
-        if (*to == name) o.to = format;
-      }
-      if (!o.to) r.fail("--to wants zorbit, gpl or jasc, not \"" + *to + "\"");
+int runExport(const Arguments& a, OptionReader& r, Console& c) {
+  ExportOptions o;
+  o.sheet = a.files[0];
+  o.palette = r.text("palette");
+  o.output = r.text("output");
+  o.columns = r.number("columns", 1, maximumCount);
+  o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
+  o.scale = r.number("scale", 1, maximumScale).value_or(1);
+  o.transparent = r.has("transparent");
+  return r.fault().empty() ? exportSheet(o, c) : exitBadArguments;
+}
+
+int runGif(const Arguments& a, OptionReader& r, Console& c) {
+  GifOptions o;
+  o.sheet = a.files[0];
+  o.palette = r.text("palette");
+  o.output = r.text("output");
+  o.from = r.number("from", 0, maximumCount, true).value_or(0);
+  o.to = r.number("to", 0, maximumCount, true).value_or(0);
+  o.skip = r.number("skip", 0, maximumCount).value_or(0);
+  o.delayHundredths = r.hundredths("delay", 1, 65535).value_or(o.delayHundredths);
+  o.scale = r.number("scale", 1, maximumScale).value_or(1);
+  return r.fault().empty() ? makeGif(o, c) : exitBadArguments;
+}
+
+int runImport(const Arguments& a, OptionReader& r, Console& c) {
+  ImportOptions o;
+  o.picture = a.files[0];
+  r.frameSize("frame", o.frameWidth, o.frameHeight);
+  o.output = r.text("output");
+  o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
+  o.palette = r.optionalText("palette");
+  o.keepIndices = r.has("keep-indices");
+  o.paletteOut = r.optionalText("palette-out");
+  o.frames = r.number("frames", 1, maximumCount);
+  return r.fault().empty() ? importSheet(o, c) : exitBadArguments;
+}
+
+int runPalette(const Arguments& a, OptionReader& r, Console& c) {
+  PaletteOptions o;
+  o.input = a.files[0];
+  o.output = a.files[1];
+  if (const std::optional<std::string> to = r.optionalText("to")) {
+    constexpr std::pair<std::string_view, PaletteFormat> formats[] = {
+        {"zorbit", PaletteFormat::zorbit},
+        {"gpl", PaletteFormat::gimp},
+        {"jasc", PaletteFormat::jasc}};
+    for (const auto& [name, format] : formats) {
+      if (*to == name) o.to = format;
     }
-    if (r.fault().empty()) status = convertPalette(o, c);
-  } else {
-    status = describeFile(f[0], c);
+    if (!o.to) r.fail("--to wants zorbit, gpl or jasc, not \"" + *to + "\"");
   }
-  fault = r.fault();
-  return fault.empty() ? status : exitBadArguments;
+  return r.fault().empty() ? convertPalette(o, c) : exitBadArguments;
+}
+
+int runInfo(const Arguments& a, OptionReader&, Console& c) { return describeFile(a.files[0], c); }
+
+struct CommandDef {
+  std::string_view name;
+  std::string_view summary;
+  std::string_view help;  // shown by COMMAND --help
+  int files;              // how many file arguments it takes
+  std::string_view filesText;
+  std::vector<OptionDef> options;
+  // Reads the options and runs the command; a fault in the options is left
+  // in the reader.
+  int (*run)(const Arguments&, OptionReader&, Console&);
+};
+
+const std::vector<CommandDef>& commandDefs() {
+  static const std::vector<CommandDef> defs = {
+      {"export",
+       "a sprite file as an indexed PNG sheet",
+       "usage: zorbit-convert export SHEET.spr --palette P.pal -o OUT.png [--columns N]\n"
+       "                      [--spacing PX] [--scale K] [--transparent]\n"
+       "\n"
+       "Writes every frame of the sprite file into one indexed PNG, in cell order, N to a\n"
+       "row. Pixel values are the frames' palette indices; the PNG's palette is P.pal's,\n"
+       "each 6-bit component v widened to 8 bits as (v x 255 + 31) div 63.\n"
+       "\n"
+       "  --palette P.pal  the colours: Zorbit's .pal, or a GIMP or JASC-PAL palette\n"
+       "  -o, --output F   the PNG to write\n"
+       "  --columns N      frames per row (default: as many as the editor's grid shows\n"
+       "                   for that frame size, e.g. 15 for 20 x 20 frames)\n"
+       "  --spacing PX     pixels of colour 0 between neighbouring frames (default 0)\n"
+       "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
+       "  --transparent    mark colour 0 fully transparent\n",
+       1,
+       "one sprite file",
+       {{"palette", true},
+        {"output", true},
+        {"columns", true},
+        {"spacing", true},
+        {"scale", true},
+        {"transparent", false}},
+       runExport},
+      {"gif",
+       "a run of frames as an animated GIF",
+       "usage: zorbit-convert gif SHEET.spr --palette P.pal --from A --to B [--skip S]\n"
+       "                   [--delay SECONDS] [--scale K] -o OUT.gif\n"
+       "\n"
+       "Writes the frames the editor's animation preview plays for the run as a GIF that\n"
+       "loops forever: A, then every (S + 1)-th frame after it up to B; from A down\n"
+       "to B when A is greater than B. Frames are numbered from 0 in cell order.\n"
+       "\n"
+       "  --palette P.pal  the colours: Zorbit's .pal, or a GIMP or JASC-PAL palette\n"
+       "  --from A         the first frame of the run\n"
+       "  --to B           the last frame of the run\n"
+       "  --skip S         frames left out after each one shown (default 0)\n"
+       "  --delay SECONDS  how long each frame stays, 0.01..655.35, kept to hundredths\n"
+       "                   (default 0.30, the preview's first delay)\n"
+       "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
+       "  -o, --output F   the GIF to write\n",
+       1,
+       "one sprite file",
+       {{"palette", true},
+        {"from", true},
+        {"to", true},
+        {"skip", true},
+        {"delay", true},
+        {"scale", true},
+        {"output", true}},
+       runGif},
+      {"import",
+       "a PNG sheet as a sprite file",
+       "usage: zorbit-convert import SHEET.png --frame WxH [--spacing PX] [--palette P.pal]\n"
+       "                      [--keep-indices] [--palette-out OUT.pal] [--frames N] -o OUT.spr\n"
+       "\n"
+       "Cuts the PNG into frames of W x H pixels (3..64 each), row by row, and writes\n"
+       "them as a sprite file in that order. A colour that is a colour of the palette, as\n"
+       "the palette shows it (each 6-bit component v as (v x 255 + 31) div 63), gets that\n"
+       "entry, the lowest one if several show it; any other colour the nearest entry\n"
+       "(least squared distance in 8-bit red, green and blue, the lower index on a tie).\n"
+       "Fully transparent pixels become colour 0. An RGB or greyscale PNG needs\n"
+       "--palette. An indexed PNG keeps its indices when no --palette is given (its own\n"
+       "palette is then the sheet's, which --palette-out writes); with --palette, the\n"
+       "entries of its palette that differ from P.pal's go to their match in P.pal, and\n"
+       "a note says how many differed. A sheet with more frames than the editor's grid\n"
+       "holds for that size is refused.\n"
+       "\n"
+       "  --frame WxH      the frame size, e.g. 20x20\n"
+       "  --spacing PX     pixels between neighbouring frames in the PNG (default 0)\n"
+       "  --palette P.pal  the colours to match the PNG's against (.pal, .gpl, JASC-PAL,\n"
+       "                   or an indexed PNG's palette)\n"
+       "  --keep-indices   an indexed PNG keeps its indices even with --palette\n"
+       "  --palette-out F  also write the colours the sheet's indices refer to, as a .pal\n"
+       "                   or a .gpl (by its name)\n"
+       "  --frames N       take the first N frames (default: up to the last frame that\n"
+       "                   has a pixel other than colour 0)\n"
+       "  -o, --output F   the sprite file to write\n",
+       1,
+       "one PNG",
+       {{"frame", true},
+        {"spacing", true},
+        {"palette", true},
+        {"keep-indices", false},
+        {"palette-out", true},
+        {"frames", true},
+        {"output", true}},
+       runImport},
+      {"palette",
+       "a palette between Zorbit's .pal, GIMP .gpl and JASC-PAL",
+       "usage: zorbit-convert palette IN OUT [--to zorbit|gpl|jasc]\n"
+       "\n"
+       "Converts a palette, or takes the palette out of an indexed PNG. The format of IN\n"
+       "is told from its bytes, not its name, so a JASC-PAL file named .pal is read as\n"
+       "one. OUT's format is --to, or else follows its name: .gpl a GIMP palette, .pal\n"
+       "Zorbit's own (1543 bytes). Zorbit's 6-bit components v become\n"
+       "(v x 255 + 31) div 63; 8-bit components c become the nearest 6-bit value,\n"
+       "c x 63 / 255 rounded, so a .pal taken to text and back is the same file. Text\n"
+       "to text, and a PNG's palette to text, keep the 8-bit colours. Colours a text\n"
+       "palette or a PNG lacks are black in a .pal.\n"
+       "\n"
+       "  --to FORMAT      zorbit, gpl or jasc\n",
+       2,
+       "IN and OUT",
+       {{"to", true}},
+       runPalette},
+      {"info",
+       "what a file is, and what is wrong with it",
+       "usage: zorbit-convert info FILE\n"
+       "\n"
+       "Says what FILE is: a sprite file (frame size, frames, slack bytes after the last\n"
+       "whole frame), a palette in any of the three formats, a PCX picture's header, a\n"
+       "PNG or a GIF, and what is wrong with it. Exits 1 when the file cannot be used.\n",
+       1,
+       "one file",
+       {},
+       runInfo},
+  };
+  return defs;
+}
+
+std::string topUsage() {
+  std::string text =
+      "usage: zorbit-convert COMMAND ARGUMENTS...\n"
+      "\n"
+      "Moves art between Zorbit's sprite and palette files and today's formats.\n"
+      "\n";
+  for (const CommandDef& c : commandDefs()) {
+    std::string name(c.name);
+    name.resize(9, ' ');
+    text += "  " + name + std::string(c.summary) + "\n";
+  }
+  text +=
+      "\n"
+      "'zorbit-convert COMMAND --help' tells more. Paths are taken exactly as typed.\n"
+      "Inputs and read-only files are never overwritten; outputs are written to a\n"
+      "temporary file and renamed into place. Exit status:\n"
+      "0 done, 1 a file that cannot be read, used or written, 2 bad arguments.\n";
+  return text;
+}
+
+// Splits args into the command's files and options; a fault says what is wrong.
+std::string parseArguments(std::span<const std::string> args, const CommandDef& def,
+                           Arguments& out) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      out.files.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = a == "-o" ? "--output" : a;
+    if (!name.starts_with("--")) return "unknown option " + a;
+    std::optional<std::string> value;
+    if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    name.erase(0, 2);
+    const auto found = std::find_if(def.options.begin(), def.options.end(),
+                                    [&](const OptionDef& o) { return o.name == name; });
+    if (found == def.options.end()) return "unknown option --" + name;
+    if (!found->takesValue && value) return "--" + name + " takes no value";
+    if (found->takesValue && !value) {
+      if (i + 1 == args.size()) return "--" + name + " needs a value";
+      value = args[++i];
+    }
+    if (out.options.count(name)) return "--" + name + " is given twice";
+    out.options[name] = value.value_or("");
+  }
+  if (static_cast<int>(out.files.size()) != def.files) {
+    return std::string(def.name) + " takes " + std::string(def.filesText) + ", not " +
+           std::to_string(out.files.size()) + " file argument(s)";
+  }
+  return "";
 }
 
 bool asksForHelp(std::span<const std::string> args) {
@@ -399,7 +407,12 @@ int runConvert(std::span<const std::string> args, std::ostream& out, std::ostrea
   Arguments parsed;
   std::string fault = parseArguments(rest, *def, parsed);
   Console console{out, err};
-  const int status = fault.empty() ? runCommand(*def, parsed, console, fault) : exitBadArguments;
+  int status = exitBadArguments;
+  if (fault.empty()) {
+    OptionReader reader(parsed);
+    status = def->run(parsed, reader, console);
+    fault = reader.fault();
+  }
   if (!fault.empty()) {
     err << "zorbit-convert " << def->name << ": " << fault << " (see zorbit-convert " << def->name
         << " --help)\n";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/colour_match.h"
+#include "convert/console.h"
 #include "convert/file_io.h"
 #include "convert/gif_encode.h"
 #include "convert/png_decode.h"
@@ -18,37 +19,6 @@
 
 namespace convert {
 namespace {
-
-constexpr const char* programName = "zorbit-convert";
-// Reading limits: a memory-image file cannot be longer; text palettes are
-// small; a picture of the largest size handled is well under this.
-constexpr std::size_t maxSpriteBytes = files::memoryImageMaxBytes;
-constexpr std::size_t maxPaletteBytes = std::size_t{1} << 20;
-constexpr std::size_t maxPictureBytes = std::size_t{256} << 20;
-
-// "zorbit-convert: FILE: what is wrong", or "zorbit-convert: FILE is ..." for
-// a fault that is a sentence about the file.
-int report(Console& c, const std::string& file, const std::string& fault, int status) {
-  c.err << programName << ": " << file << (fault.starts_with("is ") ? " " : ": ") << fault << "\n";
-  return status;
-}
-
-void printNotes(Console& c, const std::string& file, const std::vector<std::string>& notes) {
-  for (const std::string& n : notes) {
-    c.err << programName << ": " << file << ": note: " << n << "\n";
-  }
-}
-
-std::optional<std::vector<std::uint8_t>> load(Console& c, const std::string& path,
-                                              std::size_t limit, const char* kind) {
-  ReadResult r = readInput(path, limit);
-  if (!r.fault.empty()) {
-    if (r.fault.starts_with("larger")) r.fault += std::string(", too large for ") + kind;
-    report(c, path, r.fault, exitBadInput);
-    return std::nullopt;
-  }
-  return std::move(r.bytes);
-}
 
 // An input read whole and checked by check(bytes), whose result has a fault
 // and notes: the fault is reported and gives nothing, the notes are shown.
@@ -89,10 +59,6 @@ int save(Console& c, const std::string& path, std::span<const std::uint8_t> byte
 int refusal(Console& c, const std::string& path, const std::vector<std::string>& inputs) {
   const OutputFault fault = checkOutput(path, inputs);
   return fault ? reportOutput(c, path, fault) : exitDone;
-}
-
-std::string frameSize(int width, int height) {
-  return std::to_string(width) + " x " + std::to_string(height);
 }
 
 // The image blocks of the frames, pixel for pixel, turned into a sprite
@@ -204,106 +170,6 @@ std::vector<std::uint8_t> paletteFileBytes(const PaletteRead& p, PaletteFormat f
       break;
   }
   return {text.begin(), text.end()};
-}
-
-std::uint16_t wordAt(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-// The notes and the fault that end a description; the fault also goes to
-// the error stream and sets the status.
-int finishDescription(Console& c, const std::string& path, const std::vector<std::string>& notes,
-                      const std::string& fault) {
-  for (const std::string& n : notes) c.out << "  note: " << n << "\n";
-  if (fault.empty()) return exitDone;
-  c.out << "  fault: " << fault << "\n";
-  return report(c, path, fault, exitBadInput);
-}
-
-int describeSprite(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const SpriteSheet s = readSpriteSheet(bytes);
-  c.out << path << ": Zorbit sprite file (memory image, length field " << s.lengthField << ", "
-        << bytes.size() << " bytes in all)\n";
-  if (s.fault.empty() || s.image.blockWords > 0) {
-    const files::SpriteImage& im = s.image;
-    const EditorGrid grid = editorGrid(im.frameWidth, im.frameHeight);
-    c.out << "  frame size: " << frameSize(im.frameWidth, im.frameHeight) << ", slots of "
-          << 2 * im.blockWords << " bytes\n"
-          << "  frames: " << s.frames << " (a sheet of that frame size has " << grid.frameCount
-          << " cells, " << grid.columns << " columns x " << grid.rows << " rows)\n"
-          << "  slack bytes: " << s.slackBytes << "\n";
-  }
-  return finishDescription(c, path, s.notes, s.fault);
-}
-
-int describePalette(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const PaletteRead p = readPalette(bytes);
-  c.out << path << ": " << formatName(p.format);
-  if (!p.name.empty()) c.out << " \"" << p.name << "\"";
-  c.out << ", " << p.colours << " colours\n";
-  return finishDescription(c, path, p.notes, p.fault);
-}
-
-// A memory image of 1536 data bytes may be a palette or a sprite file: a
-// palette when every component is a 6-bit value, else whatever reads.
-int describeMemoryImage(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const files::MemoryImage m = files::parseMemoryImage(bytes);
-  if (bytes.size() >= files::memoryImageHeaderBytes && m.length == screen::paletteBytes) {
-    const PaletteRead p = readPalette(bytes);
-    if (p.fault.empty() && p.notes.empty()) {
-      const int status = describePalette(bytes, path, c);
-      const SpriteSheet s = readSpriteSheet(bytes);
-      if (s.fault.empty()) {
-        c.out << "  (its bytes would also read as a sprite file of " << s.frames << " frames of "
-              << frameSize(s.image.frameWidth, s.image.frameHeight) << ")\n";
-      }
-      return status;
-    }
-    if (!readSpriteSheet(bytes).fault.empty()) return describePalette(bytes, path, c);
-  }
-  return describeSprite(bytes, path, c);
-}
-
-int describePcx(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const int width = wordAt(bytes, 8) - wordAt(bytes, 4) + 1;
-  const int height = wordAt(bytes, 10) - wordAt(bytes, 6) + 1;
-  c.out << path << ": PCX picture, version " << int{bytes[1]} << ", " << frameSize(width, height)
-        << ", " << int{bytes[3]} << " bits per pixel, " << int{bytes[65]} << " plane(s), "
-        << files::pcxBytesPerLine(bytes) << " bytes per line, encoding " << int{bytes[2]} << "\n";
-  const bool marker = bytes.size() > files::pcxPaletteBytes &&
-                      bytes[bytes.size() - files::pcxPaletteBytes - 1] == 0x0C;
-  c.out << "  256-colour palette marker: " << (marker ? "present" : "absent") << "\n";
-  switch (files::checkPcx(bytes)) {
-    case files::PcxVerdict::valid:
-      return exitDone;
-    case files::PcxVerdict::manyPlanes:
-      return finishDescription(
-          c, path,
-          {"more than one plane; the editor imports it only when told to, as 8-bit pixels"}, "");
-    case files::PcxVerdict::notValid:
-      break;
-  }
-  const std::string why = bytes.size() < files::pcxHeaderBytes + files::pcxPaletteBytes
-                              ? "shorter than the 128-byte header and the 768-byte palette"
-                          : bytes[2] != 1
-                              ? "encoding " + std::to_string(bytes[2]) + " is not run-length (1)"
-                              : "its line length is 0";
-  return finishDescription(c, path, {}, "the editor cannot import it: " + why);
-}
-
-int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const DecodedPng png = decodePng(bytes);
-  c.out << path << ": PNG picture";
-  if (png.width > 0) {
-    c.out << ", " << frameSize(png.width, png.height) << ", " << pngColourTypeName(png.colourType)
-          << ", " << png.bitDepth << " bits" << (png.interlaced ? ", interlaced" : "")
-          << (png.transparency ? ", with transparency" : "");
-  }
-  c.out << "\n";
-  if (!png.fault.empty()) return finishDescription(c, path, {}, png.fault);
-  c.out << (png.indexed ? "  import keeps its palette indices\n"
-                        : "  import maps its colours to the nearest colours of a palette\n");
-  return exitDone;
 }
 
 }  // namespace
@@ -458,30 +324,6 @@ int convertPalette(const PaletteOptions& o, Console& c) {
   const std::optional<PaletteRead> palette = loadPalette(c, o.input);
   if (!palette) return exitBadInput;
   return save(c, o.output, paletteFileBytes(*palette, target, stem(o.input)), {o.input});
-}
-
-int describeFile(const std::string& path, Console& c) {
-  const std::optional<std::vector<std::uint8_t>> loaded =
-      load(c, path, maxPictureBytes, "any file this converter reads");
-  if (!loaded) return exitBadInput;
-  const std::span<const std::uint8_t> bytes = *loaded;
-  if (bytes.empty()) return report(c, path, "is empty", exitBadInput);
-  if (looksLikePng(bytes)) return describePng(bytes, path, c);
-  const PaletteFormat format = detectPaletteFormat(bytes);
-  if (format == PaletteFormat::zorbit) return describeMemoryImage(bytes, path, c);
-  if (format != PaletteFormat::unknown) return describePalette(bytes, path, c);
-  if (bytes.size() >= files::pcxHeaderBytes && bytes[0] == 0x0A) {
-    return describePcx(bytes, path, c);
-  }
-  if (bytes.size() >= 10 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
-                             std::memcmp(bytes.data(), "GIF89a", 6) == 0)) {
-    c.out << path << ": GIF picture, " << frameSize(wordAt(bytes, 6), wordAt(bytes, 8)) << "\n";
-    return exitDone;
-  }
-  return report(c, path,
-                "not a file this converter knows (a Zorbit sprite or palette file, a PNG, a "
-                "GIMP or JASC-PAL palette, a PCX or GIF picture)",
-                exitBadInput);
 }
 
 }  // namespace convert

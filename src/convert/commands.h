@@ -1,31 +1,21 @@
-// The five commands of zorbit-convert, on options already parsed.
+// The four converting commands of zorbit-convert, on options already parsed.
 //
 // Every command reads its inputs whole, checks them, converts in memory and
 // writes its output last, through writeOutput, so that a run that fails
 // anywhere writes nothing (import's --palette-out is written after the
-// sprite file). Each fault is one line on the error stream, "zorbit-convert:
-// FILE: what is wrong" or "zorbit-convert: FILE is ...", and sets the exit
-// status: 1 for a file that cannot be read, used or written, 2 for
-// arguments that cannot be carried out (an output that is an input, a run
-// outside the sheet). Notes about an
-// input that is converted all the same go to the error stream as
-// "zorbit-convert: FILE: note: ...".
+// sprite file). Faults and notes go to the error stream as console.h says;
+// an output that is an input, or a run outside the sheet, is an argument
+// that cannot be carried out.
 #pragma once
 
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "convert/console.h"
 #include "convert/text_palette.h"
 
 namespace convert {
-
-inline constexpr int exitDone = 0, exitBadInput = 1, exitBadArguments = 2;
-
-struct Console {
-  std::ostream& out;
-  std::ostream& err;
-};
 
 struct ExportOptions {
   std::string sheet, palette, output;
@@ -67,8 +57,5 @@ struct PaletteOptions {
 };
 // A palette in another format.
 int convertPalette(const PaletteOptions& o, Console& c);
-
-// What the file is, on the output stream; a fault also on the error stream.
-int describeFile(const std::string& path, Console& c);
 
 }  // namespace convert

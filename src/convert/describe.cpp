@@ -1,0 +1,156 @@
+#include "convert/describe.h"
+
+#include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "convert/png_decode.h"
+#include "convert/sheet_layout.h"
+#include "convert/sheet_reader.h"
+#include "files/memory_image.h"
+#include "files/pcx_header.h"
+#include "files/pcx_import.h"
+
+namespace convert {
+namespace {
+
+// The start of a GIF: its signature and the size of its logical screen.
+struct GifScreen {
+  int width = 0, height = 0;
+};
+std::optional<GifScreen> readGifScreen(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t signatureBytes = 6, screenBytes = 4;
+  if (bytes.size() < signatureBytes + screenBytes ||
+      (std::memcmp(bytes.data(), "GIF87a", signatureBytes) != 0 &&
+       std::memcmp(bytes.data(), "GIF89a", signatureBytes) != 0)) {
+    return std::nullopt;
+  }
+  const std::uint8_t* size = bytes.data() + signatureBytes;  // two little-endian words
+  return GifScreen{size[0] | size[1] << 8, size[2] | size[3] << 8};
+}
+
+// The notes and the fault that end a description; the fault also goes to
+// the error stream and sets the status.
+int finishDescription(Console& c, const std::string& path, const std::vector<std::string>& notes,
+                      const std::string& fault) {
+  for (const std::string& n : notes) c.out << "  note: " << n << "\n";
+  if (fault.empty()) return exitDone;
+  c.out << "  fault: " << fault << "\n";
+  return report(c, path, fault, exitBadInput);
+}
+
+int describeSprite(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const SpriteSheet s = readSpriteSheet(bytes);
+  c.out << path << ": Zorbit sprite file (memory image, length field " << s.lengthField << ", "
+        << bytes.size() << " bytes in all)\n";
+  if (s.fault.empty() || s.image.blockWords > 0) {
+    const files::SpriteImage& im = s.image;
+    const EditorGrid grid = editorGrid(im.frameWidth, im.frameHeight);
+    c.out << "  frame size: " << frameSize(im.frameWidth, im.frameHeight) << ", slots of "
+          << 2 * im.blockWords << " bytes\n"
+          << "  frames: " << s.frames << " (a sheet of that frame size has " << grid.frameCount
+          << " cells, " << grid.columns << " columns x " << grid.rows << " rows)\n"
+          << "  slack bytes: " << s.slackBytes << "\n";
+  }
+  return finishDescription(c, path, s.notes, s.fault);
+}
+
+int describePalette(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const PaletteRead p = readPalette(bytes);
+  c.out << path << ": " << formatName(p.format);
+  if (!p.name.empty()) c.out << " \"" << p.name << "\"";
+  c.out << ", " << p.colours << " colours\n";
+  return finishDescription(c, path, p.notes, p.fault);
+}
+
+// A memory image of 1536 data bytes may be a palette or a sprite file: a
+// palette when every component is a 6-bit value, else whatever reads.
+int describeMemoryImage(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const files::MemoryImage m = files::parseMemoryImage(bytes);
+  if (bytes.size() >= files::memoryImageHeaderBytes && m.length == screen::paletteBytes) {
+    const PaletteRead p = readPalette(bytes);
+    if (p.fault.empty() && p.notes.empty()) {
+      const int status = describePalette(bytes, path, c);
+      const SpriteSheet s = readSpriteSheet(bytes);
+      if (s.fault.empty()) {
+        c.out << "  (its bytes would also read as a sprite file of " << s.frames << " frames of "
+              << frameSize(s.image.frameWidth, s.image.frameHeight) << ")\n";
+      }
+      return status;
+    }
+    if (!readSpriteSheet(bytes).fault.empty()) return describePalette(bytes, path, c);
+  }
+  return describeSprite(bytes, path, c);
+}
+
+int describePcx(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const files::PcxHeader h = *files::readPcxHeader(bytes);
+  c.out << path << ": PCX picture, version " << int{h.version} << ", "
+        << frameSize(h.width(), h.height()) << ", " << int{h.bitsPerPixel} << " bits per pixel, "
+        << int{h.planes} << " plane(s), " << h.bytesPerLine << " bytes per line, encoding "
+        << int{h.encoding} << "\n";
+  const bool marker = bytes.size() > files::pcxPaletteBytes &&
+                      bytes[bytes.size() - files::pcxPaletteBytes - 1] == files::pcxPaletteMarker;
+  c.out << "  256-colour palette marker: " << (marker ? "present" : "absent") << "\n";
+  switch (files::checkPcx(bytes)) {
+    case files::PcxVerdict::valid:
+      return exitDone;
+    case files::PcxVerdict::manyPlanes:
+      return finishDescription(
+          c, path,
+          {"more than one plane; the editor imports it only when told to, as 8-bit pixels"}, "");
+    case files::PcxVerdict::notValid:
+      break;
+  }
+  const std::string why = bytes.size() < files::pcxHeaderBytes + files::pcxPaletteBytes
+                              ? "shorter than the 128-byte header and the 768-byte palette"
+                          : h.encoding != 1
+                              ? "encoding " + std::to_string(h.encoding) + " is not run-length (1)"
+                              : "its line length is 0";
+  return finishDescription(c, path, {}, "the editor cannot import it: " + why);
+}
+
+int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  const DecodedPng png = decodePng(bytes);
+  c.out << path << ": PNG picture";
+  if (png.width > 0) {
+    c.out << ", " << frameSize(png.width, png.height) << ", " << pngColourTypeName(png.colourType)
+          << ", " << png.bitDepth << " bits" << (png.interlaced ? ", interlaced" : "")
+          << (png.transparency ? ", with transparency" : "");
+  }
+  c.out << "\n";
+  if (!png.fault.empty()) return finishDescription(c, path, {}, png.fault);
+  c.out << (png.indexed
+                ? "  import keeps its palette indices, or matches its palette to --palette\n"
+                : "  import maps its colours to the nearest colours of a palette\n");
+  return exitDone;
+}
+
+}  // namespace
+
+int describeFile(const std::string& path, Console& c) {
+  const std::optional<std::vector<std::uint8_t>> loaded =
+      load(c, path, maxPictureBytes, "any file this converter reads");
+  if (!loaded) return exitBadInput;
+  const std::span<const std::uint8_t> bytes = *loaded;
+  if (bytes.empty()) return report(c, path, "is empty", exitBadInput);
+  if (looksLikePng(bytes)) return describePng(bytes, path, c);
+  const PaletteFormat format = detectPaletteFormat(bytes);
+  if (format == PaletteFormat::zorbit) return describeMemoryImage(bytes, path, c);
+  if (format != PaletteFormat::unknown) return describePalette(bytes, path, c);
+  if (const std::optional<files::PcxHeader> pcx = files::readPcxHeader(bytes);
+      pcx && pcx->manufacturer == files::pcxManufacturer) {
+    return describePcx(bytes, path, c);
+  }
+  if (const std::optional<GifScreen> gif = readGifScreen(bytes)) {
+    c.out << path << ": GIF picture, " << frameSize(gif->width, gif->height) << "\n";
+    return exitDone;
+  }
+  return report(c, path,
+                "not a file this converter knows (a Zorbit sprite or palette file, a PNG, a "
+                "GIMP or JASC-PAL palette, a PCX or GIF picture)",
+                exitBadInput);
+}
+
+}  // namespace convert
