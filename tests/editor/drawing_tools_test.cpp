@@ -246,11 +246,11 @@ TEST(Fill, StopsAtTheFramesLeftAndRightEdges) {
     SCOPED_TRACE(c.name);
     ZorbitSession z;
     z.startPastInfoBoxes();
-    paintCell(z, 0, makeFrame(z, walled));
+    paintCell(z, 0, framePixels(z, walled));
     openEditor(z);
     z.run(chooseTool(7));
     z.run(moveToPixel(z, c.clickColumn, c.clickRow) + "press\nrelease\n");
-    Frame expected = makeFrame(z, [&](int x, int y) {
+    Frame expected = framePixels(z, [&](int x, int y) {
       if (x == 1) return 8;
       return (x == 0 ? c.leftStripFilled : c.restFilled) ? 15 : walled(x, y);
     });
