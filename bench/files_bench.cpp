@@ -1,6 +1,8 @@
-// Loading and saving the largest sheet, 36 frames of 52 x 32 (60,127 bytes
-// on disk): the file-format core and the platform's file operations, with a
-// copy of the same bytes as the yardstick.
+// Loading and saving sheets: the largest file, 36 frames of 52 x 32 (60,127
+// bytes on disk), beside the most frames, 3,871 of 3 x 3, the fewest, 12 of
+// 64 x 64, and the smallest file, one frame of 3 x 3. The file-format core
+// and the platform's file operations, with a copy of the same bytes as the
+// yardstick. Arguments: frame width, height, frames saved (0: all).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,12 +16,25 @@
 
 namespace {
 
-sheet::Sheet fullSheet() {
+sheet::Sheet sheetOf(int w, int h) {
   sheet::Sheet g;
-  g.frameWidth = 52;
-  g.frameHeight = 32;
+  g.frameWidth = w;
+  g.frameHeight = h;
   sheet::layoutSheet(g);
   return g;
+}
+sheet::Sheet fullSheet() { return sheetOf(52, 32); }
+
+sheet::Sheet sheetOf(const benchmark::State& state) {
+  return sheetOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+int framesSaved(const benchmark::State& state, const sheet::Sheet& g) {
+  return state.range(2) == 0 ? g.frameCount : static_cast<int>(state.range(2));
+}
+
+// The sheets above, as benchmark arguments.
+void sheetSizes(benchmark::internal::Benchmark* b) {
+  b->Args({52, 32, 0})->Args({3, 3, 0})->Args({64, 64, 0})->Args({3, 3, 1});
 }
 
 // A screen showing every cell of the sheet with distinct pixels.
@@ -30,11 +45,11 @@ screen::Surface paintedSurface(sheet::Sheet& g) {
   return s;
 }
 
-std::vector<std::uint8_t> fullFile() {
-  sheet::Sheet g = fullSheet();
+std::vector<std::uint8_t> fileOf(sheet::Sheet g, int frames) {
   paintedSurface(g);
-  return files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount);
+  return files::buildSpriteFile(g.sheetStore, g.blockWords, frames);
 }
+std::vector<std::uint8_t> fullFile() { return fileOf(fullSheet(), fullSheet().frameCount); }
 
 class TempDirectory {
  public:
@@ -86,25 +101,26 @@ void BM_ParseSpriteFile(benchmark::State& state) {
 BENCHMARK(BM_ParseSpriteFile);
 
 // Save without the dialogs: the cells into the store, the bytes, the file.
-void BM_SaveFullSheet(benchmark::State& state) {
+void BM_SaveSheet(benchmark::State& state) {
   TempDirectory dir;
   platform::Files disk(dir.path());
-  sheet::Sheet g = fullSheet();
+  sheet::Sheet g = sheetOf(state);
+  const int frames = framesSaved(state, g);
   screen::Surface s = paintedSurface(g);
   for (auto _ : state) {
     sheet::storeSheet(s, g);
-    bool ok =
-        disk.write("FULL.SPR", files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount));
+    bool ok = disk.write("FULL.SPR", files::buildSpriteFile(g.sheetStore, g.blockWords, frames));
     if (!ok) state.SkipWithError("write failed");
   }
 }
-BENCHMARK(BM_SaveFullSheet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveSheet)->Apply(sheetSizes)->Unit(benchmark::kMicrosecond);
 
 // Load without the dialogs: the file, the frames, the sheet laid out and shown.
-void BM_LoadFullSheet(benchmark::State& state) {
+void BM_LoadSheet(benchmark::State& state) {
   TempDirectory dir;
   platform::Files disk(dir.path());
-  disk.write("FULL.SPR", fullFile());
+  sheet::Sheet made = sheetOf(state);
+  disk.write("FULL.SPR", fileOf(made, framesSaved(state, made)));
   screen::Surface s;
   for (auto _ : state) {
     std::optional<std::vector<std::uint8_t>> bytes = disk.read("FULL.SPR");
@@ -119,7 +135,7 @@ void BM_LoadFullSheet(benchmark::State& state) {
     benchmark::DoNotOptimize(s.pixels.data());
   }
 }
-BENCHMARK(BM_LoadFullSheet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadSheet)->Apply(sheetSizes)->Unit(benchmark::kMicrosecond);
 
 void BM_FilesWrite(benchmark::State& state) {
   TempDirectory dir;

@@ -1,6 +1,8 @@
 #include "sheet/sheet.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace sheet {
 
@@ -23,10 +25,47 @@ void layoutSheet(Sheet& sheet) {
   g.undoX = g.undoY = 0;
 }
 
+namespace {
+
+// Column lines this close together are drawn by masking whole rows, which
+// the compiler turns into vector operations; wider apart, one store each.
+constexpr int maskedPitch = 12;
+
+// Sets the pixels that the mask marks (0xFF) in one screen row to colour 8;
+// the others are written back as they were.
+void maskRow(std::uint8_t* __restrict row, const std::uint8_t* __restrict mask) {
+  for (int i = 0; i < screenWidth; ++i)
+    row[i] = static_cast<std::uint8_t>((row[i] & ~mask[i]) | (mask[i] & 8));
+}
+
+}  // namespace
+
 void drawGrid(Surface& s, const Sheet& g) {
-  for (int y = 0; y <= g.lastCellY; y += g.pitchY) {
-    for (int x = 0; x <= g.lastCellX; x += g.pitchX) {
-      drawBox(s, x, y, x + g.pitchX, y + g.pitchY, 8);
+  // The cells' boxes share their lines, so together they are whole rows and
+  // columns of the grid: each row line in one run, and the column lines
+  // across each screen row between them.
+  if (g.lastCellX < 0 || g.lastCellY < 0) return;
+  const int pitchX = g.pitchX, pitchY = g.pitchY;
+  const int right = (g.lastCellX / pitchX + 1) * pitchX;
+  const int bottom = (g.lastCellY / pitchY + 1) * pitchY;
+  const int left = std::max(0, s.clipX1), last = std::min(right, s.clipX2);
+  const int top = std::max(0, s.clipY1), end = std::min(bottom, s.clipY2);
+  if (left > last || top > end) return;
+  const int width = last - left + 1;
+  // The first column line at or right of the clip's left edge.
+  const int firstColumn = (left + pitchX - 1) / pitchX * pitchX;
+  std::array<std::uint8_t, screenWidth> mask{};
+  for (int x = firstColumn; x <= last; x += pitchX) mask[x] = 0xFF;
+  // inLine counts the rows since the last row line.
+  for (int y = top, inLine = top % pitchY; y <= end;
+       ++y, inLine = inLine + 1 == pitchY ? 0 : inLine + 1) {
+    std::uint8_t* row = &s.pixels[static_cast<std::size_t>(y) * screenWidth];
+    if (inLine == 0) {
+      std::memset(row + left, 8, static_cast<std::size_t>(width));
+    } else if (pitchX < maskedPitch) {
+      maskRow(row, mask.data());
+    } else {
+      for (int x = firstColumn; x <= last; x += pitchX) row[x] = 8;
     }
   }
 }

@@ -69,6 +69,45 @@ TEST(Sheet, StoreAndShowRoundTripEveryCellAndTheGridStaysGrey) {
       ASSERT_EQ(s.pixels[y * 320 + x], before.pixels[y * 320 + x]) << x << "," << y;
 }
 
+// The grid as every cell's own box, one after the other.
+void gridOneBoxPerCell(screen::Surface& s, const Sheet& g) {
+  for (int y = 0; y <= g.lastCellY; y += g.pitchY) {
+    for (int x = 0; x <= g.lastCellX; x += g.pitchX) {
+      screen::drawBox(s, x, y, x + g.pitchX, y + g.pitchY, 8);
+    }
+  }
+}
+
+TEST(Sheet, TheGridIsTheSameAsEveryCellsBoxDrawnInTurn) {
+  struct Clip {
+    const char* name;
+    int x1, y1, x2, y2;
+  };
+  const Clip clips[] = {{"the whole screen", 0, 0, 319, 199},
+                        {"a window inside", 37, 11, 250, 150},
+                        {"one row and column", 100, 100, 100, 100},
+                        {"right of the grid", 316, 0, 319, 199}};
+  const int sizes[][2] = {{3, 3},   {4, 3},   {3, 64}, {5, 7},   {16, 16}, {20, 20},
+                          {31, 17}, {52, 32}, {63, 9}, {64, 64}, {64, 3}};
+  for (const auto& [w, h] : sizes) {
+    Sheet g;
+    g.frameWidth = w;
+    g.frameHeight = h;
+    sheet::layoutSheet(g);
+    for (const Clip& c : clips) {
+      screen::Surface fast;
+      for (int i = 0; i < 64000; ++i) fast.pixels[i] = static_cast<std::uint8_t>(i * 13 % 251);
+      fast.clipX1 = c.x1, fast.clipY1 = c.y1, fast.clipX2 = c.x2, fast.clipY2 = c.y2;
+      screen::Surface reference = fast;
+      sheet::drawGrid(fast, g);
+      gridOneBoxPerCell(reference, g);
+      int differing = 0;
+      for (int i = 0; i < 64000; ++i) differing += fast.pixels[i] != reference.pixels[i];
+      EXPECT_EQ(differing, 0) << w << " x " << h << ", clipped to " << c.name;
+    }
+  }
+}
+
 TEST(Sheet, SnappingStopsAtTheLastCellAndCountsCells) {
   Sheet g;
   sheet::layoutSheet(g);
