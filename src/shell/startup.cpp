@@ -87,7 +87,6 @@ bool startMachine(Program& program, platform::Platform& io) {
   program = Program{};
   Program& p = program;
   p.io = &io;
-  EndHandlerScope endHandler(p);
   p.mainMenu = mainMenuItems();
   p.editMenu = editMenuItems();
   // The colour table starts as the built-in palette, so that it is a usable
@@ -113,6 +112,7 @@ bool startMachine(Program& program, platform::Platform& io) {
 int run(Program& program, platform::Platform& io) {
   if (!startMachine(program, io)) return 1;
   Program& p = program;
+  EndHandlerScope endHandler(p);
   files::readConfig(p);
   p.editor.drawColour = 15;
   files::loadPalette(p);
