@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -83,6 +84,27 @@ bool showsOnAScreen() {
   if (name != "offscreen" && name != "dummy") return true;
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   return asked != nullptr && name == asked;
+}
+
+constexpr const char* noDisplayMessage =
+    "Zorbit: no display found - run it in a desktop session, or set DISPLAY to your X display "
+    "(for example DISPLAY=:0)";
+
+// Whether the environment names a display to open. SDL would otherwise try
+// every video driver it has, and the Wayland library complains on the
+// terminal when it finds no compositor. SDL_VIDEODRIVER is the user's own
+// choice and always counts. (Only systems with X or Wayland have the
+// variables.)
+bool displayNamed() {
+#if defined(__unix__) && !defined(__APPLE__)
+  auto given = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+  };
+  return given("SDL_VIDEODRIVER") || given("DISPLAY") || given("WAYLAND_DISPLAY");
+#else
+  return true;
+#endif
 }
 
 // Whether the machine has a graphics device for GL to drive (on Linux, a
@@ -573,9 +595,18 @@ bool SdlPlatform::mouseReset() {
     // Signals keep their usual effect; the window's close button is the
     // one way to ask the program to quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    if (!showsOnAScreen()) {
+    // With only an X display named, only X is tried (at a lower priority
+    // than SDL_VIDEODRIVER, which stays the user's choice).
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland == nullptr || wayland[0] == '\0')
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+    bool started = displayNamed() && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (started && !showsOnAScreen()) {
       SDL_Quit();
+      started = false;
+    }
+    if (!started) {
+      printLine(noDisplayMessage);
       return false;
     }
     sdlStarted_ = true;

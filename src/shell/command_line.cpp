@@ -1,0 +1,79 @@
+#include "shell/command_line.h"
+
+#include <cctype>
+
+namespace shell {
+
+EditorArguments parseEditorArguments(const std::vector<std::string>& arguments) {
+  EditorArguments out;
+  bool recording = false;
+  auto refuse = [&](std::string fault) {
+    out.action = EditorArguments::Action::refuse;
+    out.fault = std::move(fault);
+    return out;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--help" || a == "-h") {
+      out.action = EditorArguments::Action::help;
+      return out;
+    }
+    if (a == "--version") {
+      out.action = EditorArguments::Action::version;
+      return out;
+    }
+    if (a == "--record" || a.rfind("--record=", 0) == 0) {
+      if (recording) return refuse("--record is given twice");
+      recording = true;
+      if (a == "--record") {
+        if (i + 1 == arguments.size()) return refuse("--record needs the name of a file");
+        out.recordFile = arguments[++i];
+      } else {
+        out.recordFile = a.substr(9);
+      }
+      if (out.recordFile.empty()) return refuse("--record needs the name of a file");
+      continue;
+    }
+    if (!a.empty() && a[0] == '-') return refuse("unknown option " + a);
+    if (!out.tail.empty()) out.tail += ' ';
+    out.tail += a;
+  }
+  for (char& c : out.tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  out.tail.erase(0, std::min(out.tail.find_first_not_of(' '), out.tail.size()));
+  return out;
+}
+
+std::string helpText() {
+  return std::string(usageLine) +
+         "\n"
+         "\n"
+         "Zorbit edits sprite sheets: frames of 3 to 64 pixels a side in 256 colours,\n"
+         "for programs that draw on a 320 x 200 screen. It opens a window of its own;\n"
+         "a right click or Esc opens the main menu, a left click or Enter on a frame\n"
+         "the edit menu of that frame.\n"
+         "\n"
+         "SHEET    the sprite file to open from the current directory: its directory\n"
+         "         and extension are dropped and .SPR is added, so hero, HERO.SPR and\n"
+         "         art/hero.pcx all open HERO.SPR. Without it, or when there is no such\n"
+         "         file, the sheet starts empty.\n"
+         "\n"
+         "Options:\n"
+         "  --record SCRIPT.txt  write every input of the session to SCRIPT.txt, a\n"
+         "                       script that zorbit-replay plays back headless in a\n"
+         "                       copy of the starting directory (with the same SHEET)\n"
+         "  --help               print this text\n"
+         "  --version            print the version\n"
+         "\n"
+         "Files: every file is read from and written to the current directory, and\n"
+         "names are matched without regard to case:\n"
+         "  ZORBIT.INI     the settings (palette, frame size for New, cursor colour),\n"
+         "                 made on the first run\n"
+         "  DEFAULT.PAL    the first palette, made on the first run\n"
+         "  *.SPR          sprite sheets;  *.PAL palettes;  *.PCX pictures to import\n"
+         "  ZSHOTnnn.PNG   screenshots, taken with F12\n"
+         "  RECOVER.SPR    the unsaved sheet, when the system ended the program\n"
+         "                 (a logout, a closed terminal); RECOVER1.SPR and so on when\n"
+         "                 that name is taken\n";
+}
+
+}  // namespace shell

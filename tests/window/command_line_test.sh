@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The editor's command line as a user meets it: --help and --version print
+# and end without opening a window or writing a file; an unknown option is
+# refused with the usage line (status 2); without a display it says so in
+# one line before the banner and "No mouse detected" (status 1), with no
+# library noise; a sheet named that does not exist starts an empty sheet and
+# the terminal says so.
+set -u
+ZORBIT=$1
+REPLAY=$2
+. "$(dirname "$0")/window_lib.sh"
+
+prepare_two_runs
+dir=$work/window
+
+# name, arguments, environment (DISPLAY=... or -), status, first line of the
+# output (stdout and stderr together), number of lines
+check() {
+  local what=$1 args=$2 display=$3 status=$4 first=$5 lines=$6 out got
+  rm -rf "$dir" && mkdir "$dir"
+  # shellcheck disable=SC2086
+  if [ "$display" = - ]; then
+    (cd "$dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$ZORBIT" $args) \
+      >"$work/out" 2>&1
+  else
+    (cd "$dir" && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$display" "$ZORBIT" $args) \
+      >"$work/out" 2>&1
+  fi
+  got=$?
+  [ "$got" = "$status" ] || fail "$what: status $got, not $status: $(cat "$work/out")"
+  out=$(head -n 1 "$work/out")
+  case "$out" in
+    "$first"*) ;;
+    *) fail "$what: the output begins \"$out\", not \"$first\"" ;;
+  esac
+  [ "$(wc -l <"$work/out")" = "$lines" ] || fail "$what: not $lines lines: $(cat "$work/out")"
+  [ -z "$(ls -A "$dir")" ] || fail "$what: it wrote $(ls -A "$dir")"
+}
+
+no_display="Zorbit: no display found - run it in a desktop session, or set DISPLAY"
+help_lines=$("$ZORBIT" --help | wc -l)
+[ "$help_lines" -gt 10 ] || fail "--help prints only $help_lines lines"
+check "--help" "--help" - 0 "usage: zorbit [--record SCRIPT.txt] [SHEET]" "$help_lines"
+check "-h with a sheet" "hero -h" - 0 "usage: zorbit" "$help_lines"
+check "--version" "--version" - 0 "zorbit 2.0" 1
+check "an unknown option" "-x hero" - 2 "zorbit: unknown option -x" 2
+check "--record without its file" "--record" - 2 "zorbit: --record needs" 2
+check "no DISPLAY" "" - 1 "$no_display" 3
+check "a DISPLAY with no server" "hero" "DISPLAY=:7391" 1 "$no_display" 3
+grep -qx "No mouse detected" "$work/out" || fail "no \"No mouse detected\" after the display line"
+
+start_x
+mkdir -p "$dir"
+start_zorbit "$dir" villain
+kill "$ZORBIT_PID"
+wait_exit
+grep -q "there is no VILLAIN.SPR here; starting an empty sheet" "$dir/.stdout" ||
+  fail "a missing sheet is not reported: $(cat "$dir/.stdout")"
+echo "PASSED: help, version, refused options, no display, a missing sheet"
