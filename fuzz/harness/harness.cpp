@@ -516,10 +516,19 @@ Problems runPaletteLoad(Input input) {
   shell::Program& p = r.program;
   p.settings.paletteFileName = name;
   const Snapshot before = screenOf(r);
+  const auto paletteBefore = p.palette.palette;
   if (!r.call(problems, [](shell::Program& q) { files::loadPalette(q); })) return problems;
-  expect(problems, r.user.answers() == 0, "a box was shown for a palette file that exists");
   expect(problems, p.settings.paletteFileName == name, "paletteFileName changed");
-  for (int i = 0; i < 256; ++i) {
+  if (!files::wholePaletteFile(input)) {
+    // No whole palette: said, and the palette in use kept.
+    expect(problems, r.user.answers() > 0, "no box said the palette file is not whole");
+    expect(problems,
+           std::memcmp(p.palette.palette.data(), paletteBefore.data(), sizeof paletteBefore) == 0,
+           "a palette that is not whole was taken");
+  } else {
+    expect(problems, r.user.answers() == 0, "a box was shown for a palette file that exists");
+  }
+  for (int i = 0; i < 256 && files::wholePaletteFile(input); ++i) {
     const screen::PaletteEntry& e = p.palette.palette[i];
     const std::size_t at = 6 * static_cast<std::size_t>(i);
     if (e.red != static_cast<std::int16_t>(dataWord(input, at)) ||
@@ -553,7 +562,8 @@ Problems runConfigRead(Input input) {
   expect(problems, s.defaultWidth >= 3 && s.defaultWidth <= 64, "defaultWidth outside 3..64");
   expect(problems, s.defaultHeight >= 3 && s.defaultHeight <= 64, "defaultHeight outside 3..64");
   expect(problems, s.cursorColour >= 1 && s.cursorColour <= 255, "cursorColour outside 1..255");
-  expect(problems, files::plainFileName(s.paletteFileName), "paletteFileName is not a plain name");
+  expect(problems, files::configurablePaletteName(s.paletteFileName),
+         "paletteFileName could not stand in the file");
   expect(problems, p.sheet.frameWidth == s.defaultWidth && p.sheet.frameHeight == s.defaultHeight,
          "the frame size is not the default");
   const std::vector<std::uint8_t> onDisk = workspace().read(files::configFileName);

@@ -8,7 +8,9 @@ namespace files {
 namespace {
 
 constexpr const char* defaultPaletteFile = "DEFAULT.PAL";
-constexpr std::size_t longestConfigBytes = 4096;
+// Far more than any real file (37 bytes with the defaults); a longer file is
+// not read at all and counts as not recognised.
+constexpr std::size_t longestConfigBytes = std::size_t{1} << 20;
 
 // A decimal integer field within minimum..maximum, or nothing.
 std::optional<int> numberField(const std::vector<std::string>& fields, std::size_t i, int minimum,
@@ -26,26 +28,29 @@ std::optional<int> numberField(const std::vector<std::string>& fields, std::size
 }  // namespace
 
 std::vector<std::string> configFields(std::string_view text) {
-  text = text.substr(0, text.find_first_of("\r\n"));
+  // The end of a field: a comma, or a line end (CR LF, LF or CR alone).
+  auto separatorFrom = [&](std::size_t from) {
+    return std::min(text.find_first_of(",\r\n", from), text.size());
+  };
   std::vector<std::string> fields;
   std::size_t i = 0;
   for (;;) {
     while (i < text.size() && text[i] == ' ') ++i;
-    std::string field;
+    std::size_t end;
     if (i < text.size() && text[i] == '"') {
       std::size_t close = text.find('"', i + 1);
       if (close == std::string_view::npos) close = text.size();
-      field = text.substr(i + 1, close - i - 1);
-      i = std::min(close + 1, text.size());
-      i = std::min(text.find(',', i), text.size());
+      fields.emplace_back(text.substr(i + 1, close - i - 1));
+      end = separatorFrom(std::min(close + 1, text.size()));
     } else {
-      std::size_t comma = std::min(text.find(',', i), text.size());
-      field = text.substr(i, comma - i);
-      i = comma;
+      end = separatorFrom(i);
+      fields.emplace_back(text.substr(i, end - i));
     }
-    fields.push_back(field);
-    if (i >= text.size()) break;
-    ++i;  // the comma
+    if (end >= text.size()) break;
+    i = end + 1;
+    if (text[end] == '\r' && i < text.size() && text[i] == '\n') ++i;
+    // A line end that ends the file ends the fields too.
+    if (text[end] != ',' && i >= text.size()) break;
   }
   return fields;
 }
@@ -61,11 +66,20 @@ bool plainFileName(std::string_view name) {
   return true;
 }
 
+bool configurablePaletteName(std::string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || c == '"') return false;
+  }
+  return true;
+}
+
 std::optional<sheet::Settings> parseConfig(std::string_view text) {
   std::vector<std::string> f = configFields(text);
   if (f.empty() || f[0] != configSignature) return std::nullopt;
   sheet::Settings s;
-  if (f.size() > 1 && plainFileName(f[1])) s.paletteFileName = f[1];
+  if (f.size() > 1 && configurablePaletteName(f[1])) s.paletteFileName = f[1];
   s.defaultWidth = numberField(f, 2, 3, 64).value_or(s.defaultWidth);
   s.defaultHeight = numberField(f, 3, 3, 64).value_or(s.defaultHeight);
   s.cursorColour = numberField(f, 4, 1, 255).value_or(s.cursorColour);
@@ -81,9 +95,12 @@ std::string configLine(const sheet::Settings& s) {
 void readConfig(sheet::Workbench& bench) {
   platform::Files& disk = bench.io->files();
   std::vector<std::uint8_t> bytes =
-      disk.read(configFileName, longestConfigBytes).value_or(std::vector<std::uint8_t>{});
-  std::optional<sheet::Settings> settings =
-      parseConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      disk.read(configFileName, longestConfigBytes + 1).value_or(std::vector<std::uint8_t>{});
+  std::optional<sheet::Settings> settings;
+  if (bytes.size() <= longestConfigBytes) {
+    settings =
+        parseConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
   if (settings) {
     bench.settings = *settings;
   } else {

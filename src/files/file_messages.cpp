@@ -4,13 +4,22 @@
 
 namespace files {
 
-void reportWriteFailure(dialogs::Ui& ui, const std::string& name) {
-  dialogs::popupMenu(ui, {" Could not write " + name + " ", "       ok"}, 10, 10, 2);
+std::string fitBoxText(const std::string& text) {
+  if (text.size() <= longestBoxText) return text;
+  return text.substr(0, longestBoxText - 4) + "... ";
+}
+
+void reportWriteFailure(dialogs::Ui& ui, const std::string& name, platform::WriteFailure why) {
+  dialogs::popupMenu(ui,
+                     {fitBoxText(" Could not write " + name + " "),
+                      fitBoxText(std::string(" ") + platform::describe(why) + " "), "       ok"},
+                     10, 10, 3);
 }
 
 bool saveOrReport(dialogs::Ui& ui, const std::string& name, std::span<const std::uint8_t> bytes) {
-  if (ui.io->files().write(name, bytes)) return true;
-  reportWriteFailure(ui, name);
+  platform::Files& disk = ui.io->files();
+  if (disk.write(name, bytes)) return true;
+  reportWriteFailure(ui, name, disk.lastFailure());
   return false;
 }
 

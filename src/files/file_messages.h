@@ -12,13 +12,22 @@
 #include <string>
 
 #include "dialogs/ui.h"
+#include "platform/files.h"
 
 namespace files {
 
-// The box that says name could not be written; returns when the user closes
-// it. The pointer is left as the caller had it (a hidden pointer stays
-// hidden; Enter, Esc or a click close the box all the same).
-void reportWriteFailure(dialogs::Ui& ui, const std::string& name);
+// The longest text a box at (10, 10) can show on the 320-pixel screen.
+inline constexpr std::size_t longestBoxText = 37;
+
+// text as a box row of at most longestBoxText characters: a longer one is
+// cut and ends in "...".
+std::string fitBoxText(const std::string& text);
+
+// The box that says name could not be written and why (the system's reason:
+// "read-only", "disk full" ...); returns when the user closes it. The pointer
+// is left as the caller had it (a hidden pointer stays hidden; Enter, Esc or
+// a click close the box all the same).
+void reportWriteFailure(dialogs::Ui& ui, const std::string& name, platform::WriteFailure why);
 
 // Writes the whole file; on failure shows reportWriteFailure and returns
 // false.

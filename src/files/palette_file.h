@@ -28,12 +28,18 @@ std::array<screen::PaletteEntry, 256> parsePaletteFile(std::span<const std::uint
 // Whether the bytes are a palette file exactly as the program writes one:
 // 1543 bytes, the signature, a length field of 1536.
 bool wellFormedPaletteFile(std::span<const std::uint8_t> file);
+// Whether the bytes hold a whole palette: a length field of at least 1536
+// and the 1536 data bytes (the first byte is not looked at). Any other file
+// would leave colours black, so it is taken as no palette at all.
+bool wholePaletteFile(std::span<const std::uint8_t> file);
 
 // Makes the file named by paletteFileName the current palette: fills
 // `palette` from it and sends all 256 entries to the display. When there is
-// no such file, a box says so and the chooser offers the "*.pal" files; the
-// chosen one becomes paletteFileName for this run (the configuration file
-// is not rewritten). When none is chosen, the current palette and
+// no such file (or the name is not a plain file name, or the file is not a
+// whole palette, which the box adds), a box says so and the chooser offers
+// the "*.pal" files; the chosen one becomes paletteFileName for this run
+// (the configuration file is not rewritten). When none is chosen, or the
+// chosen one is not a whole palette either, the current palette and
 // paletteFileName stay. Called with the pointer hidden, and leaves it so.
 void loadPalette(sheet::Workbench& bench);
 

@@ -35,13 +35,12 @@ int askAt(sheet::Workbench& bench, std::vector<std::string> rows, int start) {
 // Paints the picture over the cells, value v as translate[v], down to the
 // last cell row; grid lines and what lies right of the last cell column keep
 // their pixels.
-void paintPicture(sheet::Workbench& bench, Bytes file, const ColourMap& translate) {
+void paintPicture(sheet::Workbench& bench, RunLengthStream& stream, std::size_t length,
+                  const ColourMap& translate) {
   const sheet::Sheet& g = bench.sheet;
-  const std::size_t length = static_cast<std::size_t>(pcxBytesPerLine(file));
   const int lastColumn = g.lastCellX + g.frameWidth;  // the last pixel column of the grid
   const int bottomLine = g.lastCellY + g.pitchY;      // the bottom grid line
   std::vector<std::uint8_t> line(std::min<std::size_t>(length, lastColumn));
-  RunLengthStream stream(file);
   std::uint8_t* pixels = bench.surface.pixels.data();
   for (int y = 1; y < bottomLine; ++y) {
     stream.decodeLine(length, line);
@@ -62,12 +61,18 @@ int pcxBytesPerLine(Bytes file) {
 }
 
 PcxVerdict checkPcx(Bytes file) {
-  if (file.size() < pcxHeaderBytes + pcxPaletteBytes) return PcxVerdict::notValid;
-  if (file[manufacturerByte] > highestManufacturer || file[encodingByte] != runLengthEncoding) {
+  return checkPcxHeader(file.first(std::min(file.size(), pcxHeaderBytes)), file.size());
+}
+
+PcxVerdict checkPcxHeader(Bytes header, std::uint64_t fileSize) {
+  if (fileSize < pcxHeaderBytes + pcxPaletteBytes || header.size() < pcxHeaderBytes) {
     return PcxVerdict::notValid;
   }
-  if (pcxBytesPerLine(file) == 0) return PcxVerdict::notValid;
-  return file[planesByte] > 1 ? PcxVerdict::manyPlanes : PcxVerdict::valid;
+  if (header[manufacturerByte] > highestManufacturer || header[encodingByte] != runLengthEncoding) {
+    return PcxVerdict::notValid;
+  }
+  if (pcxBytesPerLine(header) == 0) return PcxVerdict::notValid;
+  return header[planesByte] > 1 ? PcxVerdict::manyPlanes : PcxVerdict::valid;
 }
 
 int sixBitComponent(int c) { return std::min(roundEven(c / 4.0), 63); }
@@ -82,6 +87,13 @@ ColourTable pcxPalette(Bytes file) {
     e.blue = static_cast<std::int16_t>(sixBitComponent(*p++));
   }
   return table;
+}
+
+ColourTable pcxPalette(const platform::InputFile& file) {
+  if (file.size() < pcxPaletteBytes) return ColourTable{};
+  std::array<std::uint8_t, pcxPaletteBytes> tail{};
+  file.readAt(file.size() - pcxPaletteBytes, tail);
+  return pcxPalette(Bytes(tail));
 }
 
 int nearestColour(const PaletteEntry& colour, const ColourTable& current) {
@@ -108,6 +120,25 @@ ColourMap nearestColourMap(const ColourTable& picture, const ColourTable& curren
   return map;
 }
 
+bool RunLengthStream::refill() {
+  if (!file_ || nextOffset_ >= file_->size()) return false;
+  if (window_.empty()) window_.resize(streamWindowBytes);
+  const std::size_t kept = data_.size() - pos_;
+  std::memmove(window_.data(), data_.data() + pos_, kept);
+  const std::size_t room = window_.size() - kept;
+  const std::size_t got = file_->readAt(
+      nextOffset_,
+      std::span(window_).subspan(kept, std::min<std::uint64_t>(room, file_->size() - nextOffset_)));
+  if (got == 0) {
+    nextOffset_ = file_->size();  // the file ends early: what was read is all
+    return false;
+  }
+  nextOffset_ += got;
+  data_ = Bytes(window_.data(), kept + got);
+  pos_ = 0;
+  return true;
+}
+
 void RunLengthStream::decodeLine(std::size_t length, std::span<std::uint8_t> keep) {
   // The line is decoded into line_, which has room for one whole run past its
   // end: every code stores a fixed 64 bytes of its value and moves on by its
@@ -115,25 +146,33 @@ void RunLengthStream::decodeLine(std::size_t length, std::span<std::uint8_t> kee
   // follow. What a run puts past the end of the line is carried into the next.
   line_.resize(length + runRoom);
   std::uint8_t* const out = line_.data();
-  const std::uint8_t* const data = data_.data();
-  const std::size_t size = data_.size();
+  const std::uint8_t* data = data_.data();
+  std::size_t size = data_.size();
   std::size_t pos = pos_;
   std::uint8_t value = runValue_;
 
   std::size_t j = std::min(runLeft_, length);
   std::memset(out, value, j);
   runLeft_ -= j;
-  // While both bytes of a code are in the file. The value and the count are
-  // selected with masks: a branch on the code mispredicts on every other
-  // code of a picture without long runs.
-  while (j < length && pos + 2 <= size) {
-    const std::size_t b = data[pos];
-    const std::size_t run = b >= runMark;
-    const std::size_t mask = 0 - run;
-    value = static_cast<std::uint8_t>(b ^ ((b ^ data[pos + 1]) & mask));
-    std::memset(out + j, value, runRoom);
-    j += 1 + ((b - runMark - 1) & mask);
-    pos += 1 + run;
+  for (;;) {
+    // While both bytes of a code are at hand. The value and the count are
+    // selected with masks: a branch on the code mispredicts on every other
+    // code of a picture without long runs.
+    while (j < length && pos + 2 <= size) {
+      const std::size_t b = data[pos];
+      const std::size_t run = b >= runMark;
+      const std::size_t mask = 0 - run;
+      value = static_cast<std::uint8_t>(b ^ ((b ^ data[pos + 1]) & mask));
+      std::memset(out + j, value, runRoom);
+      j += 1 + ((b - runMark - 1) & mask);
+      pos += 1 + run;
+    }
+    if (j >= length) break;
+    pos_ = pos;
+    if (!refill()) break;
+    data = data_.data();
+    size = data_.size();
+    pos = pos_;
   }
   // The last byte of the file, then the zeros past its end.
   while (j < length) {
@@ -174,10 +213,12 @@ void importPcx(sheet::Workbench& bench, int entry) {
   const std::vector<std::string>& list = bench.chooser.fileList;
   if (entry < 1 || entry > static_cast<int>(list.size())) return;
   const std::string pcxName = list[entry - 1];
-  const std::vector<std::uint8_t> file =
-      bench.io->files().read(pcxName).value_or(std::vector<std::uint8_t>{});
+  const std::optional<platform::InputFile> file = bench.io->files().open(pcxName);
+  std::array<std::uint8_t, pcxHeaderBytes> header{};
+  const std::size_t headerRead = file ? file->readAt(0, header) : 0;
 
-  const PcxVerdict verdict = checkPcx(file);
+  const PcxVerdict verdict =
+      file ? checkPcxHeader(Bytes(header).first(headerRead), file->size()) : PcxVerdict::notValid;
   if (verdict == PcxVerdict::notValid) {
     askAt(bench, {"  Not a valid PCX.", "       ok"}, 1);
     return;
@@ -202,7 +243,7 @@ void importPcx(sheet::Workbench& bench, int entry) {
   if (treatment == usePcxPalette) {
     clearScreen(bench.surface);
     sheet::drawGrid(bench.surface, bench.sheet);
-    const ColourTable picture = pcxPalette(file);
+    const ColourTable picture = pcxPalette(*file);
     for (int i = programColours; i < 256; ++i) {
       bench.palette.palette[i] = picture[i];
       setPaletteEntry(bench, i, picture[i].red, picture[i].green, picture[i].blue);
@@ -220,11 +261,12 @@ void importPcx(sheet::Workbench& bench, int entry) {
       if (!newFileName.empty()) savePalette(bench, newFileName + ".pal");
     }
   } else if (treatment == bestMatch) {
-    translate = nearestColourMap(pcxPalette(file), bench.palette.palette);
+    translate = nearestColourMap(pcxPalette(*file), bench.palette.palette);
   }
 
   bench.currentFileName = newFileName;
-  paintPicture(bench, file, translate);
+  RunLengthStream stream(*file);
+  paintPicture(bench, stream, static_cast<std::size_t>(pcxBytesPerLine(header)), translate);
 }
 
 }  // namespace files

@@ -11,7 +11,10 @@
 // the picture's palette taken over from entry 16 on, the nearest colours of
 // the current palette, or the raw indices. The decoding is kept apart from
 // the screen, as pure functions over the file's bytes that never read outside
-// them; `importPcx` adds the questions, the palette and the painting.
+// them; `importPcx` adds the questions, the palette and the painting. The
+// import reads the file in pieces: the header, the palette from the file's
+// end, and the picture data only as far as the painting reaches, so a file
+// of any length costs a window of streamWindowBytes and one line.
 #pragma once
 
 #include <array>
@@ -20,6 +23,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/files.h"
 #include "screen/palette.h"
 #include "sheet/workbench.h"
 
@@ -27,6 +31,8 @@ namespace files {
 
 inline constexpr std::size_t pcxHeaderBytes = 128;
 inline constexpr std::size_t pcxPaletteBytes = 768;
+// The piece of a file the streamed decoder holds at a time.
+inline constexpr std::size_t streamWindowBytes = std::size_t{1} << 20;
 
 using Bytes = std::span<const std::uint8_t>;
 using ColourTable = std::array<screen::PaletteEntry, 256>;
@@ -42,6 +48,8 @@ enum class PcxVerdict {
 // the palette, a manufacturer byte above 10, an encoding other than 1 or a
 // line length of 0 is not valid; a valid file may still have many planes.
 PcxVerdict checkPcx(Bytes file);
+// The same check on the header's first bytes and the file's length.
+PcxVerdict checkPcxHeader(Bytes header, std::uint64_t fileSize);
 // The line length of the header (bytes 66..67); 0 for a file too short.
 int pcxBytesPerLine(Bytes file);
 
@@ -51,16 +59,21 @@ int sixBitComponent(int c);
 // The palette held in the last 768 bytes, converted to 6 bits. A file
 // shorter than that gives black for the entries it lacks.
 ColourTable pcxPalette(Bytes file);
+// The same from an open file, which reads only its last 768 bytes.
+ColourTable pcxPalette(const platform::InputFile& file);
 // The entry of `current` nearest to a 6-bit colour: the least sum of squared
 // differences of the components, the lower entry on a tie.
 int nearestColour(const screen::PaletteEntry& colour, const ColourTable& current);
 // For every picture colour the entry of `current` nearest to it (nearestColour).
 ColourMap nearestColourMap(const ColourTable& picture, const ColourTable& current);
 
-// The run-length stream of the picture data, from byte 128 on.
+// The run-length stream of the picture data, from byte 128 on, of the bytes
+// of a whole file or of an open file read window by window.
 class RunLengthStream {
  public:
   explicit RunLengthStream(Bytes file) : data_(file), pos_(pcxHeaderBytes) {}
+  explicit RunLengthStream(const platform::InputFile& file)
+      : pos_(0), file_(&file), nextOffset_(pcxHeaderBytes) {}
   // Decodes the next `length` pixels of the stream and writes the first
   // keep.size() of them (at most `length`) into keep; a run that goes on past
   // the end of the line goes on into the next one.
@@ -69,8 +82,15 @@ class RunLengthStream {
  private:
   static constexpr std::size_t runRoom = 64;  // more than the longest run
 
-  Bytes data_;
+  // Keeps the window's unread bytes and reads the file's next ones after
+  // them; false when the file has no more.
+  bool refill();
+
+  Bytes data_;  // the bytes at hand: the whole file, or the window
   std::size_t pos_;
+  const platform::InputFile* file_ = nullptr;
+  std::uint64_t nextOffset_ = 0;  // where in the file the window ends
+  std::vector<std::uint8_t> window_;
   std::size_t runLeft_ = 0;  // pixels of the last run still to come
   std::uint8_t runValue_ = 0;
   std::vector<std::uint8_t> line_;

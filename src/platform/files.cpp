@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -238,6 +239,40 @@ std::int32_t listedSize(const struct stat& st) {
       std::min<std::int64_t>(st.st_size, std::numeric_limits<std::int32_t>::max()));
 }
 
+constexpr std::string_view temporaryPrefix = ".zorbit-save-";
+
+// The failure an errno stands for.
+WriteFailure failureOf(int error) {
+  switch (error) {
+    case EROFS:
+      return WriteFailure::readOnly;
+    case EACCES:
+    case EPERM:
+      return WriteFailure::permissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return WriteFailure::diskFull;
+    case EISDIR:
+    case ENOTDIR:
+      return WriteFailure::notAFile;
+    default:
+      return WriteFailure::other;
+  }
+}
+
+// The process id a temporary file's name carries, or 0 for any other name.
+pid_t temporaryOwner(std::string_view name) {
+  if (name.substr(0, temporaryPrefix.size()) != temporaryPrefix) return 0;
+  name.remove_prefix(temporaryPrefix.size());
+  pid_t pid = 0;
+  std::size_t i = 0;
+  for (; i < name.size() && i < 9 && std::isdigit(static_cast<unsigned char>(name[i])); ++i) {
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return i > 0 && i < name.size() && name[i] == '-' ? pid : 0;
+}
+
 bool writeAll(int fd, std::span<const std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -380,35 +415,55 @@ bool Files::stepFails(FileStep step) {
   return ++faults.seen == faults.failAt;
 }
 
+bool Files::fail(WriteFailure why) {
+  lastFailure_ = why;
+  return false;
+}
+
 bool Files::write(const std::string& name, std::span<const std::uint8_t> data) {
-  if (!validPlainName(name) || hasWildcard(name)) return false;
+  lastFailure_ = WriteFailure::none;
+  if (!validPlainName(name) || hasWildcard(name)) return fail(WriteFailure::badName);
+  removeStaleTemporaries();
   // An existing file keeps its own spelling on disk, and its permissions.
   std::optional<std::string> existing = resolve(name);
   std::string target = directory_ + "/" + existing.value_or(name);
   mode_t mode = 0644;
   struct stat old {};
-  if (existing && ::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
-  std::string temp = directory_ + "/.zorbit-save-XXXXXX";
+  if (::stat(target.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) return fail(WriteFailure::notAFile);
+    // Permission bits that let nobody write mean read-only, for root too,
+    // whom they do not stop.
+    if ((old.st_mode & 0222) == 0) return fail(WriteFailure::readOnly);
+    if (::access(target.c_str(), W_OK) != 0) return fail(failureOf(errno));
+    mode = old.st_mode & 07777;
+  }
+  std::string temp =
+      directory_ + "/" + std::string(temporaryPrefix) + std::to_string(::getpid()) + "-XXXXXX";
 
-  if (stepFails(FileStep::create)) return false;
+  if (stepFails(FileStep::create)) return fail(WriteFailure::other);
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  auto abandon = [&] {
+  if (fd < 0) return fail(failureOf(errno));
+  auto abandon = [&](WriteFailure why) {
     ::close(fd);
     ::unlink(temp.c_str());
-    return false;
+    return fail(why);
   };
   ::fchmod(fd, mode);
-  if (stepFails(FileStep::write) || !writeAll(fd, data)) return abandon();
-  if (stepFails(FileStep::fsync) || ::fsync(fd) != 0) return abandon();
-  if (stepFails(FileStep::close)) return abandon();
+  if (stepFails(FileStep::write)) return abandon(WriteFailure::other);
+  if (!writeAll(fd, data)) return abandon(failureOf(errno));
+  if (stepFails(FileStep::fsync)) return abandon(WriteFailure::other);
+  if (::fsync(fd) != 0) return abandon(failureOf(errno));
+  if (stepFails(FileStep::close)) return abandon(WriteFailure::other);
   if (::close(fd) != 0) {
+    const int error = errno;
     ::unlink(temp.c_str());
-    return false;
+    return fail(failureOf(error));
   }
-  if (stepFails(FileStep::rename) || ::rename(temp.c_str(), target.c_str()) != 0) {
+  const bool planned = stepFails(FileStep::rename);
+  if (planned || ::rename(temp.c_str(), target.c_str()) != 0) {
+    const WriteFailure why = planned ? WriteFailure::other : failureOf(errno);
     ::unlink(temp.c_str());
-    return false;
+    return fail(why);
   }
   // Make the rename itself durable.
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -417,6 +472,82 @@ bool Files::write(const std::string& name, std::span<const std::uint8_t> data) {
     ::close(dirFd);
   }
   return true;
+}
+
+void Files::removeStaleTemporaries() const {
+  DIR* dir = opendir(directory_.c_str());
+  if (!dir) return;
+  const pid_t self = ::getpid();
+  while (dirent* e = readdir(dir)) {
+    const pid_t owner = temporaryOwner(e->d_name);
+    // ESRCH only: a process of another user answers EPERM, and runs.
+    if (owner <= 0 || owner == self) continue;
+    if (::kill(owner, 0) != 0 && errno == ESRCH) ::unlinkat(dirfd(dir), e->d_name, 0);
+  }
+  closedir(dir);
+}
+
+std::optional<InputFile> Files::open(const std::string& name) const {
+  std::optional<std::string> real = resolve(name);
+  if (!real) return std::nullopt;
+  int fd = ::open((directory_ + "/" + *real).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return InputFile(fd, static_cast<std::uint64_t>(st.st_size));
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_), size_(other.size_) {
+  other.fd_ = -1;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    size_ = other.size_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+std::size_t InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    ssize_t n =
+        ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+const char* describe(WriteFailure failure) {
+  switch (failure) {
+    case WriteFailure::none:
+      return "written";
+    case WriteFailure::readOnly:
+      return "read-only";
+    case WriteFailure::permissionDenied:
+      return "permission denied";
+    case WriteFailure::diskFull:
+      return "disk full";
+    case WriteFailure::notAFile:
+      return "not a file";
+    case WriteFailure::badName:
+      return "not a file name";
+    case WriteFailure::other:
+      break;
+  }
+  return "write error";
 }
 
 }  // namespace platform

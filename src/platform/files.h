@@ -23,7 +23,13 @@
 // Saving never loses the old file: the data go to a temporary file in the same
 // directory, which is flushed to disk and then renamed over the old one. A
 // fault plan makes the n-th low-level step of a save fail, so tests can show
-// that every failure leaves the old file as it was.
+// that every failure leaves the old file as it was. A file whose permission
+// bits allow nobody to write it is read-only: a save refuses to replace it,
+// also when the process could (as root it could). The rename replaces a
+// symbolic link by a regular file and breaks a hard link, so nothing outside
+// the directory is ever written. The temporary file's name carries the
+// process id (.zorbit-save-PID-XXXXXX); one left by a process that no longer
+// runs (killed during a save) is removed before the next save.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +40,35 @@
 #include <vector>
 
 namespace platform {
+
+// Why a save failed, from the operating system's own reason.
+enum class WriteFailure { none, readOnly, permissionDenied, diskFull, notAFile, badName, other };
+
+// The reason as the boxes and messages word it: "read-only", "permission
+// denied", "disk full", "not a file" ...
+const char* describe(WriteFailure failure);
+
+// A file opened for reading in pieces, so that a reader takes only the parts
+// of a file it uses, whatever the file's length.
+class InputFile {
+ public:
+  InputFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  ~InputFile();
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // The length when it was opened.
+  std::uint64_t size() const { return size_; }
+  // Reads up to into.size() bytes from offset; the count read, less at the
+  // end of the file or on a read error.
+  std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
 
 struct DirEntry {
   std::string name;  // as listed: upper case, 8.3
@@ -79,10 +114,17 @@ class Files {
   // be read.
   std::optional<std::vector<std::uint8_t>> read(
       const std::string& name, std::size_t maxBytes = static_cast<std::size_t>(-1)) const;
+  // The file that read would open, for reading in pieces.
+  std::optional<InputFile> open(const std::string& name) const;
   // Writes the whole file safely (see above). An existing file keeps its name
-  // on disk and its permissions. False when any step failed; the old file is
-  // then untouched and no temporary file is left behind.
+  // on disk and its permissions. False when any step failed (lastFailure
+  // says why); the old file is then untouched and no temporary file is left
+  // behind.
   bool write(const std::string& name, std::span<const std::uint8_t> data);
+  WriteFailure lastFailure() const { return lastFailure_; }
+  // Removes the temporary files of saves whose process no longer runs; a
+  // running process's, and every other file, are left alone.
+  void removeStaleTemporaries() const;
   // The name on disk for a listed or typed name, if such a file exists: the
   // file that read opens and that write replaces.
   std::optional<std::string> resolve(const std::string& name) const;
@@ -96,7 +138,10 @@ class Files {
   // The listing of the open directory, read again only when it changed.
   std::shared_ptr<const DirectoryListing> listing(int dirFd) const;
 
+  bool fail(WriteFailure why);
+
   std::string directory_;
+  WriteFailure lastFailure_ = WriteFailure::none;
   mutable std::shared_ptr<const DirectoryListing> listing_;
 };
 

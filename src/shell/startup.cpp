@@ -102,8 +102,13 @@ bool startMachine(Program& program, platform::Platform& io) {
   mouseService(p, mouseRangeY);
   setupKeyboard(p);
   io.enterGraphics(p.surface.pixels.data());
+  // The boxes that reading the configuration and the palette may show come
+  // before any palette file is loaded: they are shown in the built-in colours.
+  sendPalette(p);
   clearClip(p.surface);
   clearScreen(p.surface);
+  // Saves that a killed run left half done.
+  io.files().removeStaleTemporaries();
   editor::loadRestoreButton(p.editor.pictures);
   editor::loadToolIcons(p.editor.pictures);
   return true;

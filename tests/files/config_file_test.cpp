@@ -41,7 +41,11 @@ TEST(Config, FieldsFollowTheReadingRules) {
       {"  \"a\" , \"b\" ,  3 ,4", {"a", "b", "3 ", "4"}},
       {"\"a,b\",1", {"a,b", "1"}},
       {"\"open", {"open"}},
-      {"x,,y\r\nsecond,line", {"x", "", "y"}},
+      {"x,,y\r\nsecond,line", {"x", "", "y", "second", "line"}},
+      {"\"zorbit 2.0\"\r\n\"MY.PAL\"\r\n32\r\n16\r\n9\r\n",
+       {"zorbit 2.0", "MY.PAL", "32", "16", "9"}},
+      {"a\nb\rc,\r\nd", {"a", "b", "c", "", "d"}},
+      {"\"a\" junk\r\nb", {"a", "b"}},
       {"", {""}},
   };
   for (const Case& c : cases) EXPECT_EQ(files::configFields(c.line), c.fields) << c.line;
@@ -61,11 +65,17 @@ TEST(Config, ARecognisedFileGivesEachBadFieldItsDefault) {
       {"\"zorbit 2.0\",\"MY.PAL\",-5,65,256", "MY.PAL", 20, 20, 14},
       {"\"zorbit 2.0\",\"MY.PAL\",abc,16x,", "MY.PAL", 20, 20, 14},
       {"\"zorbit 2.0\",\"MY.PAL\",99999999999,12,1", "MY.PAL", 20, 12, 1},
-      {"\"zorbit 2.0\",\"..\\X.PAL\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
-      {"\"zorbit 2.0\",\"SUB/X.PAL\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
-      {"\"zorbit 2.0\",\"C:X.PAL\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
-      {"\"zorbit 2.0\",\"*.PAL\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
+      // Paths are kept as configured: loading refuses them, and says so.
+      {"\"zorbit 2.0\",\"..\\X.PAL\",32,16,5", "..\\X.PAL", 32, 16, 5},
+      {"\"zorbit 2.0\",\"SUB/X.PAL\",32,16,5", "SUB/X.PAL", 32, 16, 5},
+      {"\"zorbit 2.0\",\"C:X.PAL\",32,16,5", "C:X.PAL", 32, 16, 5},
+      {"\"zorbit 2.0\",\"*.PAL\",32,16,5", "*.PAL", 32, 16, 5},
+      // Names the line could not hold again fall back.
       {"\"zorbit 2.0\",\"\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
+      {"\"zorbit 2.0\",\"A\tB.PAL\",32,16,5", "DEFAULT.PAL", 32, 16, 5},
+      {"\"zorbit 2.0\",A\"B.PAL,32,16,5", "DEFAULT.PAL", 32, 16, 5},
+      // Each field on its own line.
+      {"\"zorbit 2.0\"\r\n\"MY.PAL\"\r\n32\r\n16\r\n9\r\n", "MY.PAL", 32, 16, 9},
       {"zorbit 2.0,MY.PAL,8,9,10", "MY.PAL", 8, 9, 10},
       {" \"zorbit 2.0\" , \"MY.PAL\" , 12 , 13 , 9 ", "MY.PAL", 12, 13, 9},
   };

@@ -28,6 +28,9 @@ Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 struct Save {
   std::string shownAs;
   std::string onDisk;
+  // At start-up, what closes the boxes after the failure's: the two info
+  // boxes, after the palette's box and chooser when the palette was lost.
+  std::string thenClose = "key Enter\nkey Enter";
 };
 
 struct Case {
@@ -84,7 +87,10 @@ std::vector<Case> cases() {
        {{"ZORBIT.INI", text("not a configuration\r\n")}, {"DEFAULT.PAL", Bytes(100, 0x33)}},
        true,
        "",
-       {{"DEFAULT.PAL", "DEFAULT.PAL"}, {"ZORBIT.INI", "ZORBIT.INI"}},
+       // The old DEFAULT.PAL is no whole palette: without the new one start-up
+       // says so and offers the chooser, left with Esc.
+       {{"DEFAULT.PAL", "DEFAULT.PAL", "key Enter\nkey Esc\nkey Enter\nkey Enter"},
+        {"ZORBIT.INI", "ZORBIT.INI"}},
        setCursorColour,
        "ZORBIT.INI",
        text("\"zorbit 2.0\",\"DEFAULT.PAL\",20,20,9\r\n")},
@@ -160,7 +166,7 @@ TEST(FaultInjection, EveryFailedStepOfEverySaveKeepsTheOldFileAndSaysSo) {
         z.run("key Enter");
         EXPECT_FALSE(textAt(z, " Could not write " + failed.shownAs + " ", 15, 15, 1, 7))
             << what << ": the box closes";
-        if (c.atStartUp) z.run("key Enter\nkey Enter");
+        if (c.atStartUp) z.run(failed.thenClose);
 
         // The failed file as it was, every other file as the operation
         // writes it, and nothing more in the directory.

@@ -172,35 +172,49 @@ TEST(Palette, ASavedPaletteReloadsIdenticallyAndTheDisplayTakesTheLowSixBits) {
   expectPalette(z, wide, "COPY.PAL reloaded");
 }
 
-TEST(Palette, NeverTakesMoreThan1536BytesAndReadsMissingBytesAsZero) {
+TEST(Palette, TakesAtMost1536BytesAndRefusesAFileWithoutAWholePalette) {
   Bytes long2000(2000);
   for (std::size_t i = 0; i < long2000.size(); ++i) long2000[i] = static_cast<std::uint8_t>(i % 61);
+  Bytes noSignature = memoryImageBytes(long2000, 1536);
+  noSignature[0] = 0;
   struct Case {
     const char* name;
     Bytes file;
-    std::size_t supplied;  // data bytes that count
+    bool whole;
   };
   const Case cases[] = {
-      {"length 2000", memoryImageBytes(long2000), 1536},
-      {"length 768", memoryImageBytes(Bytes(long2000.begin(), long2000.begin() + 768)), 768},
+      {"length 2000", memoryImageBytes(long2000), true},
+      {"length 1536, no signature", noSignature, true},
+      {"length 768", memoryImageBytes(Bytes(long2000.begin(), long2000.begin() + 768)), false},
+      {"length 1535", memoryImageBytes(long2000, 1535), false},
       {"data end early", memoryImageBytes(Bytes(long2000.begin(), long2000.begin() + 1000), 1536),
-       1000},
-      {"empty file", {}, 0},
+       false},
+      {"empty file", {}, false},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
     z.writeFile("ODD.PAL", c.file);
     z.startPastInfoBoxes();
     z.run(loadMenu(3) + "\n" + chooseRow(2) + "\n" + clickItem(4));
-    ASSERT_EQ(z.program().settings.paletteFileName, "ODD.PAL") << c.name;
-    Entries expected(256);
-    for (int i = 0; i < 256; ++i) {
-      for (int j = 0; j < 3; ++j) {
-        const std::size_t at = static_cast<std::size_t>(6 * i + 2 * j);
-        expected[i][j] = at < c.supplied ? long2000[at] | long2000[at + 1] << 8 : 0;
+    if (c.whole) {
+      Entries expected(256);
+      for (int i = 0; i < 256; ++i) {
+        for (int j = 0; j < 3; ++j) {
+          const std::size_t at = static_cast<std::size_t>(6 * i + 2 * j);
+          expected[i][j] = long2000[at] | long2000[at + 1] << 8;
+        }
       }
+      expectPalette(z, expected, c.name);
+      continue;
     }
-    expectPalette(z, expected, c.name);
+    // Taken as no palette: said, another offered, the palette in use kept.
+    EXPECT_TRUE(textAt(z, " Can't find palette :", 15, 23, 1, 7)) << c.name;
+    EXPECT_TRUE(textAt(z, " ODD.PAL", 15, 31, 7, 1)) << c.name;
+    EXPECT_TRUE(textAt(z, " It is not a whole palette. ", 15, 39, 1, 7)) << c.name;
+    EXPECT_TRUE(textAt(z, " Load another palette. ", 15, 47, 1, 7)) << c.name;
+    z.run("key Enter\nkey Esc");
+    expectPalette(z, listedEntries(), c.name);
+    expectColourTable(z, listedEntries(), c.name);
   }
 }
 

@@ -199,12 +199,13 @@ TEST(SaveSpriteFile, AFailedWriteSaysSoAndKeepsTheOldFile) {
     paintCell(z, 0, 4);
     z.machine().files().faults = platform::FaultPlan{step, 1};
     z.run(save + "\n" + outlineThenName + "\ntype hero\nkey Enter\n" + clickItem(1, 24, 60));
-    // " Could not write HERO.spr ": 26 characters.
-    EXPECT_TRUE(bevelAt(z, 10, 10, 226, 34)) << static_cast<int>(step);
+    // " Could not write HERO.spr ": 26 characters, over the reason.
+    EXPECT_TRUE(bevelAt(z, 10, 10, 226, 42)) << static_cast<int>(step);
     EXPECT_TRUE(textAt(z, " Could not write HERO.spr ", 15, 15, 1, 7));
-    EXPECT_TRUE(textAt(z, "       ok", 15, 23, 7, 1));
+    EXPECT_TRUE(textAt(z, " write error ", 15, 23, 1, 7));
+    EXPECT_TRUE(textAt(z, "       ok", 15, 31, 7, 1));
     z.run("key Enter");
-    EXPECT_FALSE(bevelAt(z, 10, 10, 226, 34));
+    EXPECT_FALSE(bevelAt(z, 10, 10, 226, 42));
     EXPECT_EQ(z.readFile("HERO.SPR"), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(z.directory()),
                             std::filesystem::directory_iterator()),
