@@ -2,9 +2,7 @@
 // directory with a script of user input; exits 0, or 2 for a bad script.
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <variant>
 
@@ -16,15 +14,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zorbit-replay SCRIPT [FILE.spr]\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the script\n", argv[1]);
+  // Far more than a recorded session of hours; a longer file is refused
+  // unread.
+  constexpr std::size_t longestScriptBytes = std::size_t{16} << 20;
+  std::string why;
+  const auto bytes = platform::readFileAt(argv[1], longestScriptBytes, why);
+  if (!bytes) {
+    std::fprintf(stderr, "%s: cannot read the script: %s\n", argv[1], why.c_str());
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text(bytes->begin(), bytes->end());
 
-  auto parsed = platform::parseScript(text.str());
+  auto parsed = platform::parseScript(text);
   if (auto* error = std::get_if<platform::ScriptError>(&parsed)) {
     std::fprintf(stderr, "%s:%d: %s\n", argv[1], error->line, error->message.c_str());
     return 2;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -528,6 +529,37 @@ std::size_t InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into
     done += static_cast<std::size_t>(n);
   }
   return done;
+}
+
+std::optional<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::size_t maxBytes,
+                                                    std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = errno == ENOENT ? "no such file" : std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::optional<std::vector<std::uint8_t>> out;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a file";
+  } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    why = "larger than " + std::to_string(maxBytes) + " bytes";
+  } else {
+    // Read to the end, which a file that grows meanwhile may move: never
+    // beyond maxBytes.
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
+    InputFile file(fd, static_cast<std::uint64_t>(st.st_size));
+    fd = -1;
+    data.resize(file.readAt(0, data));
+    std::uint8_t more = 0;
+    if (file.readAt(data.size(), std::span(&more, 1)) != 0) {
+      why = "changed while it was read";
+    } else {
+      out = std::move(data);
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  return out;
 }
 
 const char* describe(WriteFailure failure) {

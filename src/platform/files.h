@@ -86,6 +86,13 @@ struct FaultPlan {
   int seen = 0;
 };
 
+// The bytes of the regular file at path (in any directory), if it holds at
+// most maxBytes; otherwise nothing, and why says what is wrong ("no such
+// file", "not a file", "larger than N bytes" ...). A longer file is refused
+// without being read.
+std::optional<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::size_t maxBytes,
+                                                    std::string& why);
+
 // DOS wildcard match of one 8.3 name against a pattern such as "*.SPR":
 // letters compared without regard to case, "?" one character or none at the
 // end of a part, "*" the rest of the part.
