@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/palette_file.h"
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/screen_checks.h"
 #include "support/zorbit_session.h"
@@ -52,49 +53,29 @@ void writeSparse(const std::string& path, const Bytes& head, std::uint64_t size,
   ::close(fd);
 }
 
-struct ChildOutcome {
-  std::string problems;  // what the child found wrong; empty when all was well
+// Runs body in a child process under the address-space limit. A child that
+// dies (std::bad_alloc ends it with SIGABRT) is a problem too.
+struct Bounded {
+  std::string problems;  // empty when all was well
   long peakKilobytes = 0;
 };
 
-// Runs body in a child process under the address-space limit; what body
-// returns comes back through a pipe. A child that dies (std::bad_alloc ends
-// it with SIGABRT) is a problem too.
-ChildOutcome inLimitedChild(const std::function<std::string()>& body) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {"no pipe", 0};
-  std::cout.flush();  // or the child would print it again
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    std::string result;
+Bounded inLimitedChild(const std::function<std::string()>& body) {
+  const ChildOutcome child = runInChild([&]() -> std::string {
     if (canLimitAddressSpace) {
       const rlimit limit{addressSpaceLimit, addressSpaceLimit};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) result = "cannot set the limit";
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) return "cannot set the limit";
     }
-    if (result.empty()) result = body();
-    if (result.empty()) result = "ok";
-    std::cout.flush();
-    [[maybe_unused]] ssize_t n = ::write(pipeFds[1], result.data(), result.size());
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string received;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) received.append(buffer, n);
-  ::close(pipeFds[0]);
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  ChildOutcome out{received == "ok" ? "" : received, usage.ru_maxrss};
-  if (WIFSIGNALED(status))
-    out.problems += " the child ended by signal " + std::to_string(WTERMSIG(status));
-  if (received.empty() && out.problems.empty()) out.problems = "the child said nothing";
+    const std::string problems = body();
+    return problems.empty() ? "ok" : problems;
+  });
+  Bounded out{child.said == "ok" ? "" : child.said, child.peakKilobytes};
+  if (child.signalled) out.problems += " the child ended by signal " + std::to_string(child.signal);
+  if (child.said.empty() && out.problems.empty()) out.problems = "the child said nothing";
   return out;
 }
 
-void expectBounded(const ChildOutcome& outcome, const std::string& what) {
+void expectBounded(const Bounded& outcome, const std::string& what) {
   EXPECT_EQ(outcome.problems, "") << what;
   if (!canLimitAddressSpace) {
     EXPECT_LT(outcome.peakKilobytes, peakKilobytesAllowed) << what << ": peak resident size";
@@ -221,7 +202,7 @@ TEST(BoundedReads, EveryReaderTakesA2GiBFileUnder256MBAsItsSmallTwin) {
   for (const Reader& r : readers()) {
     const std::string small = readerState(r, false, nullptr);
     ASSERT_GT(small.size(), 64000u) << r.name;
-    const ChildOutcome outcome = inLimitedChild([&] {
+    const Bounded outcome = inLimitedChild([&] {
       double seconds = 0;
       const std::string huge = readerState(r, true, &seconds);
       std::cout << r.name << ": 2 GiB file read in " << seconds << " s\n";
@@ -238,7 +219,7 @@ TEST(BoundedReads, AHugePcxPaintsThePictureUnderTheLimit) {
   // The picture fills the 20 x 20 sheet; the palette is the file's last 768
   // bytes, 2 GiB from its start.
   const Pcx pcx = makePcx(320, 200);
-  const ChildOutcome outcome = inLimitedChild([&]() -> std::string {
+  const Bounded outcome = inLimitedChild([&]() -> std::string {
     ZorbitSession z;
     z.startPastInfoBoxes();
     writeSparse(z.directory() + "/BIG.PCX", pcx.head, hugeBytes, pcx.tail);
@@ -271,7 +252,7 @@ TEST(BoundedReads, AConfigurationFileOverAMegabyteIsNotRecognised) {
       {"2 GiB", hugeBytes, false},
   };
   for (const Case& c : cases) {
-    const ChildOutcome outcome = inLimitedChild([&]() -> std::string {
+    const Bounded outcome = inLimitedChild([&]() -> std::string {
       ZorbitSession z;
       Bytes ini(customIni.begin(), customIni.end());
       const std::string path = z.directory() + "/ZORBIT.INI";
@@ -320,11 +301,7 @@ TEST(BoundedReads, TheReplayToolRefusesAHugeScriptUnread) {
     ::_exit(91);
   }
   ::close(errPipe[1]);
-  std::string err;
-  char buffer[1024];
-  ssize_t n;
-  while ((n = ::read(errPipe[0], buffer, sizeof buffer)) > 0) err.append(buffer, n);
-  ::close(errPipe[0]);
+  const std::string err = readToEnd(errPipe[0]);
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);

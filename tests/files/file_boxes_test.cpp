@@ -3,7 +3,6 @@
 // name that is a path refused and said, and texts that fit their box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "files/file_messages.h"
 #include "files/palette_file.h"
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/screen_checks.h"
 #include "support/zorbit_session.h"
@@ -177,18 +177,9 @@ TEST(SaveBoxes, TheFailureBoxFitsTheScreenForAnyName) {
   EXPECT_EQ(files::fitBoxText(" Could not write HERO.spr "), " Could not write HERO.spr ");
 }
 
-// A process id that no longer runs.
-pid_t deadProcessId() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return pid;
-}
-
 TEST(StartUp, RemovesTheTemporaryFilesOfEndedRunsOnly) {
   ZorbitSession z;
-  const std::string dead = ".zorbit-save-" + std::to_string(deadProcessId()) + "-Qw12Er";
+  const std::string dead = ".zorbit-save-" + std::to_string(endedProcessId()) + "-Qw12Er";
   const std::string live = ".zorbit-save-" + std::to_string(::getppid()) + "-Qw12Er";
   z.writeFile(dead, Bytes(50, 1));
   z.writeFile(live, Bytes(50, 2));

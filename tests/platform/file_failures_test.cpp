@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "platform/files.h"
+#include "support/child_process.h"
 #include "support/refusing_directory.h"
 
 namespace {
@@ -69,34 +70,17 @@ struct FailureCase {
 };
 
 // Runs body in a child process with a mount namespace of its own, where a
-// file system can be mounted for the length of the child; the child's
-// answer is the test's.
+// file system can be mounted for the length of the child.
 std::string inOwnMountNamespace(const std::function<std::string()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string result;
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      result = "skip: no mount namespace";
-    } else {
-      result = body();
-    }
-    if (result.empty()) result = "ok";
-    [[maybe_unused]] ssize_t n = ::write(fds[1], result.data(), result.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string received;
-  char buffer[1024];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) received.append(buffer, n);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return received;
+  return testing_support::runInChild([&]() -> std::string {
+           if (::unshare(CLONE_NEWNS) != 0 ||
+               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+             return "skip: no mount namespace";
+           }
+           const std::string problems = body();
+           return problems.empty() ? "ok" : problems;
+         })
+      .said;
 }
 
 // Checks one failed save: its reason, and the old file and directory as
@@ -230,19 +214,9 @@ TEST(FileFailures, SaveReplacesASymlinkByARegularFileAndBreaksAHardLink) {
   fs::remove_all(outside);
 }
 
-// A process id that no longer runs: a child that has ended and been waited
-// for.
-pid_t deadProcessId() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return pid;
-}
-
 TEST(FileFailures, OnlyTheTemporaryFilesOfEndedProcessesAreRemoved) {
   const std::string dir = makeTemporaryDirectory();
-  const pid_t dead = deadProcessId();
+  const pid_t dead = testing_support::endedProcessId();
   const pid_t live = ::getppid();  // the process that started the tests runs
   struct Name {
     std::string name;
