@@ -60,6 +60,15 @@ namespace {
 
 enum LoadChoice : int { loadSprite = 1, loadPcx, loadPaletteFile };
 
+// Writes the configuration with the settings of the run, except that it
+// keeps naming the palette it named (see Program::configuredPalette).
+void writeSettings(Program& p) {
+  const std::string inUse = p.settings.paletteFileName;
+  p.settings.paletteFileName = p.configuredPalette;
+  files::writeConfig(p);
+  p.settings.paletteFileName = inUse;
+}
+
 void newSheet(Program& p) {
   sheet::Sheet& g = p.sheet;
   g.frameWidth = p.settings.defaultWidth;
@@ -97,7 +106,10 @@ void load(Program& p) {
       int answer = dialogs::askQuestion(
           p, p.prompts.promptList,
           {" Make this the ", " default palette ?", "      Yes ", "      No "}, 3);
-      if (answer == 3) files::writeConfig(p);
+      if (answer == 3) {
+        p.configuredPalette = p.settings.paletteFileName;
+        writeSettings(p);
+      }
       hidePointer(p);
       files::loadPalette(p);
       showPointer(p);
@@ -133,7 +145,7 @@ void setSpriteSize(Program& p) {
     int answer = dialogs::askQuestion(
         p, p.prompts.promptList,
         {" Make this the default ", "    sprite size ?", "         Yes ", "         No "}, 3);
-    if (answer == 3) files::writeConfig(p);
+    if (answer == 3) writeSettings(p);
     showPointer(p);
     dialogs::infoBox(p, 1);
     hidePointer(p);
@@ -154,7 +166,7 @@ void setCursorColour(Program& p) {
     p.settings.cursorColour = colour;
   }
   showPointer(p);
-  files::writeConfig(p);
+  writeSettings(p);
 }
 
 }  // namespace

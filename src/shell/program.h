@@ -37,6 +37,10 @@ struct ChangeState {
 struct Program : sheet::Workbench {
   LoopState loop;
   ChangeState changes;
+  // The palette the configuration file names. A palette loaded without
+  // making it the default is used for the rest of the run only, so this,
+  // not the palette in use, is what the file keeps.
+  std::string configuredPalette;
   dialogs::ItemList mainMenu;
   dialogs::ItemList editMenu;
   transforms::AnimationState animation;  // the preview's delay, kept for the run

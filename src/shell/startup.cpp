@@ -119,6 +119,7 @@ int run(Program& program, platform::Platform& io) {
   Program& p = program;
   EndHandlerScope endHandler(p);
   files::readConfig(p);
+  p.configuredPalette = p.settings.paletteFileName;
   p.editor.drawColour = 15;
   files::loadPalette(p);
   const std::string opened = openCommandLineFile(p);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "shell/startup.h"
@@ -153,6 +154,42 @@ TEST(MainMenu, ALoadedSheetGetsItsPaletteAndTheBoxOnTheFirstCell) {
   EXPECT_EQ(z.pixel(195, 147), 0);
   EXPECT_EQ(z.program().sheet.boxX, 187) << "the box is on the pointer's cell of the new grid";
   EXPECT_TRUE(z.machine().pointerVisible());
+}
+
+TEST(MainMenu, APaletteLoadedWithNoIsForThisRunOnly) {
+  struct Case {
+    const char* answer;
+    int row;
+    const char* kept;  // the palette ZORBIT.INI names afterwards
+  };
+  const Case cases[] = {{"No", 4, "DEFAULT.PAL"}, {"Yes", 3, "OTHER.PAL"}};
+  std::vector<std::array<int, 3>> other(256, {0, 0, 0});
+  other[5] = {1, 2, 3};
+  auto ini = [](const std::string& palette, int w, int h, int colour) {
+    std::string line = "\"zorbit 2.0\",\"" + palette + "\"," + std::to_string(w) + "," +
+                       std::to_string(h) + "," + std::to_string(colour) + "\r\n";
+    return Bytes(line.begin(), line.end());
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.writeFile("OTHER.PAL", paletteFileBytes(other));
+    z.startPastInfoBoxes();
+    z.run(loadMenu(3) + "\n" + chooseRow(2) + "\n" + clickItem(c.row));
+    ASSERT_EQ(z.machine().colourTable()[5], (std::array<std::uint8_t, 3>{1, 2, 3})) << c.answer;
+    EXPECT_EQ(z.readFile("ZORBIT.INI"), ini(c.kept, 20, 20, 14)) << c.answer;
+
+    // Settings written later keep the palette the file named.
+    z.run(mainMenu(7) + "\ntype 9\nkey Enter");
+    EXPECT_EQ(z.readFile("ZORBIT.INI"), ini(c.kept, 20, 20, 9)) << c.answer << ", cursor colour";
+    z.run(mainMenu(5) + "\ntype 32\nkey Enter\ntype 16\nkey Enter\n" + clickItem(3) +
+          "\nkey Enter");
+    EXPECT_EQ(z.readFile("ZORBIT.INI"), ini(c.kept, 32, 16, 9)) << c.answer << ", sprite size";
+
+    // The run goes on with the palette it loaded: New loads it again.
+    z.program().palette.palette[5] = {9, 9, 9};
+    z.run(mainMenu(1));
+    EXPECT_EQ(z.machine().colourTable()[5], (std::array<std::uint8_t, 3>{1, 2, 3})) << c.answer;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ TEST(StartUp, InfoBoxZeroUnscramblesToRowsOfTheFixedLengths) {
     for (char c : rows[i]) EXPECT_TRUE(c >= 32 && c < 127) << "row " << i + 1;
   }
   EXPECT_NE(rows[0].find("Zorbit"), std::string::npos);
+  // The last row says what closes the box: Enter or a click (or Esc), not
+  // any key.
+  EXPECT_NE(rows[6].find("Enter"), std::string::npos) << rows[6];
+  EXPECT_NE(rows[6].find("click"), std::string::npos) << rows[6];
   EXPECT_EQ(dialogs::boxWidth(rows), 232);
 }
 
