@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dialogs/text.h"
+#include "platform/keys.h"
 #include "shell/edit_menu.h"
 #include "shell/main_menu.h"
 #include "support/ui_harness.h"
@@ -15,13 +18,16 @@ using testing_support::UiHarness;
 const dialogs::ItemList mainMenu = shell::mainMenuItems();
 const dialogs::ItemList editMenu = shell::editMenuItems();
 
-// Opens one box and remembers what it returned.
+// Opens one box and remembers what it returned; the keys typed ahead are in
+// the keyboard buffer when the box opens.
 struct OneBox {
   dialogs::ItemList items;
   int x = 10, y = 10, start = 0, memoryBefore = 0;
+  std::vector<platform::Keystroke> typedAhead;
   int result = -99;
   UiHarness harness{[this](dialogs::Ui& ui) {
     ui.menus.menuMemory = memoryBefore;
+    for (platform::Keystroke k : typedAhead) harness.machine().pressKey(k);
     result = dialogs::popupMenu(ui, items, x, y, start);
     // Keep polling so the test can look at the screen after the box closed.
     for (;;) screen::readKey(ui);
@@ -98,12 +104,14 @@ TEST(PopupMenu, ClicksChooseCancelOrDoNothing) {
       {"item 3", 40, 10 + 24 - 4, 3},
       {"item 3 last row", 40, 10 + 24 + 3, 3},
       {"item 8", 150, 77, 8},
+      {"right edge", 154, 40, 4},
       {"outside right", 160, 40, 0},
       {"outside below", 40, 90, 0},
       {"left edge", 10, 40, -99},
       {"top edge", 40, 10, -99},
       {"margin above item 1", 40, 12, -99},
       {"margin below item 8", 40, 80, -99},
+      {"bottom edge", 40, 82, -99},
   };
   for (const Case& c : cases) {
     OneBox box;
@@ -119,20 +127,47 @@ TEST(PopupMenu, ClicksChooseCancelOrDoNothing) {
 }
 
 TEST(PopupMenu, PutsBackTheScreenAndThePointer) {
+  // The pointer waits on the highlighted item, at x (144 + 15) / 2.
+  struct Case {
+    const char* name;
+    int memoryBefore, start;
+    int item;
+  };
+  const Case cases[] = {
+      {"no memory", 0, 0, 1},
+      {"memory", 3, 0, 3},
+      {"memory beyond the list", 12, 0, 1},
+      {"start over memory", 3, 6, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneBox box;
+    box.items = mainMenu;
+    box.memoryBefore = c.memoryBefore;
+    box.start = c.start;
+    UiHarness& h = box.harness;
+    h.start();
+    EXPECT_EQ(h.machine().pointerY(), 10 + 8 * c.item);
+    EXPECT_EQ(h.machine().pointerHalfX(), 160);
+    h.run("key Enter");
+    EXPECT_EQ(box.result, c.item);
+    for (int y = 10; y <= 82; ++y)
+      for (int x = 10; x <= 154; ++x) ASSERT_EQ(h.pixel(x, y), 0) << x << "," << y;
+    EXPECT_EQ(h.machine().pointerHalfX(), 0);
+    EXPECT_EQ(h.machine().pointerY(), 0);
+    EXPECT_TRUE(h.machine().pointerVisible());
+  }
+}
+
+TEST(PopupMenu, KeysTypedBeforeItOpensChooseNothing) {
   OneBox box;
   box.items = mainMenu;
-  UiHarness& h = box.harness;
-  h.start();
-  // The box is open; the pointer sits on item 1 (y 18, x (144 + 15) / 2).
-  EXPECT_EQ(h.machine().pointerY(), 18);
-  EXPECT_EQ(h.machine().pointerHalfX(), 160);
-  h.run("key Enter");
+  box.typedAhead = {{0, platform::scanDown}, {13, 0}};
+  box.harness.start();
+  EXPECT_EQ(box.result, -99) << "the box is still open";
+  EXPECT_EQ(highlightedRow(box.harness, mainMenu, 10, 10), 1);
+  box.harness.run("key Enter");
   EXPECT_EQ(box.result, 1);
-  for (int y = 10; y <= 82; ++y)
-    for (int x = 10; x <= 154; ++x) ASSERT_EQ(h.pixel(x, y), 0) << x << "," << y;
-  EXPECT_EQ(h.machine().pointerHalfX(), 0);
-  EXPECT_EQ(h.machine().pointerY(), 0);
-  EXPECT_TRUE(h.machine().pointerVisible());
 }
 
 TEST(PopupMenu, EscLeavesTheMemoryAndStartOverridesIt) {

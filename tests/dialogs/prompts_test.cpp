@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/text.h"
 #include "support/ui_harness.h"
 
 namespace {
@@ -68,10 +69,14 @@ TEST(AskNumber, TheBoxFitsThePromptAndPutsTheScreenBack) {
   for (int x = 94; x < 103; ++x) cursor |= h.pixel(x, 33) == 1;
   EXPECT_TRUE(cursor);
   h.run("type 7");
-  bool digit = false;
-  for (int y = 26; y < 34; ++y)
-    for (int x = 94; x < 103; ++x) digit |= h.pixel(x, y) == 4;
-  EXPECT_TRUE(digit);
+  // The digit in colour 4 exactly where the field's first glyph goes.
+  screen::Surface expected;
+  dialogs::drawText(expected, "7", 94, 26, 4);
+  for (int y = 26; y < 34; ++y) {
+    for (int x = 86; x < 150; ++x) {
+      ASSERT_EQ(h.pixel(x, y) == 4, expected.pixels[y * 320 + x] == 4) << x << "," << y;
+    }
+  }
   h.run("key Esc");
   EXPECT_EQ(e.result, 0);
   for (int y = 10; y <= 42; ++y)
@@ -83,8 +88,9 @@ TEST(FieldValue, ReadsAnOptionalMinusAndTheDigitsThatFollow) {
     const char* field;
     int value;
   };
-  const Case cases[] = {{"      ", 0}, {"12    ", 12}, {"-3    ", -3}, {"5-    ", 5},
-                        {"-     ", 0}, {"--5   ", 0},  {"007   ", 7},  {"999999", 999999}};
+  const Case cases[] = {{"      ", 0},  {"12    ", 12}, {"-3    ", -3}, {"5-    ", 5},
+                        {"-     ", 0},  {"--5   ", 0},  {"007   ", 7},  {"999999", 999999},
+                        {"  42  ", 42}, {" -8   ", -8}};
   for (const Case& c : cases) EXPECT_EQ(dialogs::fieldValue(c.field), c.value) << c.field;
 }
 

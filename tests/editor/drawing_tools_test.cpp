@@ -50,6 +50,19 @@ int at(ZorbitSession& z, const Frame& f, int c, int r) {
   return f[r * z.program().sheet.frameWidth + c];
 }
 
+// The zoomed view as a frame: the colour inside each zoomed pixel.
+Frame zoomedView(ZorbitSession& z) {
+  const sheet::Sheet& g = z.program().sheet;
+  const int scale = z.program().editor.zoomScale;
+  Frame out;
+  for (int r = 0; r < g.frameHeight; ++r) {
+    for (int c = 0; c < g.frameWidth; ++c) {
+      out.push_back(static_cast<std::uint8_t>(z.pixel(c * scale + 1, r * scale + 1)));
+    }
+  }
+  return out;
+}
+
 TEST(Pencil, SetsOnePixelPerPollAndLeavesTheGapsOfAFastStroke) {
   ZorbitSession z;
   z.startPastInfoBoxes();
@@ -84,21 +97,33 @@ TEST(Pencil, AStrokeSurvivesLeavingRightAfterIt) {
 }
 
 TEST(Strokes, ReleasedOnTheirFirstPixelLeaveTheFrameAsItWas) {
-  for (int tool : {2, 3, 4, 5, 6}) {
-    ZorbitSession z;
-    z.startPastInfoBoxes();
-    paintCell(z, 0, framePixels(z, [](int x, int y) { return x == 6 && y == 6 ? 9 : 0; }));
-    openEditor(z);
-    z.run(chooseTool(tool));
-    Frame before = smallImage(z);
-    z.run(moveToPixel(z, 6, 6) + "press\nrelease\n");
-    EXPECT_EQ(smallImage(z), before) << "tool " << tool;
-    z.run(moveToPixel(z, 12, 12));
-    const editor::EditorState& e = z.program().editor;
-    EXPECT_EQ(z.pixel(6 * e.zoomScale + 1, 6 * e.zoomScale + 1), 9)
-        << "tool " << tool << ": the zoomed pixel shows its old colour";
-    z.run("key Esc");
-    EXPECT_EQ(z.cellPixels(0), before) << "tool " << tool;
+  struct Case {
+    const char* name;
+    std::string path;  // moves with the button down before the release
+  };
+  const Case cases[] = {
+      {"pressed and released", ""},
+      {"dragged away and back", moveTo(100, 90) + moveTo(60, 60)},
+  };
+  for (const Case& c : cases) {
+    for (int tool : {2, 3, 4, 5, 6}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", tool " << tool);
+      ZorbitSession z;
+      z.startPastInfoBoxes();
+      paintCell(z, 0, framePixels(z, [](int x, int y) { return x == 6 && y == 6 ? 9 : 0; }));
+      openEditor(z);
+      z.run(chooseTool(tool));
+      Frame before = smallImage(z);
+      ASSERT_EQ(viewX(z, 6), 60) << "the path's last move is back on pixel (6, 6)";
+      z.run(moveToPixel(z, 6, 6) + "press\n" + c.path + "release\n");
+      EXPECT_EQ(smallImage(z), before);
+      z.run(moveToPixel(z, 12, 12));
+      const editor::EditorState& e = z.program().editor;
+      EXPECT_EQ(z.pixel(6 * e.zoomScale + 1, 6 * e.zoomScale + 1), 9)
+          << "the zoomed pixel shows its old colour";
+      z.run("key Esc");
+      EXPECT_EQ(z.cellPixels(0), before);
+    }
   }
 }
 
@@ -258,6 +283,23 @@ TEST(Fill, StopsAtTheFramesLeftAndRightEdges) {
   }
 }
 
+TEST(Fill, WaitsForTheReleaseThenFillsFromWhereTheButtonWentDown) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  // Colour 3 left of column 10, colour 0 right of it.
+  paintCell(z, 0, framePixels(z, [](int x, int) { return x < 10 ? 3 : 0; }));
+  openEditor(z);
+  z.run(chooseTool(7));
+  const editor::EditorState& e = z.program().editor;
+  z.run(moveToPixel(z, 4, 8) + "press\n");
+  EXPECT_EQ(z.pixel(4 * e.zoomScale + 1, 8 * e.zoomScale + 1), 3)
+      << "while the button is down the cursor gives way to the colour to be filled";
+  z.run(moveToPixel(z, 15, 3) + "release\n");
+  EXPECT_EQ(smallImage(z), framePixels(z, [](int x, int) { return x < 10 ? 15 : 0; }));
+  EXPECT_EQ(z.machine().pointerHalfX(), 2 * viewX(z, 4)) << "the pointer goes back";
+  EXPECT_EQ(z.machine().pointerY(), viewY(z, 8));
+}
+
 TEST(Fill, RunsSixCyclesAndLeavesTheFarEndOfAWindingCorridor) {
   ZorbitSession z;
   z.startPastInfoBoxes();
@@ -306,13 +348,17 @@ TEST(UndoIcon, TakesBackEveryStrokeSinceTheRestorePoint) {
   EXPECT_EQ(smallImage(z), frame) << "both strokes gone";
   EXPECT_EQ(z.pixel(9 * z.program().editor.zoomScale + 1, 9 * z.program().editor.zoomScale + 1),
             at(z, frame, 9, 9));
+  EXPECT_EQ(zoomedView(z), frame) << "the zoomed view, where the cursor was included";
   // A pick from the swatch is the next restore point.
   z.run(drag(z, {{4, 12}, {15, 18}}));
   Frame picked = smallImage(z);
   z.run(clickAt(swatchX(208, 4), swatchY(100, 4)));
   z.run(drag(z, {{0, 0}, {5, 5}}));
-  z.run(undoIcon);
-  EXPECT_EQ(smallImage(z), picked);
+  z.run(clickAt(312, 76));
+  EXPECT_EQ(smallImage(z), picked) << "the icon's right column";
+  z.run(drag(z, {{0, 0}, {5, 5}}));
+  z.run(clickAt(299, 70));
+  EXPECT_EQ(smallImage(z), picked) << "its left column and top row";
   z.run(undoIcon);
   EXPECT_EQ(smallImage(z), picked) << "again the same";
 }
@@ -322,9 +368,16 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
     const char* name;
     int direction;
     int markX, markY;  // where the pixel from (0, 0) ends
+    int clickX;        // on the arrows' row, y 90
   };
-  const Case cases[] = {
-      {"left", 0, 19, 0}, {"up", 1, 0, 19}, {"right", 2, 1, 0}, {"down", 3, 0, 1}};
+  const Case cases[] = {{"left", 0, 19, 0, 263},
+                        {"up", 1, 0, 19, 277},
+                        {"right", 2, 1, 0, 291},
+                        {"down", 3, 0, 1, 305},
+                        {"left, its first column", 0, 19, 0, 257},
+                        {"up, its last column", 1, 0, 19, 284},
+                        {"right, its first column", 2, 1, 0, 285},
+                        {"down, its last column", 3, 0, 1, 312}};
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
@@ -332,7 +385,8 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
         framePixels(z, [](int x, int y) { return x == 0 && y == 0 ? 4 : (x + 2 * y) % 3 + 5; });
     paintCell(z, 0, frame);
     openEditor(z);
-    z.run(arrow(c.direction));
+    z.run(moveToPixel(z, 10, 10));
+    z.run(clickAt(c.clickX, 90));
     Frame f = smallImage(z);
     EXPECT_EQ(at(z, f, c.markX, c.markY), 4) << c.name;
     int dx = c.direction == 0 ? -1 : c.direction == 2 ? 1 : 0;
@@ -343,6 +397,7 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
             << c.name << " at " << x << ", " << y;
       }
     }
+    EXPECT_EQ(zoomedView(z), f) << c.name << ": the zoomed view, where the cursor was included";
   }
 }
 

@@ -74,14 +74,21 @@ TEST(Editor, TheIconStripSelectsToolsOnePixelRightOfTheIcons) {
   EXPECT_EQ(e.currentTool, 3);
   EXPECT_EQ(z.pixel(230, 70), 10);
   EXPECT_EQ(z.pixel(205, 70), 7) << "the old mark is gone";
-  z.run(clickAt(200, 75));
-  EXPECT_EQ(e.currentTool, 3) << "x 200 selects nothing";
-  z.run(clickAt(201, 75));
-  EXPECT_EQ(e.currentTool, 1);
-  z.run(clickAt(297, 83));
-  EXPECT_EQ(e.currentTool, 7);
-  z.run(clickAt(297, 84));
-  EXPECT_EQ(e.currentTool, 7) << "the arrows' row selects no tool";
+  // Each click in turn, and the tool it leaves chosen.
+  struct Case {
+    const char* name;
+    int x, y;
+    int tool;
+  };
+  const Case cases[] = {
+      {"x 200 selects nothing", 200, 75, 3}, {"x 201 is the pencil's", 201, 75, 1},
+      {"x 214 is the line's", 214, 75, 2},   {"x 213 is the pencil's again", 213, 75, 1},
+      {"x 297 is the fill's", 297, 83, 7},   {"the arrows' row selects no tool", 297, 84, 7},
+  };
+  for (const Case& c : cases) {
+    z.run(clickAt(c.x, c.y));
+    EXPECT_EQ(e.currentTool, c.tool) << c.name;
+  }
 }
 
 TEST(Editor, KeepsTheToolAndShowsItsInfoBoxOnlyOnTheFirstVisit) {
@@ -165,15 +172,28 @@ TEST(Editor, TheRightButtonIsWaitedForBeforeTheSheetComesBack) {
 }
 
 TEST(Editor, WhileAButtonIsHeldThePointerStaysOnTheView) {
-  ZorbitSession z;
-  z.startPastInfoBoxes();
-  openEditor(z);
-  const editor::EditorState& e = z.program().editor;
-  z.run("move 50 50\npress\nmove 300 190");
-  EXPECT_EQ(z.machine().pointerHalfX(), 2 * e.zoomWidth);
-  EXPECT_EQ(z.machine().pointerY(), e.zoomHeight);
-  z.run("release\nmove 300 190");
-  EXPECT_EQ(z.machine().pointerHalfX(), 600) << "free again once released";
+  struct Case {
+    const char* name;
+    int beyondX, beyondY;  // where the pointer is sent, from the view's corner
+  };
+  const Case cases[] = {
+      {"far right and below", 120, 10},
+      {"one pixel right", 1, -20},
+      {"one pixel below", -20, 1},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    openEditor(z);
+    const editor::EditorState& e = z.program().editor;
+    const int x = e.zoomWidth + c.beyondX, y = e.zoomHeight + c.beyondY;
+    const std::string away = "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    z.run("move 50 50\npress\n" + away);
+    EXPECT_EQ(z.machine().pointerHalfX(), 2 * std::min(x, e.zoomWidth)) << c.name;
+    EXPECT_EQ(z.machine().pointerY(), std::min(y, e.zoomHeight)) << c.name;
+    z.run("release\n" + away);
+    EXPECT_EQ(z.machine().pointerHalfX(), 2 * x) << c.name << ": free again once released";
+  }
 }
 
 TEST(Editor, AHeldArrowShiftsOnceThenEveryTwelveHundredthsOfASecond) {

@@ -117,6 +117,70 @@ TEST(SaveSpriteFile, TheLastCellOfTheSecondRowWritesThirtyFramesThatLoadIntoAnot
   EXPECT_EQ(z.pixel(21, 5), 8) << "the grid of the file's frame size";
 }
 
+// The number of the outline's yellow pixels on a line of the screen.
+int yellowOn(ZorbitSession& z, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += z.pixel(x, y) == 14;
+  return n;
+}
+
+TEST(SaveSpriteFile, TheOutlineRunsToTheCellUnderThePointerAndSavesUpToIt) {
+  // The default sheet: 15 columns, 9 rows, 21 pixels apart; the grid's right
+  // line is at x 315, its bottom line at y 189.
+  struct Line {
+    int x1, y1, x2, y2;
+    bool dashed;  // dashed yellow, or no yellow at all
+  };
+  struct Case {
+    const char* name;
+    int x, y;
+    int pointerY;  // where the pointer is kept
+    int frames;
+    std::vector<Line> lines;
+  };
+  const Case cases[] = {
+      {"the first cell",
+       30,
+       10,
+       10,
+       1,
+       {{0, 0, 0, 21, true}, {0, 21, 21, 21, true}, {21, 0, 21, 21, true}, {22, 0, 315, 0, false}}},
+      {"the third cell of the second row",
+       52,
+       31,
+       31,
+       18,
+       {{0, 0, 315, 0, true},
+        {63, 21, 315, 21, true},
+        {63, 22, 63, 42, true},
+        {0, 42, 63, 42, true},
+        {315, 0, 315, 21, true},
+        {63, 1, 63, 20, false},
+        {64, 42, 315, 42, false}}},
+      {"right of the grid", 319, 5, 5, 15, {{315, 0, 315, 21, true}, {0, 21, 315, 21, true}}},
+      {"below the grid", 10, 199, 189, 121, {{0, 189, 21, 189, true}, {0, 0, 0, 189, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    z.run(save + "\nkey Enter\nmove " + std::to_string(c.x) + " " + std::to_string(c.y));
+    EXPECT_EQ(z.machine().pointerY(), c.pointerY);
+    for (const Line& l : c.lines) {
+      const int length = (l.x2 - l.x1) + (l.y2 - l.y1) + 1;
+      const int yellow = yellowOn(z, l.x1, l.y1, l.x2, l.y2);
+      if (l.dashed) {
+        EXPECT_GE(3 * yellow, length) << "dashed from " << l.x1 << "," << l.y1;
+      } else {
+        EXPECT_EQ(yellow, 0) << "clear from " << l.x1 << "," << l.y1;
+      }
+    }
+    z.run("key Enter\ntype upto\nkey Enter");
+    EXPECT_EQ(z.readFile("UPTO.spr").size(), 7u + 406u * c.frames);
+  }
+}
+
 TEST(SaveSpriteFile, ThreeByThreeFramesHaveSevenWordSlots) {
   ZorbitSession z;
   const std::string ini = "\"zorbit 2.0\",\"DEFAULT.PAL\",3,3,14\r\n";
@@ -329,10 +393,15 @@ std::vector<BadFile> badFiles() {
       {"header only", memoryImageBytes({}), false},
       {"shorter than one frame", cut(spriteFileBytes(20, 20, 1), 300), false},
       {"length field shorter than one frame", withWord(spriteFileBytes(20, 20, 1), 5, 10), false},
+      {"one byte short of the first frame", withWord(spriteFileBytes(20, 20, 1), 5, 403), false},
+      {"the first frame and not a byte more", withWord(spriteFileBytes(20, 20, 1), 5, 404), true,
+       20, 20, 1},
       {"width 2", withWord(spriteFileBytes(20, 20, 1), 7, 16), false},
       {"width 65", withWord(spriteFileBytes(20, 20, 1), 7, 520), false},
       {"height 0", withWord(spriteFileBytes(20, 20, 1), 9, 0), false},
       {"height 65", withWord(spriteFileBytes(20, 20, 1), 9, 65), false},
+      {"width 65 with a whole frame", spriteFileBytes(65, 3, 1), false},
+      {"height 65 with a whole frame", spriteFileBytes(3, 65, 1), false},
       {"width word not a multiple of 8", withWord(spriteFileBytes(20, 20, 1), 7, 163), false},
       {"length field larger than the data", cut(two, two.size() - 300), true, 20, 20, 2},
       {"length field smaller than the data", withWord(two, 5, 406), true, 20, 20, 1},

@@ -16,6 +16,7 @@ int picture(int u, int v) { return (u + v) % 3 == 0 ? 0 : 10 + (u * v) % 20; }
 int otherPicture(int u, int v) { return (3 * u + v) % 4 == 0 ? 0 : 40 + (u + 2 * v) % 30; }
 int noZero(int u, int v) { return 100 + (u + v) % 50; }
 int blank(int, int) { return 0; }
+int lowColours(int u, int v) { return (u + v) % 3; }
 
 // Cells clear of the menus and questions at (10, 10).
 constexpr int cellA = 20, cellB = 23, cellC = 50;
@@ -83,6 +84,8 @@ const PasteCase pasteCases[] = {
      [](int c, int k) { return k != 0 ? k : c; }},
     {"Front with an all-zero clipboard", shell::pasteFront, picture, blank,
      [](int c, int) { return c; }},
+    {"Front with colours 1 and 2", shell::pasteFront, picture, lowColours,
+     [](int c, int k) { return k != 0 ? k : c; }},
     {"Behind", shell::pasteBehind, picture, otherPicture,
      [](int c, int k) { return c == 0 ? k : c; }},
     {"Behind onto a cell without colour 0", shell::pasteBehind, noZero, otherPicture,
