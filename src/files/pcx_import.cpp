@@ -124,7 +124,7 @@ bool RunLengthStream::refill() {
   if (!file_ || nextOffset_ >= file_->size()) return false;
   if (window_.empty()) window_.resize(streamWindowBytes);
   const std::size_t kept = data_.size() - pos_;
-  std::memmove(window_.data(), data_.data() + pos_, kept);
+  if (kept > 0) std::memmove(window_.data(), data_.data() + pos_, kept);
   const std::size_t room = window_.size() - kept;
   const std::size_t got = file_->readAt(
       nextOffset_,
