@@ -1,8 +1,10 @@
 // zorbit-replay SCRIPT [FILE.spr]: runs the editor headless in the current
-// directory with a script of user input; exits 0, or 2 for a bad script.
+// directory with a script of user input; exits 0, 1 when a shot could not be
+// written, or 2 for a bad script.
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -42,7 +44,14 @@ int main(int argc, char** argv) {
                             options);
   session.start();
   for (const platform::ScriptCommand& c : std::get<std::vector<platform::ScriptCommand>>(parsed)) {
-    if (!session.apply(c)) break;
+    if (session.apply(c)) continue;
+    if (const std::optional<std::string>& why = session.shotFailure()) {
+      std::fprintf(stderr, "%s:%d: shot %s not written: %s\n", argv[1], c.line, c.file.c_str(),
+                   why->c_str());
+      session.stop();
+      return 1;
+    }
+    break;
   }
   session.stop();
   return 0;

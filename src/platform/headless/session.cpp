@@ -63,7 +63,7 @@ void Session::handOver() {
 bool Session::apply(const ScriptCommand& command) {
   if (!started_) start();
   if (ended_) return false;
-  if (command.kind == ScriptCommand::Kind::shot) return writeShot(command.file), true;
+  if (command.kind == ScriptCommand::Kind::shot) return writeShot(command.file);
   {
     std::lock_guard lock(mutex_);
     pending_ = command;
@@ -76,7 +76,9 @@ std::optional<ScriptError> Session::run(std::string_view script) {
   auto parsed = parseScript(script);
   if (auto* e = std::get_if<ScriptError>(&parsed)) return *e;
   for (const ScriptCommand& c : std::get<std::vector<ScriptCommand>>(parsed)) {
-    if (!apply(c)) break;
+    if (apply(c)) continue;
+    if (shotFailure_) return ScriptError{c.line, "shot " + c.file + ": " + *shotFailure_};
+    break;
   }
   return std::nullopt;
 }
@@ -96,7 +98,11 @@ void Session::stop() {
 }
 
 bool Session::writeShot(const std::string& name) {
-  if (!machine_.surface()) return false;
+  shotFailure_.reset();
+  if (!machine_.surface()) {
+    shotFailure_ = "the program shows no screen";
+    return false;
+  }
   std::array<Rgb8, 256> palette{};
   for (int i = 0; i < 256; ++i) {
     const auto& c = machine_.colourTable()[i];
@@ -104,7 +110,9 @@ bool Session::writeShot(const std::string& name) {
   }
   std::vector<std::uint8_t> png =
       encodeIndexedPng(machine_.surface(), screenWidth, screenHeight, palette);
-  return machine_.files().write(name, png);
+  if (machine_.files().write(name, png)) return true;
+  shotFailure_ = describe(machine_.files().lastFailure());
+  return false;
 }
 
 }  // namespace platform

@@ -40,11 +40,13 @@ class Session final : private HeadlessDriver {
 
   // Starts the program and returns when it first polls its input (or ends).
   void start();
-  // Applies one command; false when the program has ended (before or during
-  // it). The buttons and keystrokes of a click or a key go in as one step
-  // each, so the program sees every press.
+  // Applies one command; false when the script cannot go on: the program
+  // has ended (before or during it), or a shot could not be written
+  // (shotFailure says why). The buttons and keystrokes of a click or a key
+  // go in as one step each, so the program sees every press.
   bool apply(const ScriptCommand& command);
-  // Parses and applies a whole script; an error names the line.
+  // Parses and applies a whole script; an error names the line: a script
+  // that does not parse, or a shot that could not be written.
   std::optional<ScriptError> run(std::string_view script);
   // Stops the program wherever it is (at its next input poll).
   void stop();
@@ -53,8 +55,12 @@ class Session final : private HeadlessDriver {
   int exitCode() const { return exitCode_; }
   HeadlessPlatform& machine() { return machine_; }
 
-  // Writes the screen as an indexed PNG into the session's directory.
+  // Writes the screen as an indexed PNG into the session's directory; false
+  // when it could not be written, and shotFailure then says why.
   bool writeShot(const std::string& name);
+  // Why the last shot was not written (the system's reason, as the files
+  // word it); nothing while every shot was.
+  const std::optional<std::string>& shotFailure() const { return shotFailure_; }
 
  private:
   enum class Turn { program, controller };
@@ -75,6 +81,7 @@ class Session final : private HeadlessDriver {
 
   std::optional<ScriptCommand> pending_;
   SettleDetector settle_;
+  std::optional<std::string> shotFailure_;
 };
 
 }  // namespace platform

@@ -1,0 +1,160 @@
+// zorbit-replay as a user runs it: the program in a directory of its own,
+// its exit status and what it says.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+};
+
+class Replay : public ::testing::Test {
+ protected:
+  Replay() {
+    std::string base = (fs::temp_directory_path() / "zorbit-replay-XXXXXX").string();
+    if (!mkdtemp(base.data())) ADD_FAILURE() << "cannot make a temporary directory";
+    root_ = base;
+    // Open to the user a run may drop to (see replay).
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory(work());
+  }
+  ~Replay() override {
+    std::error_code ignored;
+    fs::permissions(work(), fs::perms::owner_all, ignored);
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path work() const { return root_ / "work"; }
+
+  // Runs zorbit-replay in the work directory on a script kept outside it;
+  // fileSizeLimit, when not 0, is the largest file the run may write. With
+  // asUser, a run started as root runs as nobody, whom the permission bits
+  // stop as they stop any user.
+  Outcome replay(const std::string& script, rlim_t fileSizeLimit = 0, bool asUser = false) {
+    const fs::path scriptPath = root_ / "script.txt", errPath = root_ / "stderr.txt";
+    std::ofstream(scriptPath) << script;
+    fs::permissions(scriptPath, fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::others_read);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0 || dup2(err, 2) < 0) _exit(127);
+      if (asUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+      if (chdir(work().c_str()) != 0) _exit(127);
+      if (fileSizeLimit) {
+        // A write past the limit then fails with EFBIG instead of ending the
+        // process, as a full disk's would with ENOSPC.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      execl(ZORBIT_REPLAY, ZORBIT_REPLAY, scriptPath.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    Outcome out;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+      out.status = WEXITSTATUS(status);
+    std::ifstream in(errPath);
+    out.err.assign(std::istreambuf_iterator<char>(in), {});
+    return out;
+  }
+
+  // The names in the work directory, hidden ones (a save's temporary) too.
+  std::set<std::string> names() const {
+    std::set<std::string> out;
+    for (const fs::directory_entry& e : fs::directory_iterator(work()))
+      out.insert(e.path().filename().string());
+    return out;
+  }
+
+  fs::path root_;
+};
+
+// The start-up screen, its first box open: well over a kilobyte as a PNG.
+const std::string shotScript = "wait 0.1\nshot SHOT.png\n";
+
+TEST_F(Replay, AShotIsWrittenAndTheRunEndsWithZero) {
+  const Outcome out = replay(shotScript);
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.err, "");
+  std::ifstream png(work() / "SHOT.png", std::ios::binary);
+  char signature[8] = {};
+  png.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+// A shot that cannot be written is a failure of the run: it says which line,
+// which file and the system's reason, and ends with 1; nothing is left
+// behind. Every way here fails for root too (who runs the last one as
+// another user).
+TEST_F(Replay, AShotThatCannotBeWrittenSaysWhyAndEndsWithOne) {
+  // The files start-up makes, made first, so that a run with a file size
+  // limit has nothing else to write.
+  ASSERT_EQ(replay("").status, 0);
+  const std::set<std::string> made = names();
+  ASSERT_EQ(replay(shotScript).status, 0);
+  const std::uintmax_t shotBytes = fs::file_size(work() / "SHOT.png");
+  fs::remove(work() / "SHOT.png");
+  constexpr rlim_t limit = 1024;
+  ASSERT_GT(shotBytes, limit) << "the shot would fit under the limit";
+
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> prepare;
+    rlim_t fileSizeLimit;
+    bool asUser;
+    const char* reason;
+  };
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read |
+                             fs::perms::others_read | fs::perms::owner_exec |
+                             fs::perms::group_exec | fs::perms::others_exec;
+  const Case cases[] = {
+      {"a directory of the shot's name",
+       [](const fs::path& dir) { fs::create_directory(dir / "SHOT.png"); }, 0, false, "not a file"},
+      {"a read-only file of the shot's name",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "SHOT.png") << "old";
+         fs::permissions(dir / "SHOT.png",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       0, false, "read-only"},
+      {"the disk full before the shot's end", [](const fs::path&) {}, limit, false, "disk full"},
+      {"a directory the user may not write",
+       [&](const fs::path& dir) { fs::permissions(dir, readOnly); }, 0, true, "permission denied"},
+  };
+  for (const Case& c : cases) {
+    c.prepare(work());
+    const std::set<std::string> before = names();
+    const Outcome out = replay(shotScript, c.fileSizeLimit, c.asUser);
+    EXPECT_EQ(out.status, 1) << c.name;
+    EXPECT_NE(out.err.find("script.txt:2: shot SHOT.png not written: " + std::string(c.reason)),
+              std::string::npos)
+        << c.name << ": " << out.err;
+    EXPECT_EQ(names(), before) << c.name << ": the directory changed";
+    std::error_code ignored;
+    fs::permissions(work(), fs::perms::owner_all | readOnly, ignored);
+    fs::permissions(work() / "SHOT.png", fs::perms::owner_all, ignored);
+    fs::remove_all(work() / "SHOT.png", ignored);
+    EXPECT_EQ(names(), made) << c.name;
+  }
+}
+
+}  // namespace
