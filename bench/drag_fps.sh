@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Frames shown per second while a line is dragged in the pixel editor of the
-# real window under Xvfb: 200 pointer moves 5 ms apart, then the release.
-#   bench/drag_fps.sh
-. "$(dirname "$0")/window_bench_lib.sh" drag_driver bench/drag_driver
+# Dragging a line in the pixel editor of the real window under Xvfb, the
+# pointer moved by our own X client (bench/x_input.cpp) at a steady rate:
+# moves sent and read a second, frames shown a second, and the time from a
+# move to the frame that shows it.   bench/drag_fps.sh [RATE] [MOVES]
+. "$(dirname "$0")/window_bench_lib.sh" input_probe bench/input_probe
+cmake --build "$build" --target x_input >/dev/null || exit 1
+rate="${1:-500}"
+moves="${2:-1000}"
 start_zorbit "$dir"
 key Return
 key Return
@@ -10,7 +14,23 @@ click 150 100         # a cell in the middle: the edit menu
 click 40 25           # "Edit "
 key Return            # info box 3
 click 220 76          # the line tool
-drag 5 5 175 175 200  # corner to corner of the 20 x 20 frame's view
+# Every point of the drag differs, so that each frame tells which move it
+# shows: rows across the zoomed view, left to right and back.
+{
+  echo "move 5 5"
+  echo "pause 300"
+  echo "down"
+  echo "pause 300"
+  awk -v n="$moves" 'BEGIN {
+    for (i = 0; i < n; ++i) {
+      row = int(i / 171); k = i % 171
+      x = row % 2 == 0 ? 5 + k : 175 - k
+      printf "move %d %d\n", x, 10 + 12 * row
+    } }'
+  echo "pause 300"
+  echo "up"
+} | "$build/bench/x_input" "$WINDOW" "$rate" >"$dir/.sent" || fail "x_input failed"
+sleep 0.4
 click 210 10          # back to the sheet
 key Escape
 key Down
@@ -18,5 +38,4 @@ key Return
 key Down
 key Return            # Quit, " leave "
 wait_exit
-# The clicks on the menus count as very short drags; the long one is ours.
-awk '$2 > 0.5 { printf "drag of 200 moves in %.2f s (%.1f moves a second): %d frames shown, %.1f per second\n", $2, 200 / $2, $1, $1 / $2 }' "$dir/.stdout"
+python3 "$here/bench/input_timing.py" drag "$dir/.sent" "$dir/.stdout"

@@ -1,0 +1,134 @@
+// A small X client that drives a window the way a user's hands would, fast
+// enough to measure the program rather than itself: it reads commands on
+// standard input and sends them through the XTEST extension, moves at a
+// steady rate held against the monotonic clock. Prints each input as sent,
+// with that clock's time in nanoseconds (the clock input_probe uses).
+//   x_input WINDOW RATE < commands
+// WINDOW is the X window id; RATE the moves (and keys) a second. Commands:
+//   move X Y   the pointer to the centre of screen pixel (X, Y) of the 4:3
+//              picture centred in the window
+//   down, up   the left button
+//   key NAME   a key (an X keysym name such as Escape), pressed and released
+//   pause MS   nothing for MS milliseconds
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+long long monotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+void sleepUntil(long long ns) {
+  timespec t{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+  }
+}
+
+struct Picture {
+  int rootX = 0, rootY = 0;
+  double left = 0, top = 0, width = 0, height = 0;
+};
+
+// Where the window shows the 320 x 200 picture, in root coordinates.
+bool pictureOf(Display* display, Window window, Picture& p) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display, window, &a)) return false;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &p.rootX, &p.rootY,
+                        &child);
+  p.width = a.width;
+  p.height = p.width * 3 / 4;
+  if (p.height > a.height) {
+    p.height = a.height;
+    p.width = p.height * 4 / 3;
+  }
+  p.left = (a.width - p.width) / 2;
+  p.top = (a.height - p.height) / 2;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: x_input WINDOW RATE < commands\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "x_input: no X display\n");
+    return 1;
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+    std::fprintf(stderr, "x_input: the X server has no XTEST extension\n");
+    return 1;
+  }
+  const Window window = std::strtoul(argv[1], nullptr, 0);
+  const long long step = static_cast<long long>(1e9 / std::atof(argv[2]));
+  Picture picture;
+  if (!pictureOf(display, window, picture)) {
+    std::fprintf(stderr, "x_input: no window %s\n", argv[1]);
+    return 1;
+  }
+  const int screen = DefaultScreen(display);
+
+  long long next = monotonicNs();
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    if (command == "pause") {
+      int ms = 0;
+      in >> ms;
+      next = std::max(next, monotonicNs()) + ms * 1000000LL;
+      continue;
+    }
+    if (command.empty()) continue;
+    sleepUntil(next);
+    const long long sent = monotonicNs();
+    if (command == "move") {
+      int x = 0, y = 0;
+      in >> x >> y;
+      int wx = static_cast<int>(picture.left + (x + 0.5) * picture.width / 320);
+      int wy = static_cast<int>(picture.top + (y + 0.5) * picture.height / 200);
+      XTestFakeMotionEvent(display, screen, picture.rootX + wx, picture.rootY + wy, CurrentTime);
+      XFlush(display);
+      std::printf("move %lld %d %d\n", sent, x, y);
+    } else if (command == "down" || command == "up") {
+      XTestFakeButtonEvent(display, 1, command == "down", CurrentTime);
+      XFlush(display);
+      std::printf("%s %lld\n", command.c_str(), sent);
+    } else if (command == "key") {
+      std::string name;
+      in >> name;
+      KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name.c_str()));
+      if (code == 0) {
+        std::fprintf(stderr, "x_input: no key %s\n", name.c_str());
+        return 1;
+      }
+      XTestFakeKeyEvent(display, code, True, CurrentTime);
+      XTestFakeKeyEvent(display, code, False, CurrentTime);
+      XFlush(display);
+      std::printf("key %lld %s\n", sent, name.c_str());
+    } else {
+      std::fprintf(stderr, "x_input: unknown command %s\n", command.c_str());
+      return 2;
+    }
+    next += step;
+  }
+  XCloseDisplay(display);
+  return 0;
+}
