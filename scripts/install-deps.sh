@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev
   libgif-dev
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils libxtst-dev
   python3 python3-pil imagemagick
   clang-14 libclang-rt-14-dev clang-format-14
 )

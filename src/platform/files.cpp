@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -16,42 +16,52 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace platform {
 namespace {
 
+// Names are compared the way DOS compares them: ASCII letters without regard
+// to case, every other byte as it is.
+char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s) c = upperCase(c);
   return s;
 }
 
 // Characters a DOS file name may hold besides letters and digits.
 bool shortNameCharacter(char c) {
-  if (std::isalnum(static_cast<unsigned char>(c))) return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
+using Eleven = std::array<char, 11>;
+
 // The eleven blank-padded characters of a name or pattern, as a directory
 // entry holds them; "*" becomes "?" up to the end of its part.
-std::string elevenCharacters(const std::string& text) {
-  std::string out(11, ' ');
-  std::string up = upper(text);
-  std::size_t dot = up.find('.');
-  std::string base = up.substr(0, dot);
-  std::string ext = dot == std::string::npos ? "" : up.substr(dot + 1);
-  auto fill = [&](const std::string& part, std::size_t at, std::size_t width) {
+Eleven elevenCharacters(std::string_view text) {
+  Eleven out;
+  out.fill(' ');
+  std::size_t dot = text.find('.');
+  auto fill = [&](std::string_view part, std::size_t at, std::size_t width) {
     for (std::size_t i = 0; i < width && i < part.size(); ++i) {
       if (part[i] == '*') {
         for (std::size_t j = i; j < width; ++j) out[at + j] = '?';
         return;
       }
-      out[at + i] = part[i];
+      out[at + i] = upperCase(part[i]);
     }
   };
-  fill(base, 0, 8);
-  fill(ext, 8, 3);
+  fill(text.substr(0, dot), 0, 8);
+  if (dot != std::string_view::npos) fill(text.substr(dot + 1), 8, 3);
   return out;
+}
+
+bool elevenMatch(const Eleven& pattern, const Eleven& name) {
+  for (int i = 0; i < 11; ++i) {
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  }
+  return true;
 }
 
 bool validPlainName(const std::string& name) {
@@ -66,11 +76,11 @@ bool hasWildcard(const std::string& pattern) {
 // A name the listing shows at all: hidden names (our temporaries among them)
 // never, and a name that does not fit the short form only when its extension
 // could be cut to three letters without showing it as something else.
-bool listable(const std::string& real) {
+bool listable(std::string_view real) {
   if (real.empty() || real[0] == '.') return false;
   if (fitsShortForm(real)) return true;
   std::size_t dot = real.rfind('.');
-  return dot == std::string::npos || real.size() - dot - 1 <= 3;
+  return dot == std::string_view::npos || real.size() - dot - 1 <= 3;
 }
 
 // A short alias for a name that does not fit the 8.3 form: up to six of its
@@ -124,7 +134,8 @@ struct DirectoryListing {
   };
   std::vector<Entry> entries;
   std::unordered_map<std::string, std::size_t> byListedName;
-  // The first entry, in order, whose name on disk is the key in upper case.
+  // For the entries listed under an alias: the first, in order, whose name on
+  // disk is the key in upper case (any other entry is listed under that key).
   std::unordered_map<std::string, std::size_t> byUpperName;
   // Names whose type was learnt by following them (links, and every entry of
   // a file system that does not tell types): a link's target can change
@@ -162,6 +173,31 @@ double settleSeconds(const DirectoryStamp& s) {
   return wholeSeconds ? 3.0 : 0.05;
 }
 
+// Sorts names byte by byte, as std::sort would, but compares the first eight
+// bytes of two names as one number and the rest only when those are equal.
+void sortNames(std::vector<std::string>& names) {
+  struct Key {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<Key> keys(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::uint64_t prefix = 0;
+    for (std::size_t b = 0; b < 8; ++b) {
+      prefix = prefix << 8 | (b < names[i].size() ? static_cast<unsigned char>(names[i][b]) : 0);
+    }
+    keys[i] = {prefix, static_cast<std::uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return names[a.index] < names[b.index];
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const Key& k : keys) sorted.push_back(std::move(names[k.index]));
+  names = std::move(sorted);
+}
+
 std::shared_ptr<const DirectoryListing> readListing(int dirFd) {
   auto out = std::make_shared<DirectoryListing>();
   timespec startedAt{};
@@ -184,7 +220,7 @@ std::shared_ptr<const DirectoryListing> readListing(int dirFd) {
   } else if (readFd >= 0) {
     ::close(readFd);
   }
-  std::sort(names.begin(), names.end());
+  sortNames(names);
   std::optional<DirectoryStamp> after = stampOf(dirFd);
   if (before && after && *before == *after) {
     out->stamp = *after;
@@ -195,29 +231,24 @@ std::shared_ptr<const DirectoryListing> readListing(int dirFd) {
   // Names that fit the short form keep them, the first of several that
   // differ only in case included; everything else gets an alias that no
   // listed name uses.
-  std::vector<std::string> listedNames(names.size());
-  std::unordered_set<std::string> taken;
-  taken.reserve(names.size());
+  out->entries.resize(names.size());
+  out->byListedName.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (fitsShortForm(names[i]) && taken.insert(upper(names[i])).second)
-      listedNames[i] = upper(names[i]);
+    if (fitsShortForm(names[i]) && out->byListedName.emplace(upper(names[i]), i).second)
+      out->entries[i].listed = upper(names[i]);
   }
   std::unordered_map<std::string, int> lastNumber;
-  out->entries.reserve(names.size());
-  out->byListedName.reserve(names.size());
-  out->byUpperName.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    std::string& listed = listedNames[i];
-    if (listed.empty()) {
+    DirectoryListing::Entry& e = out->entries[i];
+    if (e.listed.empty()) {
       int& n = lastNumber[aliasFor(names[i], 1)];
       do {
-        listed = aliasFor(names[i], ++n);
-      } while (!taken.insert(listed).second);
+        e.listed = aliasFor(names[i], ++n);
+      } while (!out->byListedName.emplace(e.listed, i).second);
+      // Found by its own name too, unless a listed name comes first.
+      out->byUpperName.emplace(upper(names[i]), i);
     }
-    std::size_t at = out->entries.size();
-    out->byListedName.emplace(listed, at);
-    out->byUpperName.emplace(upper(names[i]), at);
-    out->entries.push_back({std::move(names[i]), std::move(listed)});
+    e.real = std::move(names[i]);
   }
   return out;
 }
@@ -288,24 +319,17 @@ bool writeAll(int fd, std::span<const std::uint8_t> data) {
 }  // namespace
 
 bool wildcardMatch(const std::string& pattern, const std::string& name) {
-  std::string p = elevenCharacters(pattern);
-  std::string n = elevenCharacters(name);
-  for (int i = 0; i < 11; ++i) {
-    if (p[i] != '?' && p[i] != n[i]) return false;
-  }
-  return true;
+  return elevenMatch(elevenCharacters(pattern), elevenCharacters(name));
 }
 
-bool fitsShortForm(const std::string& name) {
+bool fitsShortForm(std::string_view name) {
   std::size_t dot = name.find('.');
-  std::string base = name.substr(0, dot);
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (dot != std::string::npos && ext.empty()) return false;
-  for (char c : base + ext) {
-    if (!shortNameCharacter(c)) return false;
-  }
-  return true;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  return std::all_of(base.begin(), base.end(), shortNameCharacter) &&
+         std::all_of(ext.begin(), ext.end(), shortNameCharacter);
 }
 
 Files::Files(std::string directory) : directory_(std::move(directory)) {}
@@ -353,8 +377,9 @@ std::vector<std::string> Files::names(const std::string& pattern) const {
   }
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return out;
+  const Eleven wanted = elevenCharacters(pattern);
   for (const DirectoryListing::Entry& e : listing(dirFd)->entries) {
-    if (wildcardMatch(pattern, e.listed)) out.push_back(e.listed);
+    if (elevenMatch(wanted, elevenCharacters(e.listed))) out.push_back(e.listed);
   }
   ::close(dirFd);
   return out;
@@ -368,10 +393,11 @@ std::vector<DirEntry> Files::find(const std::string& pattern) const {
   }
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return out;
+  const Eleven wanted = elevenCharacters(pattern);
   std::shared_ptr<const DirectoryListing> l = listing(dirFd);
   for (const DirectoryListing::Entry& e : l->entries) {
     struct stat st {};
-    if (wildcardMatch(pattern, e.listed) && isPlainFile(dirFd, e.real.c_str(), &st))
+    if (elevenMatch(wanted, elevenCharacters(e.listed)) && isPlainFile(dirFd, e.real.c_str(), &st))
       out.push_back({e.listed, listedSize(st)});
   }
   ::close(dirFd);

@@ -37,6 +37,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -100,7 +101,7 @@ bool wildcardMatch(const std::string& pattern, const std::string& name);
 
 // Whether a name already has the 8.3 form (up to eight characters, an
 // optional dot and up to three more, no blanks or other dots).
-bool fitsShortForm(const std::string& name);
+bool fitsShortForm(std::string_view name);
 
 struct DirectoryListing;
 

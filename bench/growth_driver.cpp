@@ -1,0 +1,199 @@
+// What a large directory costs, measured in one directory of sprite files:
+//   growth_driver make DIR N   fills DIR with N sprite files: AFULL.SPR, a
+//                              full sheet of 20 x 20 frames (the chooser's
+//                              first entry), lower.spr and S00002.SPR ...
+//                              of one frame
+//   growth_driver time DIR     prints one line per figure: name, value, unit
+// Lookups and saves go through the platform's files as the program's do; the
+// chooser and start-up run the whole program headless; F12 is the window's
+// three steps (the next name, the PNG, the safe write) without the window.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/sprite_file.h"
+#include "platform/files.h"
+#include "platform/headless/session.h"
+#include "platform/png_writer.h"
+#include "platform/screenshot_name.h"
+#include "shell/startup.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::uint8_t> spriteFile(int frames) {
+  sheet::Sheet g;
+  g.frameWidth = g.frameHeight = 20;
+  sheet::layoutSheet(g);
+  screen::Surface s;
+  for (std::size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = static_cast<std::uint8_t>(i * 7);
+  sheet::storeSheet(s, g);
+  return files::buildSpriteFile(g.sheetStore, g.blockWords, frames == 0 ? g.frameCount : frames);
+}
+
+void writeRaw(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+int make(const std::string& dir, int n) {
+  writeRaw(dir + "/AFULL.SPR", spriteFile(0));
+  const std::vector<std::uint8_t> small = spriteFile(1);
+  writeRaw(dir + "/lower.spr", small);
+  for (int i = 2; i < n; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "S%05d.SPR", i);
+    writeRaw(dir + "/" + name, small);
+  }
+  return 0;
+}
+
+// A directory last changed this long ago has settled: its listing is kept.
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
+
+double microseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// The median time of `runs` calls, in microseconds; `before` runs untimed
+// ahead of each call.
+double median(int runs, const std::function<void()>& call,
+              const std::function<void()>& before = {}) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    if (before) before();
+    auto t0 = Clock::now();
+    call();
+    times.push_back(microseconds(Clock::now() - t0));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void report(const char* name, double value, const char* unit) {
+  std::printf("%s %.3f %s\n", name, value, unit);
+  std::fflush(stdout);
+}
+
+void timeLookupsAndSaves(const std::string& dir) {
+  platform::Files files(dir);
+  settle();
+  files.exists("NOSUCH.SPR");  // the listing read once
+  report("lookup-existing", median(200, [&] { files.exists("AFULL.SPR"); }), "us");
+  report("lookup-missing", median(200, [&] { files.exists("NOSUCH.SPR"); }), "us");
+  report("lookup-other-case", median(200, [&] { files.exists("LOWER.SPR"); }), "us");
+  report("lookup-fresh-listing", median(20, [&] { platform::Files(dir).exists("NOSUCH.SPR"); }),
+         "us");
+
+  const std::vector<std::uint8_t> sheet = spriteFile(0);
+  // A save as the program makes one: is the name there, then the safe write.
+  auto save = [&](const std::string& name) {
+    files.find(name);
+    if (!files.write(name, sheet)) std::fprintf(stderr, "growth_driver: a save failed\n");
+  };
+  report("save-existing",
+         median(
+             20, [&] { save("AFULL.SPR"); }, settle),
+         "us");
+  int fresh = 0;
+  auto newName = [&] { return "NEW" + std::to_string(fresh++) + ".SPR"; };
+  report("save-new",
+         median(
+             20, [&] { save(newName()); }, settle),
+         "us");
+  report("save-new-after-change", median(20, [&] { save(newName()); }), "us");
+  for (int i = 0; i < fresh; ++i) ::unlink((dir + "/NEW" + std::to_string(i) + ".SPR").c_str());
+}
+
+// The window's F12: the next free name, the screen as a PNG, the safe write.
+bool screenshot(platform::Files& files, const std::vector<std::uint8_t>& screen) {
+  std::optional<std::string> name = platform::nextScreenshotName(files);
+  if (!name) return false;
+  std::array<platform::Rgb8, 256> palette{};
+  for (int i = 0; i < 256; ++i) palette[i] = platform::widen6(i % 64, i / 4, 63 - i % 64);
+  return files.write(*name, platform::encodeIndexedPng(screen.data(), 320, 200, palette));
+}
+
+void timeScreenshots(const std::string& dir) {
+  platform::Files files(dir);
+  std::vector<std::uint8_t> screen(64000);
+  for (std::size_t i = 0; i < screen.size(); ++i)
+    screen[i] = static_cast<std::uint8_t>(i / 320 + i % 7);
+  auto shot = [&] {
+    if (!screenshot(files, screen)) std::fprintf(stderr, "growth_driver: a screenshot failed\n");
+  };
+  settle();
+  report("f12-first", median(1, shot), "us");
+  // 997 earlier shots more, made directly, then the last two numbers.
+  for (int n = 1; n < 998; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "ZSHOT%03d.PNG", n);
+    writeRaw(dir + "/" + name, {1});
+  }
+  settle();
+  report("f12-after-998", median(1, shot), "us");
+  report("f12-right-after-another", median(1, shot), "us");
+  for (int n = 0; n < 1000; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "ZSHOT%03d.PNG", n);
+    ::unlink((dir + "/" + name).c_str());
+  }
+}
+
+// Start-up on the headless machine up to its first input poll, and a sheet
+// loaded through the chooser: the chooser opened (the files listed, sorted,
+// drawn), then its first entry chosen and loaded.
+void timeProgram(const std::string& dir) {
+  std::vector<double> startup, open, load;
+  for (int run = 0; run < 5; ++run) {
+    settle();
+    auto program = std::make_unique<shell::Program>();
+    platform::HeadlessOptions options;
+    options.directory = dir;
+    platform::Session session([&](platform::Platform& io) { return shell::run(*program, io); },
+                              options);
+    auto t0 = Clock::now();
+    session.start();
+    startup.push_back(microseconds(Clock::now() - t0));
+    session.run("key Enter\nkey Enter\nkey Esc\nclick 40 26");
+    t0 = Clock::now();
+    session.run("click 40 18");
+    open.push_back(microseconds(Clock::now() - t0));
+    t0 = Clock::now();
+    session.run("key Enter");
+    load.push_back(microseconds(Clock::now() - t0));
+    if (program->currentFileName != "AFULL.SPR")
+      std::fprintf(stderr, "growth_driver: the chooser loaded %s\n",
+                   program->currentFileName.c_str());
+    session.stop();
+  }
+  for (auto* v : {&startup, &open, &load}) std::sort(v->begin(), v->end());
+  report("headless-startup", startup[2], "us");
+  report("chooser-open", open[2], "us");
+  report("chooser-load", load[2], "us");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "make") return make(argv[2], std::atoi(argv[3]));
+  if (argc == 3 && std::string(argv[1]) == "time") {
+    timeLookupsAndSaves(argv[2]);
+    timeProgram(argv[2]);
+    timeScreenshots(argv[2]);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: growth_driver make DIR N | growth_driver time DIR\n");
+  return 2;
+}
