@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Start-up to the first shown frame of the real window, under Xvfb, in an
-# empty directory (the first run: ZORBIT.INI and DEFAULT.PAL are created) and
-# again with them present.   bench/startup_time.sh [RUNS]
+# Start-up to the first shown frame of the real window, under Xvfb: the first
+# run in a directory of sprite files (it creates ZORBIT.INI and DEFAULT.PAL),
+# then RUNS more with them present.   bench/startup_time.sh [RUNS] [FILES]
+# FILES (default 0) sprite files are made first (growth_driver make).
 . "$(dirname "$0")/window_bench_lib.sh" startup_driver bench/startup_driver
 runs="${1:-10}"
+files="${2:-0}"
+if [ "$files" -gt 0 ]; then
+  cmake --build "$build" --target growth_driver >/dev/null || exit 1
+  "$build/bench/growth_driver" make "$dir" "$files"
+fi
 
 measure() {
   local start end
@@ -19,7 +25,8 @@ sorted=$(printf '%s\n' "${times[@]}" | sort -n)
 median=$(echo "$sorted" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
 min=$(echo "$sorted" | head -n1)
 max=$(echo "$sorted" | tail -n1)
-printf 'first run (creates ZORBIT.INI, DEFAULT.PAL): %d.%03d ms\n' $((first / 1000)) $((first % 1000))
-printf 'later runs (%d): median %d.%03d ms, min %d.%03d ms, max %d.%03d ms (budget 150 ms)\n' \
-  "$runs" $((median / 1000)) $((median % 1000)) $((min / 1000)) $((min % 1000)) \
+printf '%d files: first run (creates ZORBIT.INI, DEFAULT.PAL): %d.%03d ms\n' "$files" \
+  $((first / 1000)) $((first % 1000))
+printf '%d files: later runs (%d): median %d.%03d ms, min %d.%03d ms, max %d.%03d ms\n' \
+  "$files" "$runs" $((median / 1000)) $((median % 1000)) $((min / 1000)) $((min % 1000)) \
   $((max / 1000)) $((max % 1000))
