@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "convert/cli.h"
+#include "convert/file_io.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return convert::runConvert(args, std::cout, std::cerr);
+  convert::Console console{std::cin, std::cout, std::cerr, convert::standardOutputIsTerminal()};
+  return convert::runConvert(args, console);
 }

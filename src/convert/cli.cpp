@@ -4,11 +4,13 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "convert/commands.h"
 #include "convert/describe.h"
+#include "convert/frame_selection.h"
 #include "screen/rounding.h"
 
 namespace convert {
@@ -17,11 +19,13 @@ namespace {
 struct OptionDef {
   std::string_view name;
   bool takesValue;
+  bool repeatable = false;  // may be given more than once
 };
 
 struct Arguments {
   std::vector<std::string> files;
   std::map<std::string, std::string, std::less<>> options;
+  std::map<std::string, std::vector<std::string>, std::less<>> repeated;
 };
 
 // Reads the options of one command, collecting the first fault.
@@ -36,6 +40,21 @@ class OptionReader {
     if (it != args_.options.end()) return it->second;
     fail("--" + std::string(name) + " is needed");
     return "";
+  }
+
+  // Every value of a repeatable option, in the order given.
+  std::vector<std::string> all(std::string_view name) const {
+    const auto it = args_.repeated.find(name);
+    return it == args_.repeated.end() ? std::vector<std::string>{} : it->second;
+  }
+
+  // A frame selection (frame_selection.h); none when absent.
+  FrameSelection frames(std::string_view name) {
+    const auto it = args_.options.find(name);
+    if (it == args_.options.end()) return {};
+    FrameSelection s = parseFrameSelection(it->second);
+    if (!s.fault.empty()) fail("--" + std::string(name) + ": " + s.fault);
+    return s;
   }
 
   std::optional<std::string> optionalText(std::string_view name) const {
@@ -119,15 +138,42 @@ constexpr int maximumScale = 64;
 constexpr int maximumSpacing = 4096;
 constexpr int maximumCount = 65535;
 
+// "NAME:A-B", a tag's name and its run of frames.
+std::optional<TagOption> tagOption(const std::string& text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  const FrameSelection run = parseFrameSelection(text.substr(colon + 1));
+  if (!run.fault.empty() || run.ranges.size() != 1) return std::nullopt;
+  return TagOption{text.substr(0, colon), run.ranges[0]};
+}
+
 int runExport(const Arguments& a, OptionReader& r, Console& c) {
   ExportOptions o;
   o.sheet = a.files[0];
   o.palette = r.text("palette");
   o.output = r.text("output");
+  o.frames = r.frames("frames");
   o.columns = r.number("columns", 1, maximumCount);
   o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
+  o.border = r.number("border", 0, maximumSpacing).value_or(0);
   o.scale = r.number("scale", 1, maximumScale).value_or(1);
   o.transparent = r.has("transparent");
+  o.data = r.optionalText("data");
+  o.delayHundredths = r.hundredths("delay", 1, 65535).value_or(o.delayHundredths);
+  if (const std::optional<std::string> format = r.optionalText("format")) {
+    if (*format != "json-hash" && *format != "json-array") {
+      r.fail("--format wants json-hash or json-array, not \"" + *format + "\"");
+    }
+    o.dataArray = *format == "json-array";
+  }
+  for (const std::string& t : r.all("tag")) {
+    const std::optional<TagOption> tag = tagOption(t);
+    if (!tag) r.fail("--tag wants NAME:A-B, as walk:0-3, not \"" + t + "\"");
+    if (tag) o.tags.push_back(*tag);
+  }
+  if (!o.data && (r.has("format") || !o.tags.empty())) {
+    r.fail(std::string(r.has("format") ? "--format" : "--tag") + " goes with --data FILE.json");
+  }
   return r.fault().empty() ? exportSheet(o, c) : exitBadArguments;
 }
 
@@ -136,11 +182,16 @@ int runGif(const Arguments& a, OptionReader& r, Console& c) {
   o.sheet = a.files[0];
   o.palette = r.text("palette");
   o.output = r.text("output");
-  o.from = r.number("from", 0, maximumCount, true).value_or(0);
-  o.to = r.number("to", 0, maximumCount, true).value_or(0);
+  o.frames = r.frames("frames");
+  // --from A --to B is the run A-B.
+  const std::optional<int> from = r.number("from", 0, maximumCount);
+  const std::optional<int> to = r.number("to", 0, maximumCount);
+  if ((from || to) && r.has("frames")) r.fail("give --frames or --from and --to, not both");
+  if (from || to) o.frames.ranges = {FrameRange{from, to}};
   o.skip = r.number("skip", 0, maximumCount).value_or(0);
   o.delayHundredths = r.hundredths("delay", 1, 65535).value_or(o.delayHundredths);
   o.scale = r.number("scale", 1, maximumScale).value_or(1);
+  o.transparent = r.has("transparent");
   return r.fault().empty() ? makeGif(o, c) : exitBadArguments;
 }
 
@@ -150,6 +201,7 @@ int runImport(const Arguments& a, OptionReader& r, Console& c) {
   r.frameSize("frame", o.frameWidth, o.frameHeight);
   o.output = r.text("output");
   o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
+  o.border = r.number("border", 0, maximumSpacing).value_or(0);
   o.palette = r.optionalText("palette");
   o.keepIndices = r.has("keep-indices");
   o.paletteOut = r.optionalText("palette-out");
@@ -191,76 +243,106 @@ struct CommandDef {
 const std::vector<CommandDef>& commandDefs() {
   static const std::vector<CommandDef> defs = {
       {"export",
-       "a sprite file as an indexed PNG sheet",
-       "usage: zorbit-convert export SHEET.spr --palette P.pal -o OUT.png [--columns N]\n"
-       "                      [--spacing PX] [--scale K] [--transparent]\n"
+       "a sprite file as an indexed PNG sheet, and its JSON",
+       "usage: zorbit-convert export SHEET.spr --palette P.pal -o OUT.png [--frames LIST]\n"
+       "                      [--columns N] [--spacing PX] [--border PX] [--scale K]\n"
+       "                      [--transparent] [--data OUT.json [--format json-array]\n"
+       "                      [--tag NAME:A-B]... [--delay SECONDS]]\n"
        "\n"
-       "Writes every frame of the sprite file into one indexed PNG, in cell order, N to a\n"
-       "row. Pixel values are the frames' palette indices; the PNG's palette is P.pal's,\n"
-       "each 6-bit component v widened to 8 bits as (v x 255 + 31) div 63.\n"
+       "Writes the frames of the sprite file into one indexed PNG, in order, N to a row.\n"
+       "Pixel values are the frames' palette indices; the PNG's palette is P.pal's,\n"
+       "each 6-bit component v widened to 8 bits as (v x 255 + 31) div 63. A full sheet\n"
+       "keeps the editor's grid of columns; fewer frames go in the most square\n"
+       "arrangement. --data writes where each frame lies, as the \"frames\" and \"meta\"\n"
+       "JSON that game engines and sprite tools read.\n"
        "\n"
-       "  --palette P.pal  the colours: Zorbit's .pal, or a GIMP or JASC-PAL palette\n"
-       "  -o, --output F   the PNG to write\n"
-       "  --columns N      frames per row (default: as many as the editor's grid shows\n"
-       "                   for that frame size, e.g. 15 for 20 x 20 frames)\n"
+       "  --palette P.pal  the colours: Zorbit's .pal, a GIMP or JASC-PAL palette, or an\n"
+       "                   indexed PNG's palette\n"
+       "  -o, --output F   the PNG to write; - for the standard output\n"
+       "  --frames LIST    the frames to take, from 0: A, A-B, A-, -B, or a comma list\n"
+       "                   of those (default: every frame)\n"
+       "  --columns N      frames per row\n"
        "  --spacing PX     pixels of colour 0 between neighbouring frames (default 0)\n"
+       "  --border PX      pixels of colour 0 around them all (default 0); ImageMagick's\n"
+       "                   montage -geometry +N+N makes --border N --spacing 2N\n"
        "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
-       "  --transparent    mark colour 0 fully transparent\n",
+       "  --transparent    mark colour 0 fully transparent\n"
+       "  --data F.json    also write the frame rectangles as JSON\n"
+       "  --format FORM    json-hash (frames by name, the default) or json-array\n"
+       "  --tag NAME:A-B   name the run of frames A to B in the JSON's frameTags (again\n"
+       "                   for more tags)\n"
+       "  --delay SECONDS  each frame's duration in the JSON (default 0.30)\n",
        1,
        "one sprite file",
        {{"palette", true},
         {"output", true},
+        {"frames", true},
         {"columns", true},
         {"spacing", true},
+        {"border", true},
         {"scale", true},
-        {"transparent", false}},
+        {"transparent", false},
+        {"data", true},
+        {"format", true},
+        {"tag", true, true},
+        {"delay", true}},
        runExport},
       {"gif",
        "a run of frames as an animated GIF",
-       "usage: zorbit-convert gif SHEET.spr --palette P.pal --from A --to B [--skip S]\n"
-       "                   [--delay SECONDS] [--scale K] -o OUT.gif\n"
+       "usage: zorbit-convert gif SHEET.spr --palette P.pal [--frames LIST] [--skip S]\n"
+       "                   [--delay SECONDS] [--scale K] [--transparent] -o OUT.gif\n"
        "\n"
-       "Writes the frames the editor's animation preview plays for the run as a GIF that\n"
-       "loops forever: A, then every (S + 1)-th frame after it up to B; from A down\n"
-       "to B when A is greater than B. Frames are numbered from 0 in cell order.\n"
+       "Writes the chosen frames as a GIF that loops forever, every (S + 1)-th of them.\n"
+       "--from A --to B is --frames A-B: the run the editor's animation preview plays,\n"
+       "from A down to B when A is greater than B. Frames are numbered from 0 in cell\n"
+       "order.\n"
        "\n"
-       "  --palette P.pal  the colours: Zorbit's .pal, or a GIMP or JASC-PAL palette\n"
-       "  --from A         the first frame of the run\n"
-       "  --to B           the last frame of the run\n"
+       "  --palette P.pal  the colours: Zorbit's .pal, a GIMP or JASC-PAL palette, or an\n"
+       "                   indexed PNG's palette\n"
+       "  --frames LIST    the frames to play: A, A-B, A-, -B, or a comma list of those\n"
+       "                   (default: every frame)\n"
+       "  --from A, --to B the run A-B\n"
        "  --skip S         frames left out after each one shown (default 0)\n"
        "  --delay SECONDS  how long each frame stays, 0.01..655.35, kept to hundredths\n"
        "                   (default 0.30, the preview's first delay)\n"
        "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
-       "  -o, --output F   the GIF to write\n",
+       "  --transparent    colour 0 transparent; each frame is cleared before the next\n"
+       "  -o, --output F   the GIF to write; - for the standard output\n",
        1,
        "one sprite file",
        {{"palette", true},
+        {"frames", true},
         {"from", true},
         {"to", true},
         {"skip", true},
         {"delay", true},
         {"scale", true},
+        {"transparent", false},
         {"output", true}},
        runGif},
       {"import",
        "a PNG sheet as a sprite file",
-       "usage: zorbit-convert import SHEET.png --frame WxH [--spacing PX] [--palette P.pal]\n"
-       "                      [--keep-indices] [--palette-out OUT.pal] [--frames N] -o OUT.spr\n"
+       "usage: zorbit-convert import SHEET.png --frame WxH [--spacing PX] [--border PX]\n"
+       "                      [--palette P.pal] [--keep-indices] [--palette-out OUT.pal]\n"
+       "                      [--frames N] -o OUT.spr\n"
        "\n"
-       "Cuts the PNG into frames of W x H pixels (3..64 each), row by row, and writes\n"
-       "them as a sprite file in that order. A colour that is a colour of the palette, as\n"
-       "the palette shows it (each 6-bit component v as (v x 255 + 31) div 63), gets that\n"
-       "entry, the lowest one if several show it; any other colour the nearest entry\n"
-       "(least squared distance in 8-bit red, green and blue, the lower index on a tie).\n"
-       "Fully transparent pixels become colour 0. An RGB or greyscale PNG needs\n"
-       "--palette. An indexed PNG keeps its indices when no --palette is given (its own\n"
-       "palette is then the sheet's, which --palette-out writes); with --palette, the\n"
-       "entries of its palette that differ from P.pal's go to their match in P.pal, and\n"
-       "a note says how many differed. A sheet with more frames than the editor's grid\n"
-       "holds for that size is refused.\n"
+       "Cuts the PNG (- reads the standard input) into frames of W x H pixels (3..64\n"
+       "each), row by row, and writes them as a sprite file in that order. A colour that\n"
+       "is a colour of the palette as the palette shows it (each 6-bit component v as\n"
+       "(v x 255 + 31) div 63) gets that entry, the lowest one if several show it; any\n"
+       "other colour the nearest entry (least squared distance in 8-bit red, green and\n"
+       "blue, the lower index on a tie). Fully transparent pixels become colour 0. An\n"
+       "RGB or greyscale PNG needs --palette. An indexed PNG keeps its indices when no\n"
+       "--palette is given (its own palette is then the sheet's, which --palette-out\n"
+       "writes); with --palette, the entries of its palette that differ from P.pal's go\n"
+       "to their match in P.pal, and a note says how many differed. A picture may be\n"
+       "up to 16384 pixels a side; one with more frames than the editor's grid holds\n"
+       "for that size is refused.\n"
        "\n"
        "  --frame WxH      the frame size, e.g. 20x20\n"
        "  --spacing PX     pixels between neighbouring frames in the PNG (default 0)\n"
+       "  --border PX      pixels around them all (default 0); a sheet from ImageMagick's\n"
+       "                   montage -geometry +N+N has --border N --spacing 2N\n"
        "  --palette P.pal  the colours to match the PNG's against (.pal, .gpl, JASC-PAL,\n"
        "                   or an indexed PNG's palette)\n"
        "  --keep-indices   an indexed PNG keeps its indices even with --palette\n"
@@ -273,6 +355,7 @@ const std::vector<CommandDef>& commandDefs() {
        "one PNG",
        {{"frame", true},
         {"spacing", true},
+        {"border", true},
         {"palette", true},
         {"keep-indices", false},
         {"palette-out", true},
@@ -362,6 +445,10 @@ std::string parseArguments(std::span<const std::string> args, const CommandDef& 
       if (i + 1 == args.size()) return "--" + name + " needs a value";
       value = args[++i];
     }
+    if (found->repeatable) {
+      out.repeated[name].push_back(value.value_or(""));
+      continue;
+    }
     if (out.options.count(name)) return "--" + name + " is given twice";
     out.options[name] = value.value_or("");
   }
@@ -383,6 +470,14 @@ bool asksForHelp(std::span<const std::string> args) {
 }  // namespace
 
 int runConvert(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::istringstream nothing;
+  Console console{nothing, out, err};
+  return runConvert(args, console);
+}
+
+int runConvert(std::span<const std::string> args, Console& console) {
+  std::ostream& out = console.out;
+  std::ostream& err = console.err;
   if (args.empty()) {
     err << topUsage();
     return exitBadArguments;
@@ -406,7 +501,6 @@ int runConvert(std::span<const std::string> args, std::ostream& out, std::ostrea
   }
   Arguments parsed;
   std::string fault = parseArguments(rest, *def, parsed);
-  Console console{out, err};
   int status = exitBadArguments;
   if (fault.empty()) {
     OptionReader reader(parsed);

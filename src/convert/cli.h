@@ -20,11 +20,15 @@
 #include <span>
 #include <string>
 
+#include "convert/console.h"
+
 namespace convert {
 
-// Runs the command line args (without the program's name); returns the exit
-// status: 0 done, 1 a bad or unreadable input, 2 bad arguments. Help goes
-// to out.
+// Runs the command line args (without the program's name) on the console's
+// streams; returns the exit status: 0 done, 1 a file that cannot be read,
+// used or written, 2 bad arguments. Help goes to the output stream.
+int runConvert(std::span<const std::string> args, Console& console);
+// The same with no standard input and an output that is not a terminal.
 int runConvert(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 }  // namespace convert

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "convert/colour_match.h"
 #include "convert/console.h"
 #include "convert/file_io.h"
 #include "convert/gif_encode.h"
 #include "convert/png_decode.h"
+#include "convert/sheet_cutter.h"
+#include "convert/sheet_data.h"
 #include "convert/sheet_layout.h"
 #include "convert/sheet_reader.h"
 #include "files/memory_image.h"
@@ -48,80 +49,73 @@ int reportOutput(Console& c, const std::string& path, const OutputFault& fault) 
   return report(c, path, fault.text, fault.arguments ? exitBadArguments : exitBadInput);
 }
 
+// Writes an output: a file, or the standard output for "-".
 int save(Console& c, const std::string& path, std::span<const std::uint8_t> bytes,
          const std::vector<std::string>& inputs) {
+  if (path == standardStream) {
+    c.out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+    c.out.flush();
+    return c.out ? exitDone
+                 : report(c, path, "the standard output could not be written", exitBadInput);
+  }
   const OutputFault fault = writeOutput(path, bytes, inputs);
   return fault ? reportOutput(c, path, fault) : exitDone;
 }
 
-// An output that is an input, or that cannot be written where it lies, is
-// refused before any work; the status, or exitDone when it may be written.
-int refusal(Console& c, const std::string& path, const std::vector<std::string>& inputs) {
+// An output that is an input, that cannot be written where it lies, or a
+// binary output to a terminal, is refused before any work; the status, or
+// exitDone when it may be written.
+int refusal(Console& c, const std::string& path, const std::vector<std::string>& inputs,
+            bool binary = true) {
+  if (path == standardStream) {
+    if (!binary || !c.outIsTerminal) return exitDone;
+    return report(c, path,
+                  "is the standard output, a terminal; send it to a file or a pipe "
+                  "(> FILE, | program)",
+                  exitBadArguments);
+  }
   const OutputFault fault = checkOutput(path, inputs);
   return fault ? reportOutput(c, path, fault) : exitDone;
 }
 
-// The image blocks of the frames, pixel for pixel, turned into a sprite
-// file's slots.
-std::vector<std::uint16_t> slotsFor(const SheetPicture& cut, std::span<const std::uint8_t> indices,
-                                    int frames, int blockWords) {
-  std::vector<std::uint16_t> store(static_cast<std::size_t>(frames) * blockWords, 0);
-  for (int k = 0; k < frames; ++k) {
-    const std::size_t start = static_cast<std::size_t>(k) * blockWords;
-    store[start] = static_cast<std::uint16_t>(cut.frameWidth * 8);
-    store[start + 1] = static_cast<std::uint16_t>(cut.frameHeight);
-    const std::vector<std::uint8_t> pixels = cutFrame(cut, indices, k);
-    std::memcpy(screen::blockPixels(screen::Words(store), start), pixels.data(), pixels.size());
+// The frames a selection chooses, or every frame when it names none.
+ResolvedFrames chooseFrames(const FrameSelection& selection, int frames) {
+  if (selection.ranges.empty()) return resolveFrames({{FrameRange{}}, ""}, frames);
+  return resolveFrames(selection, frames);
+}
+
+// A tag's run in the positions of the exported frames; both its ends must be
+// among them.
+FrameTag tagOf(const TagOption& t, const std::vector<int>& exported, int frames,
+               std::string& fault) {
+  const int first = t.range.first.value_or(0), last = t.range.last.value_or(frames - 1);
+  const auto position = [&](int f) {
+    const auto at = std::find(exported.begin(), exported.end(), f);
+    return at == exported.end() ? -1 : static_cast<int>(at - exported.begin());
+  };
+  const int from = position(first), to = position(last);
+  if (from < 0 || to < 0) {
+    fault = "--tag " + t.name + ": frame " + std::to_string(from < 0 ? first : last) +
+            " is not among the frames exported";
+    return {};
+  }
+  return {t.name, std::min(from, to), std::max(from, to), from > to};
+}
+
+// The frames, pixel for pixel, as a sprite file's slots of image blocks.
+std::vector<std::uint16_t> slotsFor(int frameWidth, int frameHeight,
+                                    const std::vector<std::vector<std::uint8_t>>& frames,
+                                    int blockWords) {
+  std::vector<std::uint16_t> store(frames.size() * blockWords, 0);
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const std::size_t start = k * blockWords;
+    store[start] = static_cast<std::uint16_t>(frameWidth * 8);
+    store[start + 1] = static_cast<std::uint16_t>(frameHeight);
+    std::memcpy(screen::blockPixels(screen::Words(store), start), frames[k].data(),
+                frames[k].size());
   }
   return store;
-}
-
-// Palette indices for a picture of red, green, blue and alpha: fully
-// transparent pixels become 0, every other colour its match in the palette.
-std::vector<std::uint8_t> matchColours(std::span<const std::uint8_t> rgba, const Palette& palette) {
-  ColourMatcher matcher(palette);
-  std::vector<std::uint8_t> indices(rgba.size() / 4);
-  for (std::size_t i = 0; i < indices.size(); ++i) {
-    const std::uint8_t* p = rgba.data() + 4 * i;
-    if (p[3] != 0) indices[i] = matcher.match({p[0], p[1], p[2]});
-  }
-  return indices;
-}
-
-// An indexed picture's indices moved to the entries of palette with their
-// colours. An entry that shows the same colour as the palette's entry of
-// its index keeps its index; the others go to their match (fully
-// transparent ones to 0). Indices past the picture's palette are black.
-// Counts the entries of the picture's palette that differ.
-std::array<std::uint8_t, 256> remapIndices(const DecodedPng& png, const Palette& palette,
-                                           int& differing) {
-  ColourMatcher matcher(palette);
-  std::array<std::uint8_t, 256> map{};
-  differing = 0;
-  for (std::size_t i = 0; i < map.size(); ++i) {
-    const bool given = i < png.palette.size();
-    const platform::Rgb8 colour = given ? png.palette[i] : platform::Rgb8{};
-    const platform::Rgb8 ours = matcher.shown(static_cast<int>(i));
-    // Colour 0 is the one made transparent, so its alpha does not count.
-    const bool same = colour.r == ours.r && colour.g == ours.g && colour.b == ours.b &&
-                      (!given || png.paletteAlpha[i] != 0 || i == 0);
-    if (given && !same) ++differing;
-    map[i] = same                                ? static_cast<std::uint8_t>(i)
-             : given && png.paletteAlpha[i] == 0 ? 0
-                                                 : matcher.match(colour);
-  }
-  return map;
-}
-
-// The cells up to the last one that holds a pixel other than 0; at least 1.
-int framesInUse(const SheetPicture& cut, std::span<const std::uint8_t> indices) {
-  for (int k = cut.columns * cut.rows - 1; k > 0; --k) {
-    const std::vector<std::uint8_t> pixels = cutFrame(cut, indices, k);
-    if (std::any_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v != 0; })) {
-      return k + 1;
-    }
-  }
-  return 1;
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -175,39 +169,70 @@ std::vector<std::uint8_t> paletteFileBytes(const PaletteRead& p, PaletteFormat f
 }  // namespace
 
 int exportSheet(const ExportOptions& o, Console& c) {
-  if (const int status = refusal(c, o.output, {o.sheet, o.palette})) return status;
+  const std::vector<std::string> inputs = {o.sheet, o.palette};
+  if (o.data && samePath(*o.data, o.output)) {
+    return report(c, *o.data, "is also the picture's output (-o)", exitBadArguments);
+  }
+  if (const int status = refusal(c, o.output, inputs)) return status;
+  if (o.data) {
+    if (const int status = refusal(c, *o.data, inputs, false)) return status;
+  }
   const std::optional<SpriteSheet> sheet = loadSheet(c, o.sheet);
   if (!sheet) return exitBadInput;
+  const ResolvedFrames chosen = chooseFrames(o.frames, sheet->frames);
+  if (!chosen.fault.empty())
+    return report(c, o.sheet, "--frames: " + chosen.fault, exitBadArguments);
+  std::vector<FrameTag> tags;
+  for (const TagOption& t : o.tags) {
+    std::string fault;
+    tags.push_back(tagOf(t, chosen.frames, sheet->frames, fault));
+    if (!fault.empty()) return report(c, o.sheet, fault, exitBadArguments);
+  }
   const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
   if (!palette) return exitBadInput;
 
   const files::SpriteImage& image = sheet->image;
-  const int columns = o.columns.value_or(editorGrid(image.frameWidth, image.frameHeight).columns);
-  const LayoutResult layout =
-      exportLayout(sheet->frames, image.frameWidth, image.frameHeight, columns, o.spacing, o.scale);
+  const int count = static_cast<int>(chosen.frames.size());
+  const EditorGrid grid = editorGrid(image.frameWidth, image.frameHeight);
+  const int columns =
+      o.columns.value_or(count < grid.frameCount ? squareColumns(count) : grid.columns);
+  const LayoutResult layout = exportLayout(count, image.frameWidth, image.frameHeight, columns,
+                                           o.spacing, o.scale, o.border);
   if (!layout.fault.empty()) return report(c, o.output, layout.fault, exitBadArguments);
   const SheetPicture& p = layout.picture;
   const std::vector<std::uint8_t> pixels =
-      composeSheet(p, image.words, image.blockWords, sheet->frames);
+      composeSheet(p, image.words, image.blockWords, chosen.frames);
   const std::optional<int> transparent = o.transparent ? std::optional<int>(0) : std::nullopt;
   const std::vector<std::uint8_t> png = platform::encodeIndexedPng(
       pixels.data(), p.width, p.height, widenPalette(palette->palette), transparent);
   if (png.empty()) return report(c, o.output, "the PNG encoder failed", exitBadInput);
-  return save(c, o.output, png, {o.sheet, o.palette});
+  const int status = save(c, o.output, png, inputs);
+  if (status != exitDone || !o.data) return status;
+
+  SheetData data;
+  // The picture as the JSON finds it: by its name when the two lie side by
+  // side, else by the path given.
+  data.image = splitPath(o.output).directory == splitPath(*o.data).directory
+                   ? splitPath(o.output).name
+                   : o.output;
+  data.stem = stem(o.sheet);
+  data.picture = p;
+  data.frames = chosen.frames;
+  data.durationMilliseconds = o.delayHundredths * 10;
+  data.tags = tags;
+  data.array = o.dataArray;
+  data.version = programVersion;
+  const std::string json = sheetDataJson(data);
+  return save(c, *o.data,
+              std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()), inputs);
 }
 
 int makeGif(const GifOptions& o, Console& c) {
   if (const int status = refusal(c, o.output, {o.sheet, o.palette})) return status;
   const std::optional<SpriteSheet> sheet = loadSheet(c, o.sheet);
   if (!sheet) return exitBadInput;
-  for (const auto& [option, frame] : {std::pair{"--from", o.from}, std::pair{"--to", o.to}}) {
-    if (frame >= sheet->frames) {
-      return report(c, o.sheet,
-                    std::string(option) + " " + std::to_string(frame) +
-                        " lies past its last frame, " + std::to_string(sheet->frames - 1),
-                    exitBadArguments);
-    }
-  }
+  const ResolvedFrames chosen = chooseFrames(o.frames, sheet->frames);
+  if (!chosen.fault.empty()) return report(c, o.sheet, chosen.fault, exitBadArguments);
   const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
   if (!palette) return exitBadInput;
 
@@ -215,14 +240,14 @@ int makeGif(const GifOptions& o, Console& c) {
   const LayoutResult layout = exportLayout(1, image.frameWidth, image.frameHeight, 1, 0, o.scale);
   if (!layout.fault.empty()) return report(c, o.output, layout.fault, exitBadArguments);
   std::vector<std::vector<std::uint8_t>> frames;
-  for (int f : playOrder(o.from, o.to, o.skip)) {
-    const auto slot = std::span(image.words)
-                          .subspan(static_cast<std::size_t>(f) * image.blockWords,
-                                   static_cast<std::size_t>(image.blockWords));
-    frames.push_back(composeSheet(layout.picture, slot, image.blockWords, 1));
+  // Every (skip + 1)-th of the chosen frames, from the first.
+  for (std::size_t i = 0; i < chosen.frames.size(); i += static_cast<std::size_t>(o.skip) + 1) {
+    const int slot[] = {chosen.frames[i]};
+    frames.push_back(composeSheet(layout.picture, image.words, image.blockWords, slot));
   }
-  const GifResult gif = encodeAnimatedGif(layout.picture.width, layout.picture.height, frames,
-                                          widenPalette(palette->palette), o.delayHundredths);
+  const GifResult gif =
+      encodeAnimatedGif(layout.picture.width, layout.picture.height, frames,
+                        widenPalette(palette->palette), o.delayHundredths, o.transparent);
   if (!gif.fault.empty()) return report(c, o.output, gif.fault, exitBadInput);
   return save(c, o.output, gif.bytes, {o.sheet, o.palette});
 }
@@ -243,72 +268,47 @@ int importSheet(const ImportOptions& o, Console& c) {
     return report(c, *o.paletteOut, "--palette-out wants a name ending in .pal or .gpl",
                   exitBadArguments);
   }
-  const std::optional<std::vector<std::uint8_t>> bytes =
-      load(c, o.picture, maxPictureBytes, "a sheet");
-  if (!bytes) return exitBadInput;
-  const DecodedPng png = decodePng(*bytes);
-  if (!png.fault.empty()) return report(c, o.picture, png.fault, exitBadInput);
-  const LayoutResult layout =
-      cutLayout(png.width, png.height, o.frameWidth, o.frameHeight, o.spacing);
-  if (!layout.fault.empty()) return report(c, o.picture, layout.fault, exitBadInput);
-  const SheetPicture& cut = layout.picture;
-
   std::optional<PaletteRead> palette;
-  if (o.palette && !(png.indexed && o.keepIndices)) {
+  if (o.palette) {
     palette = loadPalette(c, *o.palette);
     if (!palette) return exitBadInput;
   }
-  std::vector<std::uint8_t> indices;
-  // The colours the frames' indices refer to, for --palette-out.
-  PaletteRead colours;
-  if (png.indexed && !palette) {
-    if (o.palette) printNotes(c, *o.palette, {"not used: --keep-indices keeps the PNG's indices"});
-    indices = png.pixels;
-    colours = readPalette(*bytes);
-    if (o.paletteOut) printNotes(c, o.picture, colours.notes);
-  } else if (png.indexed) {
-    int differing = 0;
-    const std::array<std::uint8_t, 256> map = remapIndices(png, palette->palette, differing);
-    if (differing > 0) {
-      printNotes(c, o.picture,
-                 {std::to_string(differing) + " of its " + std::to_string(png.palette.size()) +
-                  " palette entries differ from " + *o.palette +
-                  "'s; their pixels take the nearest colours (--keep-indices keeps the indices)"});
-    }
-    indices = png.pixels;
-    for (std::uint8_t& v : indices) v = map[v];
-    colours = *palette;
-  } else if (palette) {
-    indices = matchColours(png.pixels, palette->palette);
-    colours = *palette;
-  } else {
-    return report(c, o.picture,
-                  std::string("is not an indexed PNG (it is ") + pngColourTypeName(png.colourType) +
-                      "): give --palette P.pal to map its colours",
-                  exitBadArguments);
-  }
 
-  const int cells = cut.columns * cut.rows;
-  if (o.frames && *o.frames > cells) {
-    return report(c, o.picture,
-                  "--frames " + std::to_string(*o.frames) + ": it holds only " +
-                      std::to_string(cells) + " frames of " +
-                      frameSize(o.frameWidth, o.frameHeight),
-                  exitBadArguments);
+  // The picture is decoded as it is read, each row going to the cutter.
+  InputStream picture(o.picture, c.in);
+  if (!picture.fault().empty()) return report(c, o.picture, picture.fault(), exitBadInput);
+  SheetCutter cutter({o.frameWidth, o.frameHeight, o.spacing, o.border,
+                      palette ? std::optional<Palette>(palette->palette) : std::nullopt,
+                      o.keepIndices, o.frames});
+  const PngInfo png = decodePng(
+      [&](std::uint8_t* into, std::size_t wanted) { return picture.read(into, wanted); }, &cutter);
+  if (!picture.fault().empty()) return report(c, o.picture, picture.fault(), exitBadInput);
+  if (!png.fault.empty()) {
+    return report(c, o.picture, png.fault,
+                  cutter.refusedOptions() ? exitBadArguments : exitBadInput);
   }
-  const int frames = o.frames.value_or(framesInUse(cut, indices));
+  if (png.indexed && o.palette && o.keepIndices) {
+    printNotes(c, *o.palette, {"not used: --keep-indices keeps the PNG's indices"});
+  }
+  if (cutter.differingEntries() > 0) {
+    printNotes(c, o.picture,
+               {std::to_string(cutter.differingEntries()) + " of its " +
+                std::to_string(png.palette.size()) + " palette entries differ from " + *o.palette +
+                "'s; their pixels take the nearest colours (--keep-indices keeps the indices)"});
+  }
+  const SheetCutter::Result cut = cutter.finish();
+  if (!cut.fault.empty()) return report(c, o.picture, cut.fault, exitBadInput);
+
   const EditorGrid grid = editorGrid(o.frameWidth, o.frameHeight);
-  if (frames > grid.frameCount) {
-    return report(c, o.picture,
-                  "holds " + std::to_string(frames) + " frames, more than the " +
-                      std::to_string(grid.frameCount) + " cells of a sheet of " +
-                      frameSize(o.frameWidth, o.frameHeight) + " frames; nothing was written",
-                  exitBadInput);
-  }
-  const std::vector<std::uint16_t> store = slotsFor(cut, indices, frames, grid.blockWords);
+  const int frames = static_cast<int>(cut.frames.size());
+  const std::vector<std::uint16_t> store =
+      slotsFor(o.frameWidth, o.frameHeight, cut.frames, grid.blockWords);
   const int status =
       save(c, o.output, files::buildSpriteFile(store, grid.blockWords, frames), inputs);
   if (status != exitDone || !o.paletteOut) return status;
+  // The colours the frames' indices refer to.
+  const PaletteRead colours = cutter.indicesKept() ? pngPalette(png) : *palette;
+  if (cutter.indicesKept()) printNotes(c, o.picture, colours.notes);
   return save(c, *o.paletteOut, paletteFileBytes(colours, paletteOutFormat, stem(o.picture)),
               inputs);
 }
@@ -320,7 +320,9 @@ int convertPalette(const PaletteOptions& o, Console& c) {
                   "cannot tell the format from its name; give --to zorbit, gpl or jasc",
                   exitBadArguments);
   }
-  if (const int status = refusal(c, o.output, {o.input})) return status;
+  if (const int status = refusal(c, o.output, {o.input}, target == PaletteFormat::zorbit)) {
+    return status;
+  }
   const std::optional<PaletteRead> palette = loadPalette(c, o.input);
   if (!palette) return exitBadInput;
   return save(c, o.output, paletteFileBytes(*palette, target, stem(o.input)), {o.input});

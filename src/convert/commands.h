@@ -11,28 +11,43 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "convert/console.h"
+#include "convert/frame_selection.h"
 #include "convert/text_palette.h"
 
 namespace convert {
 
+// A name for a run of frames, "--tag walk:0-3".
+struct TagOption {
+  std::string name;
+  FrameRange range;
+};
+
 struct ExportOptions {
   std::string sheet, palette, output;
-  std::optional<int> columns;  // default: the editor's grid columns
-  int spacing = 0, scale = 1;
+  FrameSelection frames;       // no ranges: every frame
+  std::optional<int> columns;  // default: the editor's grid, or the most square for fewer frames
+  int spacing = 0, scale = 1, border = 0;
   bool transparent = false;
+  std::optional<std::string> data;  // the JSON of the frame rectangles
+  bool dataArray = false;           // its array form
+  std::vector<TagOption> tags;
+  int delayHundredths = 30;  // every frame's duration in the JSON
 };
-// An indexed PNG of every frame of the sheet.
+// An indexed PNG of the chosen frames of the sheet, and its JSON.
 int exportSheet(const ExportOptions& o, Console& c);
 
 struct GifOptions {
   std::string sheet, palette, output;
-  int from = 0, to = 0, skip = 0;
+  FrameSelection frames;  // no ranges: every frame
+  int skip = 0;           // frames left out after each one shown
   int delayHundredths = 30;
   int scale = 1;
+  bool transparent = false;
 };
-// An animated GIF of one cycle of the run, looping.
+// An animated GIF of the chosen frames, looping.
 int makeGif(const GifOptions& o, Console& c);
 
 struct ImportOptions {
@@ -45,7 +60,7 @@ struct ImportOptions {
   // Where to write the colours the imported frames' indices refer to.
   std::optional<std::string> paletteOut;
   int frameWidth = 0, frameHeight = 0;
-  int spacing = 0;
+  int spacing = 0, border = 0;
   std::optional<int> frames;  // default: up to the last cell that is not all colour 0
 };
 // A sprite file of the frames cut from a PNG sheet.

@@ -4,6 +4,8 @@
 
 namespace convert {
 
+const char* const programVersion = ZORBIT_CONVERT_VERSION;
+
 int report(Console& c, const std::string& file, const std::string& fault, int status) {
   c.err << programName << ": " << file << (fault.starts_with("is ") ? " " : ": ") << fault << "\n";
   return status;
@@ -17,7 +19,7 @@ void printNotes(Console& c, const std::string& file, const std::vector<std::stri
 
 std::optional<std::vector<std::uint8_t>> load(Console& c, const std::string& path,
                                               std::size_t limit, const char* kind) {
-  ReadResult r = readInput(path, limit);
+  ReadResult r = readInput(path, limit, c.in);
   if (!r.fault.empty()) {
     if (r.fault.starts_with("larger")) r.fault += std::string(", too large for ") + kind;
     report(c, path, r.fault, exitBadInput);

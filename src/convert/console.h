@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,6 +22,7 @@ namespace convert {
 
 inline constexpr int exitDone = 0, exitBadInput = 1, exitBadArguments = 2;
 inline constexpr const char* programName = "zorbit-convert";
+extern const char* const programVersion;
 
 // Reading limits: a memory-image file cannot be longer; text palettes are
 // small; a picture of the largest size handled is well under this.
@@ -28,9 +30,13 @@ inline constexpr std::size_t maxSpriteBytes = files::memoryImageMaxBytes;
 inline constexpr std::size_t maxPaletteBytes = std::size_t{1} << 20;
 inline constexpr std::size_t maxPictureBytes = std::size_t{256} << 20;
 
+// The standard streams: input for "-" as an input path, output for "-" as
+// an output path and for what info tells, and errors.
 struct Console {
+  std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  bool outIsTerminal = false;  // a binary output to "-" is then refused
 };
 
 // Writes the fault line for file; returns status.

@@ -112,7 +112,7 @@ int describePcx(std::span<const std::uint8_t> bytes, const std::string& path, Co
 }
 
 int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const DecodedPng png = decodePng(bytes);
+  const PngInfo png = checkPng(bytes);
   c.out << path << ": PNG picture";
   if (png.width > 0) {
     c.out << ", " << frameSize(png.width, png.height) << ", " << pngColourTypeName(png.colourType)

@@ -82,39 +82,66 @@ std::string systemReason(int error) {
   }
 }
 
-ReadResult readInput(const std::string& path, std::size_t maxBytes) {
-  ReadResult r;
+InputStream::InputStream(const std::string& path, std::istream& standardInput) {
+  if (path == standardStream) {
+    stream_ = &standardInput;
+    return;
+  }
   // Non-blocking, so that a named pipe is refused below rather than waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    r.fault = readFault(errno);
-    return r;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) {
+    fault_ = readFault(errno);
+    return;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    r.fault = S_ISDIR(st.st_mode) ? "is a directory" : "is not a plain file";
-    ::close(fd);
-    return r;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    fault_ = S_ISDIR(st.st_mode) ? "is a directory" : "is not a plain file";
+    ::close(fd_);
+    fd_ = -1;
   }
-  std::uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+}
+
+InputStream::~InputStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t InputStream::read(std::uint8_t* into, std::size_t wanted) {
+  if (!fault_.empty()) return 0;
+  if (stream_ != nullptr) {
+    stream_->read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(wanted));
+    if (stream_->bad()) fault_ = "the standard input cannot be read";
+    return static_cast<std::size_t>(stream_->gcount());
+  }
+  std::size_t done = 0;
+  while (done < wanted) {
+    const ssize_t n = ::read(fd_, into + done, wanted - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      r.fault = readFault(errno);
-      break;
-    }
-    if (n == 0) break;
-    if (r.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+    if (n < 0) fault_ = readFault(errno);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+ReadResult readInput(const std::string& path, std::size_t maxBytes, std::istream& standardInput) {
+  ReadResult r;
+  InputStream in(path, standardInput);
+  std::uint8_t chunk[65536];
+  while (in.fault().empty()) {
+    const std::size_t n = in.read(chunk, sizeof chunk);
+    if (r.bytes.size() + n > maxBytes) {
       r.fault = "larger than " + std::to_string(maxBytes) + " bytes";
       break;
     }
     r.bytes.insert(r.bytes.end(), chunk, chunk + n);
+    if (n < sizeof chunk) break;
   }
-  ::close(fd);
+  if (r.fault.empty()) r.fault = in.fault();
   if (!r.fault.empty()) r.bytes.clear();
   return r;
 }
+
+bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 SplitPath splitPath(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -17,21 +17,48 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace convert {
 
+// The path that stands for the standard input or output.
+inline constexpr const char* standardStream = "-";
+
+// An input opened to be read in pieces: a plain file by its path, or
+// `standardInput` for "-". A directory, a missing or unreadable file give a
+// fault saying which ("no such file", "is a directory" ...).
+class InputStream {
+ public:
+  InputStream(const std::string& path, std::istream& standardInput);
+  ~InputStream();
+  InputStream(const InputStream&) = delete;
+  InputStream& operator=(const InputStream&) = delete;
+
+  // Empty while the input can be read.
+  const std::string& fault() const { return fault_; }
+  // Up to `wanted` bytes; fewer only at the end of the input or on a fault.
+  std::size_t read(std::uint8_t* into, std::size_t wanted);
+
+ private:
+  int fd_ = -1;
+  std::istream* stream_ = nullptr;
+  std::string fault_;
+};
+
 struct ReadResult {
   std::vector<std::uint8_t> bytes;
   std::string fault;  // empty when the file was read whole
 };
 
-// The whole file at path. A file longer than maxBytes, a directory, a missing
-// or unreadable file give a fault saying which ("no such file", "is a
-// directory", "larger than N bytes" ...); bytes are then empty.
-ReadResult readInput(const std::string& path, std::size_t maxBytes);
+// The whole input at path, as InputStream opens it. One longer than
+// maxBytes gives the fault "larger than N bytes"; bytes are then empty.
+ReadResult readInput(const std::string& path, std::size_t maxBytes, std::istream& standardInput);
+
+// Whether the standard output is a terminal, which takes no binary file.
+bool standardOutputIsTerminal();
 
 // The directory part and the plain name of a path: "a/b.png" gives "a" and
 // "b.png", "b.png" gives "." and "b.png", "/b.png" gives "/" and "b.png".

@@ -22,7 +22,8 @@ std::string giflibFault(const char* step, int error) {
 
 GifResult encodeAnimatedGif(int width, int height,
                             const std::vector<std::vector<std::uint8_t>>& frames,
-                            const std::array<platform::Rgb8, 256>& palette, int delayHundredths) {
+                            const std::array<platform::Rgb8, 256>& palette, int delayHundredths,
+                            bool transparent) {
   GifResult result;
   const std::size_t frameBytes = static_cast<std::size_t>(width) * height;
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || frames.empty() ||
@@ -64,10 +65,10 @@ GifResult encodeAnimatedGif(int width, int height,
     step("write the loop extension", EGifPutExtensionTrailer(gif));
   }
   GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DisposalMode = transparent ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
   control.UserInputFlag = false;
   control.DelayTime = delayHundredths;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = transparent ? 0 : NO_TRANSPARENT_COLOR;
   GifByteType controlBytes[4];
   const std::size_t controlLength = EGifGCBToExtension(&control, controlBytes);
   // giflib takes the rows as non-const; each frame is copied into this line.

@@ -2,29 +2,33 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-
-#include "convert/sheet_layout.h"
 
 namespace convert {
 namespace {
 
 constexpr std::size_t signatureBytes = 8;
+constexpr std::size_t maximumChunkBytes = std::size_t{1} << 20;
+constexpr png_uint_32 maximumStoredChunks = 16;
+
+// The ancillary chunks libpng knows and the converter has no use for: they
+// are skipped without being read into memory.
+constexpr png_byte skippedChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0sTER\0"
+    "tEXt\0tIME\0zTXt";
+constexpr int skippedChunkCount = sizeof skippedChunks / 5;
 
 struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t at;
-  char message[200];  // libpng's error, kept in plain bytes across the long jump
+  const ByteSource* source;
+  char message[200];  // the fault, kept in plain bytes across the long jump
 };
 
-void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+void readFromSource(png_structp png, png_bytep out, png_size_t length) {
   auto* r = static_cast<Reader*>(png_get_io_ptr(png));
-  if (length > r->size - r->at) png_error(png, "the file ends early");
-  std::memcpy(out, r->data + r->at, length);
-  r->at += length;
+  if ((*r->source)(out, length) != length) png_error(png, "the file ends early");
 }
 
 void onError(png_structp png, png_const_charp message) {
@@ -35,7 +39,19 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
-void takePalette(png_structp png, png_infop info, DecodedPng* result) {
+void takeHeader(png_structp png, png_infop info, PngInfo* result) {
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, type = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
+  result->width = static_cast<int>(width);
+  result->height = static_cast<int>(height);
+  result->bitDepth = depth;
+  result->colourType = type;
+  result->interlaced = interlace != PNG_INTERLACE_NONE;
+  result->indexed = type == PNG_COLOR_TYPE_PALETTE;
+  result->transparency =
+      png_get_valid(png, info, PNG_INFO_tRNS) != 0 || (type & PNG_COLOR_MASK_ALPHA) != 0;
+  if (!result->indexed) return;
   png_colorp entries = nullptr;
   int count = 0;
   if (png_get_PLTE(png, info, &entries, &count) != 0) {
@@ -51,10 +67,10 @@ void takePalette(png_structp png, png_infop info, DecodedPng* result) {
   }
 }
 
-// Decodes into result; false with reader.message set when libpng gave up.
-// The objects that outlive a long jump (result and its vectors) belong to the
-// caller; everything here is a plain pointer or a number.
-bool readPng(Reader* reader, DecodedPng* result, std::vector<png_bytep>* rows, bool pixels) {
+// Decodes into result and the sink; false with reader.message set when it
+// stopped. The objects that outlive a long jump (result, the row buffer)
+// belong to the caller; everything here is a plain pointer or a number.
+bool readPng(Reader* reader, PngInfo* result, PngSink* sink, std::vector<std::uint8_t>* line) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, onError, onWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -66,33 +82,29 @@ bool readPng(Reader* reader, DecodedPng* result, std::vector<png_bytep>* rows, b
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_read_fn(png, reader, readFromMemory);
-  png_set_user_limits(png, maximumPictureSide, maximumPictureSide);
+  png_set_read_fn(png, reader, readFromSource);
+  png_set_sig_bytes(png, static_cast<int>(signatureBytes));  // the caller has read them
+  png_set_chunk_malloc_max(png, maximumChunkBytes);
+  png_set_chunk_cache_max(png, maximumStoredChunks);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, skippedChunks, skippedChunkCount);
   png_read_info(png, info);
-
-  png_uint_32 width = 0, height = 0;
-  int depth = 0, type = 0, interlace = 0;
-  png_get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
-  result->width = static_cast<int>(width);
-  result->height = static_cast<int>(height);
-  result->bitDepth = depth;
-  result->colourType = type;
-  result->interlaced = interlace != PNG_INTERLACE_NONE;
-  result->indexed = type == PNG_COLOR_TYPE_PALETTE;
-  const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-  result->transparency = hasTrns || (type & PNG_COLOR_MASK_ALPHA) != 0;
-  if (std::int64_t{width} * height > maximumPicturePixels) {
-    std::snprintf(reader->message, sizeof reader->message,
-                  "the picture is %u x %u pixels, more than this converter handles",
-                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+  takeHeader(png, info, result);
+  const auto stop = [&](const std::string& fault) {
+    std::snprintf(reader->message, sizeof reader->message, "%s", fault.c_str());
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
+  };
+  if (result->width > maximumPngSide || result->height > maximumPngSide) {
+    return stop("the picture is " + std::to_string(result->width) + " x " +
+                std::to_string(result->height) + " pixels; this converter takes at most " +
+                std::to_string(maximumPngSide) + " a side");
   }
-  if (result->indexed) takePalette(png, info, result);
-  if (!pixels) {
+  if (sink == nullptr) {
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
   }
+  if (const std::string fault = sink->start(*result); !fault.empty()) return stop(fault);
 
   if (result->indexed) {
     png_set_packing(png);  // 1, 2 and 4-bit indices one to a byte
@@ -102,20 +114,42 @@ bool readPng(Reader* reader, DecodedPng* result, std::vector<png_bytep>* rows, b
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   }
-  png_set_interlace_handling(png);
+  // Interlacing is left to the sink: each pass's rows come as they are.
   png_read_update_info(png, info);
-
-  const std::size_t rowBytes = png_get_rowbytes(png, info);
-  const std::size_t wanted = result->indexed ? width : std::size_t{width} * 4;
-  if (rowBytes != wanted) png_error(png, "unexpected row length after conversion");
-  result->pixels.assign(rowBytes * height, 0);
-  rows->resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = result->pixels.data() + y * rowBytes;
-  png_read_image(png, rows->data());
+  const int bytesPerPixel = result->indexed ? 1 : 4;
+  if (png_get_rowbytes(png, info) != static_cast<std::size_t>(result->width) * bytesPerPixel) {
+    png_error(png, "unexpected row length after conversion");
+  }
+  line->resize(static_cast<std::size_t>(result->width) * bytesPerPixel);
+  const int passes = result->interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1;
+  const png_uint_32 width = static_cast<png_uint_32>(result->width);
+  const png_uint_32 height = static_cast<png_uint_32>(result->height);
+  for (int pass = 0; pass < passes; ++pass) {
+    const bool whole = !result->interlaced;
+    const png_uint_32 columns = whole ? width : PNG_PASS_COLS(width, pass);
+    const png_uint_32 rows = whole ? height : PNG_PASS_ROWS(height, pass);
+    if (columns == 0 || rows == 0) continue;  // libpng skips empty passes too
+    const int y0 = whole ? 0 : PNG_PASS_START_ROW(pass);
+    const int yStep = whole ? 1 : 1 << PNG_PASS_ROW_SHIFT(pass);
+    const int x0 = whole ? 0 : PNG_PASS_START_COL(pass);
+    const int xStep = whole ? 1 : 1 << PNG_PASS_COL_SHIFT(pass);
+    for (png_uint_32 r = 0; r < rows; ++r) {
+      png_read_row(png, line->data(), nullptr);
+      sink->row({y0 + static_cast<int>(r) * yStep, x0, xStep,
+                 std::span<const std::uint8_t>(line->data(), columns * bytesPerPixel)});
+    }
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
+
+// Takes every row and keeps none.
+class Discard : public PngSink {
+ public:
+  std::string start(const PngInfo&) override { return ""; }
+  void row(const PngRow&) override {}
+};
 
 }  // namespace
 
@@ -123,19 +157,36 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= signatureBytes && png_sig_cmp(bytes.data(), 0, signatureBytes) == 0;
 }
 
-DecodedPng decodePng(std::span<const std::uint8_t> bytes, bool pixels) {
-  DecodedPng result;
-  if (!looksLikePng(bytes)) {
+PngInfo decodePng(const ByteSource& source, PngSink* sink) {
+  PngInfo result;
+  std::uint8_t signature[signatureBytes];
+  if (source(signature, signatureBytes) != signatureBytes ||
+      !looksLikePng(std::span<const std::uint8_t>(signature, signatureBytes))) {
     result.fault = "not a PNG (no PNG signature)";
     return result;
   }
-  Reader reader{bytes.data(), bytes.size(), 0, {}};
-  std::vector<png_bytep> rows;
-  if (!readPng(&reader, &result, &rows, pixels)) {
+  Reader reader{&source, {}};
+  std::vector<std::uint8_t> line;
+  if (!readPng(&reader, &result, sink, &line)) {
     result.fault = reader.message[0] != 0 ? reader.message : "libpng could not start";
-    result.pixels.clear();
   }
   return result;
+}
+
+PngInfo decodePng(std::span<const std::uint8_t> bytes, PngSink* sink) {
+  std::size_t at = 0;
+  const ByteSource fromMemory = [&](std::uint8_t* into, std::size_t wanted) {
+    const std::size_t n = std::min(wanted, bytes.size() - at);
+    std::memcpy(into, bytes.data() + at, n);
+    at += n;
+    return n;
+  };
+  return decodePng(fromMemory, sink);
+}
+
+PngInfo checkPng(std::span<const std::uint8_t> bytes) {
+  Discard discard;
+  return decodePng(bytes, &discard);
 }
 
 const char* pngColourTypeName(int colourType) {

@@ -9,9 +9,10 @@
 namespace convert {
 namespace {
 
-// A picture side of n frames of `side` pixels at a scale, spacing between.
-std::int64_t pictureSide(int n, int side, int scale, int spacing) {
-  return std::int64_t{n} * side * scale + std::int64_t{n - 1} * spacing;
+// A picture side of n frames of `side` pixels at a scale, spacing between
+// and the border on both ends.
+std::int64_t pictureSide(int n, int side, int scale, int spacing, int border) {
+  return std::int64_t{n} * side * scale + std::int64_t{n - 1} * spacing + 2 * std::int64_t{border};
 }
 
 std::string tooLarge(std::int64_t width, std::int64_t height) {
@@ -30,13 +31,20 @@ EditorGrid editorGrid(int frameWidth, int frameHeight) {
   return {sheet.columns, sheet.rows, sheet.frameCount, sheet.blockWords};
 }
 
+int squareColumns(int frames) {
+  int columns = 1;
+  while (columns * columns < frames) ++columns;
+  return columns;
+}
+
 LayoutResult exportLayout(int frames, int frameWidth, int frameHeight, int columns, int spacing,
-                          int scale) {
+                          int scale, int border) {
   LayoutResult r;
   SheetPicture& p = r.picture;
   p = {frameWidth, frameHeight, columns, (frames + columns - 1) / columns, spacing, scale};
-  const std::int64_t width = pictureSide(p.columns, frameWidth, scale, spacing);
-  const std::int64_t height = pictureSide(p.rows, frameHeight, scale, spacing);
+  p.border = border;
+  const std::int64_t width = pictureSide(p.columns, frameWidth, scale, spacing, border);
+  const std::int64_t height = pictureSide(p.rows, frameHeight, scale, spacing, border);
   if (width > maximumPictureSide || height > maximumPictureSide ||
       width * height > maximumPicturePixels) {
     r.fault = tooLarge(width, height);
@@ -47,20 +55,25 @@ LayoutResult exportLayout(int frames, int frameWidth, int frameHeight, int colum
   return r;
 }
 
-LayoutResult cutLayout(int width, int height, int frameWidth, int frameHeight, int spacing) {
+LayoutResult cutLayout(int width, int height, int frameWidth, int frameHeight, int spacing,
+                       int border) {
   LayoutResult r;
   SheetPicture& p = r.picture;
-  p = {frameWidth, frameHeight, 0, 0, spacing, 1, width, height};
-  // n frames take n (side + spacing) - spacing pixels.
+  p = {frameWidth, frameHeight, 0, 0, spacing, 1, width, height, border};
+  // n frames take n (side + spacing) - spacing + 2 border pixels.
   auto count = [&](int total, int side, const char* axis) -> int {
     const std::int64_t pitch = std::int64_t{side} + spacing;
-    if ((total + std::int64_t{spacing}) % pitch != 0 || total < side) {
+    const std::int64_t inside = std::int64_t{total} - 2 * std::int64_t{border};
+    if (inside < side || (inside + spacing) % pitch != 0) {
       r.fault = "its " + std::string(axis) + " of " + std::to_string(total) +
                 " pixels is not a whole number of " + std::to_string(side) + "-pixel frames" +
-                (spacing > 0 ? " with " + std::to_string(spacing) + " pixels between them" : "");
+                (spacing > 0 ? " with " + std::to_string(spacing) + " pixels between them" : "") +
+                (border > 0 ? (spacing > 0 ? " and" : " with") + std::string(" a border of ") +
+                                  std::to_string(border)
+                            : "");
       return 0;
     }
-    return static_cast<int>((total + std::int64_t{spacing}) / pitch);
+    return static_cast<int>((inside + spacing) / pitch);
   };
   p.columns = count(width, frameWidth, "width");
   if (!r.fault.empty()) return r;
@@ -69,15 +82,16 @@ LayoutResult cutLayout(int width, int height, int frameWidth, int frameHeight, i
 }
 
 std::vector<std::uint8_t> composeSheet(const SheetPicture& p, std::span<const std::uint16_t> store,
-                                       int blockWords, int frames) {
+                                       int blockWords, std::span<const int> slots) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(p.width) * p.height, 0);
   const int cellWidth = p.frameWidth * p.scale, cellHeight = p.frameHeight * p.scale;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(cellWidth));
-  for (int k = 0; k < frames; ++k) {
+  for (std::size_t cell = 0; cell < slots.size(); ++cell) {
     const std::uint8_t* pixels =
-        screen::blockPixels(store, static_cast<std::size_t>(k) * blockWords);
-    const int left = (k % p.columns) * (cellWidth + p.spacing);
-    const int top = (k / p.columns) * (cellHeight + p.spacing);
+        screen::blockPixels(store, static_cast<std::size_t>(slots[cell]) * blockWords);
+    const int k = static_cast<int>(cell);
+    const int left = p.border + (k % p.columns) * (cellWidth + p.spacing);
+    const int top = p.border + (k / p.columns) * (cellHeight + p.spacing);
     for (int y = 0; y < p.frameHeight; ++y) {
       const std::uint8_t* source = pixels + static_cast<std::size_t>(y) * p.frameWidth;
       for (int x = 0; x < cellWidth; ++x) row[x] = source[x / p.scale];
@@ -89,19 +103,6 @@ std::vector<std::uint8_t> composeSheet(const SheetPicture& p, std::span<const st
     }
   }
   return out;
-}
-
-std::vector<std::uint8_t> cutFrame(const SheetPicture& p, std::span<const std::uint8_t> pixels,
-                                   int k) {
-  std::vector<std::uint8_t> frame(static_cast<std::size_t>(p.frameWidth) * p.frameHeight);
-  const int left = (k % p.columns) * (p.frameWidth + p.spacing);
-  const int top = (k / p.columns) * (p.frameHeight + p.spacing);
-  for (int y = 0; y < p.frameHeight; ++y) {
-    std::memcpy(frame.data() + static_cast<std::size_t>(y) * p.frameWidth,
-                pixels.data() + static_cast<std::size_t>(top + y) * p.width + left,
-                static_cast<std::size_t>(p.frameWidth));
-  }
-  return frame;
 }
 
 std::vector<int> playOrder(int start, int end, int skip) {

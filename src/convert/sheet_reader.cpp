@@ -36,10 +36,11 @@ void takeColours(PaletteRead& p, const std::vector<platform::Rgb8>& colours) {
   }
 }
 
-PaletteRead readPngPalette(std::span<const std::uint8_t> file) {
+}  // namespace
+
+PaletteRead pngPalette(const PngInfo& png) {
   PaletteRead p;
   p.format = PaletteFormat::png;
-  const DecodedPng png = decodePng(file, false);
   if (!png.fault.empty()) {
     p.fault = png.fault;
   } else if (!png.indexed) {
@@ -48,6 +49,12 @@ PaletteRead readPngPalette(std::span<const std::uint8_t> file) {
   }
   if (p.fault.empty()) takeColours(p, png.palette);
   return p;
+}
+
+namespace {
+
+PaletteRead readPngPalette(std::span<const std::uint8_t> file) {
+  return pngPalette(decodePng(file, nullptr));
 }
 
 }  // namespace

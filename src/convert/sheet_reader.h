@@ -61,6 +61,10 @@ struct PaletteRead {
 // past the colours a file gives are black.
 PaletteRead readPalette(std::span<const std::uint8_t> file);
 
+struct PngInfo;
+// An indexed PNG's palette as decodePng gives it, as readPalette reads it.
+PaletteRead pngPalette(const PngInfo& png);
+
 // The palette widened to the 8 bits a PNG, GIF or text palette holds,
 // (v x 255 + 31) div 63 from the low 6 bits, as the display shows them.
 std::array<platform::Rgb8, 256> widenPalette(const Palette& palette);

@@ -237,10 +237,32 @@ TEST_F(ConvertErrors, BadArgumentsExitWithStatusTwo) {
       {"run past the last frame",
        {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0", "--to", "3", "-o",
         "@a.gif"},
-       "--to 3 lies past its last frame, 2"},
-      {"no --from",
-       {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--to", "1", "-o", "@a.gif"},
-       "--from is needed"},
+       "frame 3 lies past its last frame, 2"},
+      {"--frames past the last frame",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--frames", "0,5-", "-o", "@out.png"},
+       "--frames: frame 5 lies past its last frame, 2"},
+      {"--frames not a list",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--frames", "1-2-3", "-o", "@out.png"},
+       "--frames: \"1-2-3\" is not a frame or a run of frames"},
+      {"--frames and --from",
+       {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0", "--frames", "1", "-o",
+        "@a.gif"},
+       "give --frames or --from and --to, not both"},
+      {"--tag without --data",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--tag", "walk:0-1", "-o", "@out.png"},
+       "--tag goes with --data FILE.json"},
+      {"--tag not NAME:A-B",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--tag", "walk", "--data", "@d.json",
+        "-o", "@out.png"},
+       "--tag wants NAME:A-B"},
+      {"--tag outside the frames exported",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--frames", "0-1", "--tag", "all:0-2",
+        "--data", "@d.json", "-o", "@out.png"},
+       "--tag all: frame 2 is not among the frames exported"},
+      {"--format unknown",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--format", "xml", "--data", "@d.json",
+        "-o", "@out.png"},
+       "--format wants json-hash or json-array"},
       {"delay 0",
        {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0", "--to", "1", "--delay", "0",
         "-o", "@a.gif"},
@@ -269,7 +291,7 @@ TEST_F(ConvertErrors, BadArgumentsExitWithStatusTwo) {
     EXPECT_NE(run.err.find(c.fault), std::string::npos) << c.name << ": " << run.err;
     EXPECT_EQ(run.out, "") << c.name;
   }
-  EXPECT_FALSE(exists("out.png") || exists("a.gif") || exists("O.SPR"));
+  EXPECT_FALSE(exists("out.png") || exists("a.gif") || exists("O.SPR") || exists("d.json"));
 }
 
 TEST_F(ConvertErrors, EveryCommandHasHelp) {

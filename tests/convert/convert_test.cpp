@@ -80,7 +80,8 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
     bool transparent;
   };
   const Case cases[] = {
-      {"20 x 20, the editor's 15 columns", 20, 20, 7, {}, 15, 0, 1, false},
+      {"7 of 20 x 20: the most square, 3 columns", 20, 20, 7, {}, 3, 0, 1, false},
+      {"10 of 20 x 20: 4 columns", 20, 20, 10, {}, 4, 0, 1, false},
       {"full 3 x 3 sheet", 3, 3, 3871, {}, 79, 0, 1, false},
       {"columns, spacing and scale",
        16,
