@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> bytes(data, size);
-  if (convert::looksLikePng(bytes)) convert::decodePng(bytes);
+  if (convert::looksLikePng(bytes)) convert::checkPng(bytes);
   switch (convert::detectPaletteFormat(bytes)) {
     case convert::PaletteFormat::gimp:
       convert::parseGimpPalette(bytes);

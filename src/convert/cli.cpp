@@ -408,9 +408,10 @@ std::string topUsage() {
   }
   text +=
       "\n"
-      "'zorbit-convert COMMAND --help' tells more. Paths are taken exactly as typed.\n"
-      "Inputs and read-only files are never overwritten; outputs are written to a\n"
-      "temporary file and renamed into place. Exit status:\n"
+      "'zorbit-convert help COMMAND' tells more; 'zorbit-convert --version' says\n"
+      "which version this is. Paths are taken exactly as typed, - for the standard\n"
+      "input or output. Inputs and read-only files are never overwritten; outputs\n"
+      "are written to a temporary file and renamed into place. Exit status:\n"
       "0 done, 1 a file that cannot be read, used or written, 2 bad arguments.\n";
   return text;
 }
@@ -482,20 +483,27 @@ int runConvert(std::span<const std::string> args, Console& console) {
     err << topUsage();
     return exitBadArguments;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+  if (args[0] == "--version") {
+    out << programName << " " << programVersion << "\n";
+    return exitDone;
+  }
+  // "help COMMAND" is "COMMAND --help".
+  const bool helpFor = args[0] == "help" && args.size() == 2;
+  if (!helpFor && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
     out << topUsage();
     return exitDone;
   }
+  const std::string& name = helpFor ? args[1] : args[0];
   const auto& defs = commandDefs();
-  const auto def = std::find_if(defs.begin(), defs.end(),
-                                [&](const CommandDef& s) { return s.name == args[0]; });
+  const auto def =
+      std::find_if(defs.begin(), defs.end(), [&](const CommandDef& s) { return s.name == name; });
   if (def == defs.end()) {
-    err << "zorbit-convert: unknown command \"" << args[0]
+    err << "zorbit-convert: unknown command \"" << name
         << "\" (zorbit-convert --help lists them)\n";
     return exitBadArguments;
   }
   const std::span<const std::string> rest = args.subspan(1);
-  if (asksForHelp(rest)) {
+  if (helpFor || asksForHelp(rest)) {
     out << def->help;
     return exitDone;
   }

@@ -120,7 +120,10 @@ int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Co
           << (png.transparency ? ", with transparency" : "");
   }
   c.out << "\n";
-  if (!png.fault.empty()) return finishDescription(c, path, {}, png.fault);
+  std::vector<std::string> notes;
+  if (!png.warning.empty()) notes.push_back("libpng: " + png.warning);
+  if (!png.fault.empty()) return finishDescription(c, path, notes, png.fault);
+  for (const std::string& n : notes) c.out << "  note: " << n << "\n";
   c.out << (png.indexed
                 ? "  import keeps its palette indices, or matches its palette to --palette\n"
                 : "  import maps its colours to the nearest colours of a palette\n");

@@ -24,6 +24,7 @@ constexpr int skippedChunkCount = sizeof skippedChunks / 5;
 struct Reader {
   const ByteSource* source;
   char message[200];  // the fault, kept in plain bytes across the long jump
+  char warning[200];  // libpng's first warning
 };
 
 void readFromSource(png_structp png, png_bytep out, png_size_t length) {
@@ -37,7 +38,10 @@ void onError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void onWarning(png_structp, png_const_charp) {}
+void onWarning(png_structp png, png_const_charp message) {
+  auto* r = static_cast<Reader*>(png_get_error_ptr(png));
+  if (r->warning[0] == 0) std::snprintf(r->warning, sizeof r->warning, "%s", message);
+}
 
 void takeHeader(png_structp png, png_infop info, PngInfo* result) {
   png_uint_32 width = 0, height = 0;
@@ -84,10 +88,12 @@ bool readPng(Reader* reader, PngInfo* result, PngSink* sink, std::vector<std::ui
   }
   png_set_read_fn(png, reader, readFromSource);
   png_set_sig_bytes(png, static_cast<int>(signatureBytes));  // the caller has read them
+
   png_set_chunk_malloc_max(png, maximumChunkBytes);
   png_set_chunk_cache_max(png, maximumStoredChunks);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, skippedChunks, skippedChunkCount);
+
   png_read_info(png, info);
   takeHeader(png, info, result);
   const auto stop = [&](const std::string& fault) {
@@ -165,11 +171,12 @@ PngInfo decodePng(const ByteSource& source, PngSink* sink) {
     result.fault = "not a PNG (no PNG signature)";
     return result;
   }
-  Reader reader{&source, {}};
+  Reader reader{&source, {}, {}};
   std::vector<std::uint8_t> line;
   if (!readPng(&reader, &result, sink, &line)) {
     result.fault = reader.message[0] != 0 ? reader.message : "libpng could not start";
   }
+  result.warning = reader.warning;
   return result;
 }
 

@@ -34,7 +34,8 @@ struct PngInfo {
   // alpha of each entry (255 for those tRNS leaves out).
   std::vector<platform::Rgb8> palette;
   std::vector<std::uint8_t> paletteAlpha;
-  std::string fault;  // empty when the file was read as far as asked
+  std::string fault;    // empty when the file was read as far as asked
+  std::string warning;  // libpng's first complaint about a file it read all the same
 };
 
 // Pixels of one row: row y, columns x0, x0 + step, x0 + 2 step ... An

@@ -1,5 +1,6 @@
 #include "convert/sheet_data.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace convert {
@@ -44,7 +45,11 @@ std::string sheetDataJson(const SheetData& d) {
     const int k = static_cast<int>(cell);
     const int x = p.border + (k % p.columns) * (w + p.spacing);
     const int y = p.border + (k / p.columns) * (h + p.spacing);
-    const std::string name = quoted(d.stem + " " + std::to_string(d.frames[cell]));
+    // A frame that comes again gets a name of its own, so that the hash form
+    // keeps every one.
+    const auto times = std::count(d.frames.begin(), d.frames.begin() + k, d.frames[cell]);
+    const std::string name = quoted(d.stem + " " + std::to_string(d.frames[cell]) +
+                                    (times > 0 ? " (" + std::to_string(times + 1) + ")" : ""));
     json += d.array ? "  {\"filename\":" + name + "," : "  " + name + ":{";
     json += "\"frame\":" + rectangle(x, y, w, h) +
             ",\"rotated\":false,\"trimmed\":false,\"spriteSourceSize\":" + rectangle(0, 0, w, h) +

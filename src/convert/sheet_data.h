@@ -9,7 +9,8 @@
 //             "frameTags": [{"name": "walk", "from": 0, "to": 3, "direction": "forward"}]}}
 //
 // The hash form keys each frame by its name ("STEM N", N the sheet's frame
-// number); the array form lists them in order, each with its "filename".
+// number, "STEM N (2)" when it comes a second time); the array form lists
+// them in order, each with its "filename".
 // Frames are never trimmed or rotated: a rectangle is a whole cell of the
 // picture, at its scale.
 #pragma once

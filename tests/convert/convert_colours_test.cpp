@@ -15,13 +15,6 @@ namespace {
 
 using namespace testing_support;
 
-// Pillow's RGB, RGBA or greyscale copy of a PNG: input, mode, output.
-constexpr const char* convertMode = R"(
-import sys
-from PIL import Image
-Image.open(sys.argv[1]).convert(sys.argv[2]).save(sys.argv[3])
-)";
-
 // An indexed PNG by Pillow: width, height, raw indices, palette file (3
 // bytes an entry, as many entries as it holds), the index made transparent
 // (-1 for none), output.
@@ -35,17 +28,6 @@ if int(t) >= 0:
     im.save(out, transparency=int(t))
 else:
     im.save(out)
-)";
-
-// Pillow's quantize of an RGB PNG to the colours of a palette file (768
-// bytes), without dithering: input, palette, output.
-constexpr const char* quantizeTo = R"(
-import sys
-from PIL import Image
-im = Image.open(sys.argv[1]).convert('RGB')
-p = Image.new('P', (1, 1))
-p.putpalette(open(sys.argv[2], 'rb').read())
-im.quantize(palette=p, dither=Image.Dither.NONE).save(sys.argv[3])
 )";
 
 Palette6 defaultPalette6() {

@@ -45,16 +45,18 @@ class Convert : public ConvertTest {
 // The expected picture, pixel by pixel: which frame and which of its pixels
 // each picture pixel shows.
 Bytes expectedSheet(const std::vector<Frame>& frames, int columns, int spacing, int scale,
-                    int width, int height) {
+                    int width, int height, int border = 0) {
   const int fw = frames[0].width, fh = frames[0].height;
   const int pitchX = fw * scale + spacing, pitchY = fh * scale + spacing;
   Bytes out;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const int ox = x % pitchX, oy = y % pitchY;
-      const std::size_t k = static_cast<std::size_t>((y / pitchY) * columns + x / pitchX);
+      const int ix = x - border, iy = y - border;
+      const int ox = ix % pitchX, oy = iy % pitchY;
+      const std::size_t k = static_cast<std::size_t>((iy / pitchY) * columns + ix / pitchX);
       int v = 0;
-      if (ox < fw * scale && oy < fh * scale && k < frames.size()) {
+      if (ix >= 0 && iy >= 0 && ix / pitchX < columns && ox < fw * scale && oy < fh * scale &&
+          k < frames.size()) {
         v = frames[k].pixels[(oy / scale) * fw + ox / scale];
       }
       out.push_back(static_cast<std::uint8_t>(v));
@@ -76,13 +78,14 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
     const char* name;
     int width, height, count;
     std::vector<std::string> options;
-    int columns, spacing, scale;
-    bool transparent;
+    int columns, spacing = 0, scale = 1, border = 0;
+    bool transparent = false;
+    std::vector<int> chosen = {};  // the frames in the picture; empty: all
   };
   const Case cases[] = {
-      {"7 of 20 x 20: the most square, 3 columns", 20, 20, 7, {}, 3, 0, 1, false},
-      {"10 of 20 x 20: 4 columns", 20, 20, 10, {}, 4, 0, 1, false},
-      {"full 3 x 3 sheet", 3, 3, 3871, {}, 79, 0, 1, false},
+      {"7 of 20 x 20: the most square, 3 columns", 20, 20, 7, {}, 3},
+      {"10 of 20 x 20: 4 columns", 20, 20, 10, {}, 4},
+      {"full 3 x 3 sheet: the editor's grid", 3, 3, 3871, {}, 79},
       {"columns, spacing and scale",
        16,
        16,
@@ -90,8 +93,7 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
        {"--columns", "2", "--spacing", "3", "--scale", "2"},
        2,
        3,
-       2,
-       false},
+       2},
       {"non-square, colour 0 transparent",
        8,
        5,
@@ -100,7 +102,41 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
        3,
        0,
        1,
+       0,
        true},
+      {"a border, as montage -geometry +2+2 makes",
+       6,
+       4,
+       5,
+       {"--border", "2", "--spacing", "4"},
+       3,
+       4,
+       1,
+       2},
+      {"border, spacing and scale",
+       5,
+       3,
+       4,
+       {"--border=1", "--spacing=1", "--scale=3"},
+       2,
+       1,
+       3,
+       1},
+      {"one frame", 9, 7, 6, {"--frames", "4"}, 1, 0, 1, 0, false, {4}},
+      {"a run backwards", 9, 7, 6, {"--frames", "3-1"}, 2, 0, 1, 0, false, {3, 2, 1}},
+      {"to the last", 9, 7, 6, {"--frames", "4-"}, 2, 0, 1, 0, false, {4, 5}},
+      {"from the first", 9, 7, 6, {"--frames", "-1"}, 2, 0, 1, 0, false, {0, 1}},
+      {"a list, one frame twice",
+       9,
+       7,
+       6,
+       {"--frames", "5,0-1,5"},
+       2,
+       0,
+       1,
+       0,
+       false,
+       {5, 0, 1, 5}},
   };
   const Palette6 palette = testPalette();
   writeFile("COLOURS.PAL", paletteFileBytes(palette));
@@ -114,16 +150,21 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     EXPECT_EQ(run.err, "") << c.name;
 
+    std::vector<Frame> shown;
+    for (int f : c.chosen) shown.push_back(frames[static_cast<std::size_t>(f)]);
+    if (c.chosen.empty()) shown = frames;
+    const int count = static_cast<int>(shown.size());
     const PngView png = pillowPng("out.png");
-    const int rows = (c.count + c.columns - 1) / c.columns;
-    const int width = c.columns * c.width * c.scale + (c.columns - 1) * c.spacing;
-    const int height = rows * c.height * c.scale + (rows - 1) * c.spacing;
+    const int rows = (count + c.columns - 1) / c.columns;
+    const int width = c.columns * c.width * c.scale + (c.columns - 1) * c.spacing + 2 * c.border;
+    const int height = rows * c.height * c.scale + (rows - 1) * c.spacing + 2 * c.border;
     EXPECT_EQ(png.format + " " + png.mode, "PNG P") << c.name;
     EXPECT_EQ(png.width, width) << c.name;
     EXPECT_EQ(png.height, height) << c.name;
     EXPECT_EQ(png.transparent, c.transparent ? 0 : -1) << c.name;
     EXPECT_EQ(png.palette, widenedPalette(palette)) << c.name;
-    EXPECT_TRUE(png.pixels == expectedSheet(frames, c.columns, c.spacing, c.scale, width, height))
+    EXPECT_TRUE(png.pixels ==
+                expectedSheet(shown, c.columns, c.spacing, c.scale, width, height, c.border))
         << c.name << ": the pixels differ";
   }
 }
@@ -131,30 +172,31 @@ TEST_F(Convert, ExportIsAnIndexedPngThatPillowReadsPixelForPixel) {
 TEST_F(Convert, GifPlaysTheRunAsThePreviewDoesAndLoops) {
   struct Case {
     const char* name;
-    int from, to, skip;
-    std::string delay;  // empty: the default
-    int scale;
+    std::vector<std::string> options;
     std::vector<int> order;
-    int milliseconds;
+    int milliseconds, scale = 1;
   };
   const Case cases[] = {
-      {"forward, the first preview's delay", 0, 4, 0, "", 1, {0, 1, 2, 3, 4}, 300},
-      {"backwards with skip, half a second, scaled", 5, 0, 1, "0.5", 3, {5, 3, 1}, 500},
-      {"one frame", 2, 2, 0, "0.1", 1, {2}, 100},
+      {"forward, the first preview's delay", {"--from", "0", "--to", "4"}, {0, 1, 2, 3, 4}, 300},
+      {"backwards with skip, half a second, scaled",
+       {"--from", "5", "--to", "0", "--skip", "1", "--delay", "0.5", "--scale", "3"},
+       {5, 3, 1},
+       500,
+       3},
+      {"one frame", {"--from", "2", "--to", "2", "--delay", "0.1"}, {2}, 100},
+      {"every frame", {}, {0, 1, 2, 3, 4, 5}, 300},
+      {"a list", {"--frames", "4,0-1", "--delay=0.07"}, {4, 0, 1}, 70},
+      {"a list with skip", {"--frames", "5-,0-3", "--skip", "2"}, {5, 2}, 300},
+      {"--from alone runs to the last", {"--from", "3"}, {3, 4, 5}, 300},
   };
   const Palette6 palette = testPalette();
   writeFile("COLOURS.PAL", paletteFileBytes(palette));
   const std::vector<Frame> frames = randomFrames(6, 4, 6, 3);
   writeSheet("RUN.SPR", frames);
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"gif",       "@RUN.SPR",
-                                     "--palette", "@COLOURS.PAL",
-                                     "--from",    std::to_string(c.from),
-                                     "--to",      std::to_string(c.to),
-                                     "--skip",    std::to_string(c.skip),
-                                     "--scale",   std::to_string(c.scale),
-                                     "-o",        "@run.gif"};
-    if (!c.delay.empty()) args.insert(args.end(), {"--delay", c.delay});
+    std::vector<std::string> args = {"gif",          "@RUN.SPR", "--palette",
+                                     "@COLOURS.PAL", "-o",       "@run.gif"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
     const ConvertRun run = convert(args);
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
 
@@ -183,6 +225,44 @@ TEST_F(Convert, GifPlaysTheRunAsThePreviewDoesAndLoops) {
   }
 }
 
+// Pillow's view of a transparent GIF: its transparent index, then per
+// frame its disposal and each pixel's alpha as Pillow composes the frame
+// over the ones before (0 or ff, as hexadecimal).
+constexpr const char* dumpGifAlpha = R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+print(im.info.get('transparency', -1))
+for i in range(im.n_frames):
+    im.seek(i)
+    print(im.disposal_method, im.convert('RGBA').tobytes()[3::4].hex())
+)";
+
+TEST_F(Convert, ATransparentGifClearsEachFrameBeforeTheNext) {
+  // Frame 0 is solid; frame 1 has holes of colour 0 where frame 0 must not
+  // show through; frame 2 is solid again.
+  std::vector<Frame> frames = randomFrames(5, 4, 3, 9);
+  for (std::size_t i = 0; i < 20; i += 3) frames[1].pixels[i] = 0;
+  writeSheet("RUN.SPR", frames);
+  writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
+  const ConvertRun run = convert(
+      {"gif", "@RUN.SPR", "--palette", "@COLOURS.PAL", "--transparent", "-o", "@clear.gif"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream in(python(dumpGifAlpha, {"@clear.gif"}));
+  int transparent = -1;
+  in >> transparent;
+  EXPECT_EQ(transparent, 0);
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    int disposal = -1;
+    std::string alpha;
+    in >> disposal >> alpha;
+    EXPECT_EQ(disposal, 2) << "frame " << k << " is disposed to the background";
+    Bytes expected;
+    for (std::uint8_t v : frames[k].pixels) expected.push_back(v == 0 ? 0 : 0xFF);
+    EXPECT_TRUE(fromHex(alpha) == expected) << "frame " << k << ": " << alpha;
+  }
+}
+
 TEST_F(Convert, ExportThenImportGivesTheSameFrames) {
   struct Case {
     const char* name;
@@ -200,6 +280,13 @@ TEST_F(Convert, ExportThenImportGivesTheSameFrames) {
        {"--columns", "5", "--spacing", "2"},
        {"--spacing", "2"}},
       {"transparent colour 0", 64, 3, 10, {"--transparent"}, {}},
+      {"border and spacing, as montage -geometry +1+1 makes",
+       7,
+       9,
+       8,
+       {"--border", "1", "--spacing", "2"},
+       {"--border", "1", "--spacing", "2"}},
+      {"a border only", 4, 4, 30, {"--border", "3"}, {"--border", "3"}},
   };
   writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
   for (const Case& c : cases) {

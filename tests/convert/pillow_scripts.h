@@ -41,4 +41,22 @@ if pal != '-':
 im.save(out)
 )";
 
+// Pillow's RGB, RGBA or greyscale copy of a PNG: input, mode, output.
+inline constexpr const char* convertMode = R"(
+import sys
+from PIL import Image
+Image.open(sys.argv[1]).convert(sys.argv[2]).save(sys.argv[3])
+)";
+
+// Pillow's copy of a PNG quantized, without dithering, to the colours of a
+// palette file: input, palette (768 bytes), output.
+inline constexpr const char* quantizeTo = R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('RGB')
+p = Image.new('P', (1, 1))
+p.putpalette(open(sys.argv[2], 'rb').read())
+im.quantize(palette=p, dither=Image.Dither.NONE).save(sys.argv[3])
+)";
+
 }  // namespace testing_support

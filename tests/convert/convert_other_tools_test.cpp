@@ -1,0 +1,243 @@
+// zorbit-convert with the files of programs no one here wrote: the JSON
+// sheet data read by Python's json module and checked against the PNG, and
+// sheets made by Pillow and ImageMagick imported back to the same frames.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "convert/pillow_scripts.h"
+#include "support/convert_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+// The JSON as Python reads it, against the PNG as Pillow reads it: the
+// frame count, meta's image, size, scale and format; per frame its name
+// (blanks as _), size, duration, rotated, trimmed, source size and the
+// pixels of its rectangle; then the tags.
+constexpr const char* readSheetData = R"(
+import json, sys
+from PIL import Image
+d = json.load(open(sys.argv[1]))
+im = Image.open(sys.argv[2])
+frames = d['frames']
+items = frames if isinstance(frames, list) else [dict(filename=k, **v) for k, v in frames.items()]
+m = d['meta']
+print(len(items), m['image'], m['size']['w'], m['size']['h'], m['scale'], m['format'])
+for f in items:
+    r = f['frame']
+    crop = im.crop((r['x'], r['y'], r['x'] + r['w'], r['y'] + r['h'])).tobytes().hex()
+    print(f['filename'].replace(' ', '_'), r['w'], r['h'], f['duration'], f['rotated'],
+          f['trimmed'], f['sourceSize']['w'], f['sourceSize']['h'], crop)
+print(len(m['frameTags']))
+for t in m['frameTags']:
+    print(t['name'].replace(' ', '_'), t['from'], t['to'], t['direction'])
+)";
+
+// A frame's pixels at a scale, row by row.
+Bytes scaled(const Frame& f, int scale) {
+  Bytes out;
+  for (int y = 0; y < f.height * scale; ++y) {
+    for (int x = 0; x < f.width * scale; ++x) {
+      out.push_back(f.pixels[static_cast<std::size_t>(y / scale * f.width + x / scale)]);
+    }
+  }
+  return out;
+}
+
+class ConvertOtherTools : public ConvertTest {
+ protected:
+  void SetUp() override {
+    if (!pillowAvailable()) GTEST_SKIP() << "/usr/bin/python3 with Pillow (PIL) is not installed";
+    writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
+  }
+};
+
+TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
+  struct Tag {
+    std::string name;
+    int from, to;
+    std::string direction;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<int> chosen;  // the frames in the JSON, in order
+    int scale, milliseconds;
+    std::vector<Tag> tags;
+  };
+  const Case cases[] = {
+      {"hash form, every frame", {}, {0, 1, 2, 3, 4}, 1, 300, {}},
+      {"array form, chosen frames, scaled, spaced, bordered, tagged",
+       {"--format", "json-array", "--frames", "4,1-2", "--scale", "2", "--spacing", "1", "--border",
+        "2", "--delay", "0.12", "--tag", "walk:1-2", "--tag", "back:2-1", "--tag", "say \"hi\":4"},
+       {4, 1, 2},
+       2,
+       120,
+       {{"walk", 1, 2, "forward"}, {"back", 1, 2, "reverse"}, {"say_\"hi\"", 0, 0, "forward"}}},
+      {"hash form, a frame twice", {"--frames", "3,3", "--columns", "1"}, {3, 3}, 1, 300, {}},
+  };
+  const std::vector<Frame> frames = randomFrames(6, 4, 5, 21);
+  writeFile("HERO.SPR", spriteFileBytes(frames));
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL",
+                                     "-o",     "@hero.png", "--data",    "@hero.json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ConvertRun run = convert(args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    std::istringstream in(python(readSheetData, {"@hero.json", "@hero.png"}));
+    std::size_t count = 0;
+    std::string image, scale, format;
+    int width = 0, height = 0;
+    in >> count >> image >> width >> height >> scale >> format;
+    EXPECT_EQ(image, "hero.png") << c.name;
+    EXPECT_EQ(scale, std::to_string(c.scale)) << c.name;
+    EXPECT_EQ(format, "I8") << c.name;
+    EXPECT_GT(width, 0) << c.name;
+    ASSERT_EQ(count, c.chosen.size()) << c.name;
+    std::vector<int> seen;
+    for (const int f : c.chosen) {
+      // A frame that comes again is named with how many times it came.
+      const auto times = std::count(seen.begin(), seen.end(), f);
+      seen.push_back(f);
+      const std::string expectedName =
+          "HERO_" + std::to_string(f) + (times > 0 ? "_(" + std::to_string(times + 1) + ")" : "");
+      std::string name, rotated, trimmed, hex;
+      int w = 0, h = 0, duration = 0, sw = 0, sh = 0;
+      in >> name >> w >> h >> duration >> rotated >> trimmed >> sw >> sh >> hex;
+      EXPECT_EQ(name, expectedName) << c.name;
+      EXPECT_EQ(w, 6 * c.scale) << c.name;
+      EXPECT_EQ(h, 4 * c.scale) << c.name;
+      EXPECT_EQ(sw, w) << c.name;
+      EXPECT_EQ(sh, h) << c.name;
+      EXPECT_EQ(duration, c.milliseconds) << c.name;
+      EXPECT_EQ(rotated + trimmed, "FalseFalse") << c.name;
+      EXPECT_TRUE(fromHex(hex) == scaled(frames[static_cast<std::size_t>(f)], c.scale))
+          << c.name << ": the rectangle of frame " << f << " holds other pixels";
+    }
+    std::size_t tags = 0;
+    in >> tags;
+    ASSERT_EQ(tags, c.tags.size()) << c.name;
+    for (const Tag& t : c.tags) {
+      Tag got;
+      in >> got.name >> got.from >> got.to >> got.direction;
+      EXPECT_EQ(got.name, t.name) << c.name;
+      EXPECT_EQ(got.from, t.from) << c.name << ", " << t.name;
+      EXPECT_EQ(got.to, t.to) << c.name << ", " << t.name;
+      EXPECT_EQ(got.direction, t.direction) << c.name << ", " << t.name;
+    }
+  }
+}
+
+TEST_F(ConvertOtherTools, SheetsMadeByPillowAndImageMagickComeBackToTheSameFrames) {
+  const bool magick =
+      access("/usr/bin/convert", X_OK) == 0 && access("/usr/bin/montage", X_OK) == 0;
+  if (!magick) GTEST_SKIP() << "ImageMagick (convert, montage) is not installed";
+  const Palette6 palette = testPalette();
+  const std::vector<Frame> frames = randomFrames(7, 9, 5, 17);
+  const Bytes sheet = spriteFileBytes(frames);
+  writeFile("SHEET.SPR", sheet);
+  ASSERT_EQ(
+      convert({"export", "@SHEET.SPR", "--palette", "@COLOURS.PAL", "-o", "@ours.png"}).status, 0);
+  // The palette reversed, as 8-bit colours.
+  Bytes reversed;
+  for (int i = 255; i >= 0; --i) {
+    for (int v : {palette[i].r, palette[i].g, palette[i].b}) {
+      reversed.push_back(static_cast<std::uint8_t>(widen(v)));
+    }
+  }
+  writeFile("reversed.pal", reversed);
+  // One PNG a frame, for montage; colour 0's colour around them.
+  std::string tiles;
+  for (int k = 0; k < 5; ++k) {
+    const std::string name = "f" + std::to_string(k) + ".png";
+    ASSERT_EQ(convert({"export", "@SHEET.SPR", "--palette", "@COLOURS.PAL", "--frames",
+                       std::to_string(k), "-o", "@" + name})
+                  .status,
+              0);
+    tiles += " '" + path(name) + "'";
+  }
+  const std::string background = "'rgb(" + std::to_string(widen(palette[0].r)) + "," +
+                                 std::to_string(widen(palette[0].g)) + "," +
+                                 std::to_string(widen(palette[0].b)) + ")'";
+  struct Case {
+    const char* name;
+    std::string make;  // a shell command, or a Pillow script's name
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"Pillow, RGB", "rgb", {}},
+      {"Pillow, RGBA", "rgba", {}},
+      {"Pillow, quantized to the palette reversed", "quantize", {}},
+      {"ImageMagick, PNG8:",
+       "/usr/bin/convert '" + path("ours.png") + "' -type TrueColor '" + path("rgb.png") +
+           "' && /usr/bin/convert '" + path("rgb.png") + "' PNG8:'" + path("theirs.png") + "'",
+       {}},
+      {"ImageMagick, montage -geometry +1+1",
+       "/usr/bin/montage" + tiles + " -tile 3x -geometry +1+1 -background " + background + " '" +
+           path("theirs.png") + "'",
+       {"--border", "1", "--spacing", "2"}},
+  };
+  for (const Case& c : cases) {
+    if (c.make == "rgb" || c.make == "rgba") {
+      python(convertMode, {"@ours.png", c.make == "rgb" ? "RGB" : "RGBA", "@theirs.png"});
+    } else if (c.make == "quantize") {
+      python(quantizeTo, {"@ours.png", "@reversed.pal", "@theirs.png"});
+    } else {
+      ASSERT_EQ(std::system(c.make.c_str()), 0) << c.name << ": " << c.make;
+    }
+    const ConvertRun info = convert({"info", "@theirs.png"});
+    std::vector<std::string> args = {"import",    "@theirs.png",  "--frame", "7x9",
+                                     "--palette", "@COLOURS.PAL", "-o",      "@BACK.SPR"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ConvertRun run = convert(args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_TRUE(readFile("BACK.SPR") == sheet)
+        << c.name << " (" << info.out.substr(0, info.out.find('\n')) << ")";
+  }
+}
+
+TEST_F(ConvertOtherTools, AGimpPaletteWrittenByHandColoursTheExport) {
+  // GIMP's palette format as its documentation gives it: the magic line,
+  // Name: and Columns:, comments, then "R G B name" with any blanks or tabs
+  // between, the name optional and free text.
+  const std::string gpl =
+      "GIMP Palette\n"
+      "Name: Hand made\n"
+      "Columns: 4\n"
+      "# written by hand\n"
+      "#\n"
+      "  0   0   0\tBlack\n"
+      "255 255 255\tWhite\n"
+      "\t12\t34\t56\tDeep sea blue\n"
+      "200 100   7 Orange, burnt\n";
+  writeFile("hand.gpl", Bytes(gpl.begin(), gpl.end()));
+  std::vector<Frame> frames = randomFrames(4, 4, 1, 2);
+  for (std::size_t i = 0; i < 16; ++i) frames[0].pixels[i] = static_cast<std::uint8_t>(i % 4);
+  writeFile("FOUR.SPR", spriteFileBytes(frames));
+  const ConvertRun run =
+      convert({"export", "@FOUR.SPR", "--palette", "@hand.gpl", "-o", "@four.png"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("holds 4 colours"), std::string::npos) << run.err;
+  std::istringstream in(python(dumpPng, {"@four.png"}));
+  std::string format, mode, palette, pixels;
+  int w = 0, h = 0, t = 0;
+  in >> format >> mode >> w >> h >> t >> palette >> pixels;
+  // The 8-bit colours go through the palette's 6 bits: the nearest 6-bit
+  // value, widened back.
+  const auto through6 = [](int c) { return widen((c * 63 + 127) / 255); };
+  Bytes want;
+  for (const std::array<int, 3>& c :
+       {std::array<int, 3>{0, 0, 0}, {255, 255, 255}, {12, 34, 56}, {200, 100, 7}}) {
+    for (int v : c) want.push_back(static_cast<std::uint8_t>(through6(v)));
+  }
+  const Bytes shown = fromHex(palette);
+  ASSERT_GE(shown.size(), 12u);
+  EXPECT_TRUE(Bytes(shown.begin(), shown.begin() + 12) == want) << palette;
+  EXPECT_TRUE(fromHex(pixels) == frames[0].pixels);
+}
+
+}  // namespace
