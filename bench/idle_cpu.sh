@@ -1,23 +1,146 @@
 #!/usr/bin/env bash
-# The idle cost of the real program: zorbit under Xvfb in its main loop with
-# the cell box blinking, CPU time over wall time for 10 s (budget: 1 % of one
-# core).   bench/idle_cpu.sh [SECONDS]
+# What the real program costs while the user does nothing: zorbit under Xvfb
+# on each of its waiting screens, with the pointer still, for SECONDS each.
+# Reports per screen our CPU time over wall time (all threads), our wake-ups
+# a second (context switches of all our threads), and the X server's CPU
+# beside the X server's with no program running over the same time.
+# Budgets: 0.3 % of one core and 20 wake-ups a second on every screen, the
+# animation preview 0.5 %; holding a scroll button of the file chooser 5 %.
+#   bench/idle_cpu.sh [SECONDS] [SHOTS_DIR]
+# With SHOTS_DIR, each screen's picture (F12) is kept there, to check that
+# the steps reached the screen named.
 . "$(dirname "$0")/window_bench_lib.sh" zorbit zorbit
+cmake --build "$build" -j"$(nproc)" --target blink_driver >/dev/null || exit 1
 seconds="${1:-10}"
-start_zorbit "$dir"
+shots="${2:-}"
+
+# CPU time of all the process's threads in microseconds (the scheduler's
+# own count, finer than the clock ticks of /proc/PID/stat).
+cpu_us() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d", n / 1000}'; }
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {n += $2} END {print n + 0}'
+}
+now_ns() { date +%s%N; }
+
+# Measures for $seconds: sets CPU and XCPU (microseconds), WAKE (switches)
+# and WALL (microseconds).
+sample() {
+  local pid=$1
+  local c0 w0 x0 t0 c1 w1 x1 t1
+  c0=$(cpu_us "$pid"); w0=$(switches "$pid"); x0=$(cpu_us "$XVFB_PID"); t0=$(now_ns)
+  sleep "$seconds"
+  c1=$(cpu_us "$pid"); w1=$(switches "$pid"); x1=$(cpu_us "$XVFB_PID"); t1=$(now_ns)
+  CPU=$((c1 - c0))
+  WAKE=$((w1 - w0))
+  XCPU=$((x1 - x0))
+  WALL=$(((t1 - t0) / 1000))
+}
+
+# The X server alone, for the comparison.
+sample "$XVFB_PID"
+x_alone=$XCPU
+x_alone_wall=$WALL
+
+report() {
+  awk -v name="$1" -v c="$CPU" -v w="$WAKE" -v x="$XCPU" -v wall="$WALL" \
+    -v xa="$x_alone" -v xaw="$x_alone_wall" -v budget="$2" 'BEGIN {
+    printf "%-26s %6.2f %% of one core (budget %s %%), %6.1f wake-ups/s, X server %5.2f %% (alone %5.2f %%)\n",
+      name, 100 * c / wall, budget, 1e6 * w / wall, 100 * x / wall, 100 * xa / xaw }'
+}
+
+# Starts the program afresh on the sheet, with the pointer over a cell.
+fresh_sheet() {
+  [ -n "${ZORBIT_PID:-}" ] && kill "$ZORBIT_PID" 2>/dev/null && wait "$ZORBIT_PID" 2>/dev/null
+  rm -f "$dir"/ZSHOT*.PNG
+  start_zorbit "$dir"
+  key Return
+  key Return
+  mouse_to 100 100
+}
+
+# Keeps the screen's picture, then measures it.
+measure() {
+  local name=$1 budget=$2
+  sleep 1
+  if [ -n "$shots" ]; then
+    key F12
+    mkdir -p "$shots"
+    mv "$dir"/ZSHOT*.PNG "$shots/$name.png" 2>/dev/null
+    sleep 0.5
+  fi
+  sample "$ZORBIT_PID"
+  report "$name" "$budget"
+}
+
+fresh_sheet
+measure sheet 0.3
+
+key Escape                       # the main menu
+measure menu 0.3
+
+fresh_sheet
+click 100 100                    # the edit menu of a cell
+click 40 25                      # "Edit "
+key Return                       # its info box
+mouse_to 100 100
+measure editor 0.3
+
+fresh_sheet
+click 100 100
+click 40 145                     # "Color"
+key Return                       # its info box
+mouse_to 100 100
+measure colour-view 0.3
+
+fresh_sheet
+key Escape
+click 40 25                      # "load..."
+click 40 33                      # "Palette": the chooser lists DEFAULT.PAL
+measure chooser 0.3
+
+fresh_sheet
+click 100 100
+click 40 161                     # "Resize"
+click 40 33                      # " No " (no save first)
+mouse_to 100 100
+measure resize 0.3
+
+fresh_sheet
+key Escape
+click 40 41                      # "Save"
+key Return                       # its info box: the outline follows the pointer
+measure save-outline 0.3
+
+fresh_sheet
+click 100 100
+click 40 153                     # "Animate"
+key Return                       # its info box
+mouse_to 300 20
+measure preview 0.5
+
+# Holding the chooser's scroll-down arrow: enough names to scroll through.
+fresh_sheet
+for n in $(seq 100 400); do cp "$dir/DEFAULT.PAL" "$dir/P$n.PAL"; done
+key Escape
+click 40 25
+click 40 33
+mouse_to 122 151                 # the arrow at the foot of the scroll bar
+xdotool mousedown 1
+measure chooser-scrolling 5
+xdotool mouseup 1
+rm -f "$dir"/P*.PAL
+
+# The blink's timing, on the sheet with the pointer still: every picture
+# shown then is a blink.
+kill "$ZORBIT_PID" 2>/dev/null && wait "$ZORBIT_PID" 2>/dev/null
+(cd "$dir" && exec "$build/bench/blink_driver" 4 "$seconds") >"$dir/.blink" 2>&1 &
+ZORBIT_PID=$!
+WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorbit$' | head -n 1)
+sleep 1
 key Return
 key Return
 mouse_to 100 100
-sleep 1
-
-ticks() { awk '{print $14 + $15}' "/proc/$ZORBIT_PID/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(ticks)
-t0=$(date +%s%N)
-sleep "$seconds"
-after=$(ticks)
-t1=$(date +%s%N)
-cpu_ms=$(((after - before) * 1000 / hz))
-wall_ms=$(((t1 - t0) / 1000000))
-awk -v c="$cpu_ms" -v w="$wall_ms" 'BEGIN {
-  printf "idle main loop: %d ms CPU over %d ms wall = %.2f %% of one core (budget 1 %%)\n", c, w, 100 * c / w }'
+wait "$ZORBIT_PID"
+ZORBIT_PID=
+echo "blink on the idle sheet: $(cat "$dir/.blink") (every 400 ms, within 10 ms)"

@@ -37,6 +37,8 @@ void drawFrame(Surface& s, int x1, int y1, int x2, int y2, int topRight, int lef
 void waitOneTick(Ui& ui) {
   const float start = ui.io->clock();
   while (std::fabs(ui.io->clock() - start) <= chooserTickSeconds) {
+    ui.io->wakeBy(start + chooserTickSeconds);
+    ui.io->idle();
   }
 }
 

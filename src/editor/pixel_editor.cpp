@@ -45,6 +45,7 @@ void shiftWhileHeld(Workbench& bench, EditorState& e, int direction) {
     shiftImage(bench, e, direction);
     float noted = bench.io->clock();
     do {
+      bench.io->wakeBy(noted + shiftRepeatSeconds);
       mouseService(bench, mouseRead);
     } while (std::fabs(bench.io->clock() - noted) <= shiftRepeatSeconds &&
              bench.mouse.mouseButtons != 0);

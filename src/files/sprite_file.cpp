@@ -47,9 +47,10 @@ void reportInvalidSprite(sheet::Workbench& bench) {
 // Whether the blink interval has run out; restarts it when it has.
 bool blinkDue(sheet::Workbench& bench, float& blinkClock) {
   const float now = bench.io->clock();
-  if (std::fabs(now - blinkClock) < blinkSeconds) return false;
-  blinkClock = now;
-  return true;
+  const bool due = std::fabs(now - blinkClock) >= blinkSeconds;
+  if (due) blinkClock = now;
+  bench.io->wakeBy(blinkClock + blinkSeconds);
+  return due;
 }
 
 void movePointer(sheet::Workbench& bench) { mouseService(bench, mouseSetPosition); }

@@ -27,6 +27,8 @@ class ForwardingPlatform : public Platform {
   void flushKeyboard() override { inner_.flushKeyboard(); }
   void setKeyRepeat(int d, int r) override { inner_.setKeyRepeat(d, r); }
   float clock() override { return inner_.clock(); }
+  void wakeBy(float t) override { inner_.wakeBy(t); }
+  void idle() override { inner_.idle(); }
   bool takeCloseRequest() override { return inner_.takeCloseRequest(); }
   void setTitle(const std::string& t) override { inner_.setTitle(t); }
   void setEndHandler(EndHandler h) override { inner_.setEndHandler(std::move(h)); }

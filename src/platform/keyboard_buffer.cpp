@@ -70,6 +70,14 @@ int Typematic::due(std::uint64_t nowMs) {
   return static_cast<int>(std::clamp<std::int64_t>(fresh, 0, 1 << 30));
 }
 
+std::optional<std::uint64_t> Typematic::nextDueMs() const {
+  if (!keystroke_ || perSecond_ <= 0) return std::nullopt;
+  // Repeat n falls due at press + delay + floor(n * 1000 / perSecond); the
+  // next one is number reported_.
+  return pressedAt_ + static_cast<std::uint64_t>(delayMs_) +
+         static_cast<std::uint64_t>(reported_ * 1000 / perSecond_);
+}
+
 // ---------------------------------------------------------------------------
 // Keyboard
 

@@ -68,6 +68,8 @@ class Typematic {
 
   // How many repeats fell due after the last call and up to nowMs.
   int due(std::uint64_t nowMs);
+  // When the next repeat falls due; none while no key repeats.
+  std::optional<std::uint64_t> nextDueMs() const;
   std::optional<Keystroke> held() const { return keystroke_; }
 
  private:
@@ -102,6 +104,8 @@ class Keyboard {
   void settleKeypad();
   // Queues the repeats that fell due up to nowMs.
   void addRepeats(std::uint64_t nowMs);
+  // When addRepeats will next queue one; none while no key repeats.
+  std::optional<std::uint64_t> nextRepeatMs() const { return typematic_.nextDueMs(); }
 
   std::optional<Keystroke> pop() { return keys_.pop(); }
   void clear() { keys_.clear(); }

@@ -72,6 +72,21 @@ class Platform {
   // Seconds since midnight, finer than 1/18 s.
   virtual float clock() = 0;
 
+  // Waiting without spinning. The program's loops poll the mouse, the
+  // keyboard and the clock over and over until something happens; a backend
+  // may let a poll that has found nothing new several times in a row sleep
+  // until the next input event. wakeBy names a moment, on the clock's scale,
+  // at which the loop will act even without input (a blink, a timer, a
+  // repeat): no sleep lasts past the moment at which clock() first reads at
+  // least that much. A sleep heeds the earliest moment named since the
+  // previous sleep, so a loop names its moments on every pass; with none
+  // named a sleep is short (a tenth of a second at most), so that a wait the
+  // backend was not told of is late by that much, never lost. idle sleeps as
+  // such a poll would, without reading any input, for a loop that waits on
+  // the clock alone. A backend that cannot sleep ignores both.
+  virtual void wakeBy(float clockSeconds) { (void)clockSeconds; }
+  virtual void idle() {}
+
   // The window's close button (or the session's end) asks the program to
   // quit; taking the request clears it. While a request waits (the program
   // takes it only on the sheet), a window's title says closeWaitingTitle.

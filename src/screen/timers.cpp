@@ -22,12 +22,15 @@ int intervalElapsed(Screen& s, int slot, float seconds) {
     t.timerStart[slot] = now;
     t.timerPeriod[slot] = seconds;
     t.timerArmed[slot] = 1;
+    s.io->wakeBy(now + seconds);
     return 0;
   }
   if (std::fabs(now - t.timerStart[slot]) >= seconds) {
     t.timerArmed[slot] = 0;
     return 1;
   }
+  // The loop asks again on its next pass; the platform may sleep till then.
+  s.io->wakeBy(t.timerStart[slot] + seconds);
   return 0;
 }
 

@@ -167,6 +167,7 @@ bool mainLoopPass(Program& p) {
     loop.boxStyle = static_cast<std::uint16_t>(~loop.boxStyle);
     loop.redraw = true;
   }
+  p.io->wakeBy(loop.lastBlink + blinkSeconds);
 
   if (g.boxX != loop.prevBoxX || g.boxY != loop.prevBoxY || loop.redraw) {
     loop.redraw = false;

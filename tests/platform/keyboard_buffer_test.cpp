@@ -130,6 +130,31 @@ TEST(Typematic, ThirtyRepeatsInEachSecondWhenPolledEveryMillisecond) {
   EXPECT_EQ(t.held()->character, 'x');
 }
 
+TEST(Typematic, TellsWhenTheNextRepeatFallsDue) {
+  struct Case {
+    int delayMs, perSecond;
+  };
+  for (Case c : {Case{250, 30}, Case{500, 10}, Case{0, 7}, Case{1000, 2}}) {
+    Typematic t;
+    t.setRate(c.delayMs, c.perSecond);
+    EXPECT_FALSE(t.nextDueMs().has_value()) << "no key held";
+    t.press(30, Keystroke{'x', 0}, 1000);
+    // Each announced moment is the first at which due() reports a repeat.
+    for (int n = 0; n < 5; ++n) {
+      ASSERT_TRUE(t.nextDueMs().has_value());
+      const std::uint64_t at = *t.nextDueMs();
+      EXPECT_EQ(t.due(at - 1), 0) << c.delayMs << "/" << c.perSecond << " repeat " << n;
+      EXPECT_EQ(t.due(at), 1) << c.delayMs << "/" << c.perSecond << " repeat " << n;
+    }
+    t.release(30);
+    EXPECT_FALSE(t.nextDueMs().has_value()) << "released";
+  }
+  Typematic off;
+  off.setRate(250, 0);
+  off.press(30, Keystroke{'x', 0}, 0);
+  EXPECT_FALSE(off.nextDueMs().has_value()) << "repeat turned off";
+}
+
 // ---------------------------------------------------------------------------
 // Keyboard: key and text events as a window system sends them
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/screen.h"
 
@@ -60,6 +63,62 @@ TEST(IntervalTimers, PassingMidnightFiresAnArmedSlotAtItsNextCall) {
   screen::intervalElapsed(t.s, 0, 10.0f);
   t.pass(100);  // the clock is back near 0
   EXPECT_EQ(screen::intervalElapsed(t.s, 0, 10.0f), 1);
+}
+
+// A machine that sleeps in its polls as long as the platform lets it: once
+// four polls in a row found nothing, a poll lets the clock jump to the
+// earliest moment named since the last sleep, or on by a tenth of a second
+// when none was named. A loop that waits for a timer without naming its
+// moment sees it late.
+class SleepingMachine final : public platform::ForwardingPlatform {
+ public:
+  explicit SleepingMachine(platform::Platform& inner) : ForwardingPlatform(inner) {}
+  float clock() override { return static_cast<float>(now_); }
+  void wakeBy(float moment) override {
+    if (!named_ || moment < *named_) named_ = moment;
+  }
+  platform::MouseReading mouseRead() override {
+    poll();
+    return ForwardingPlatform::mouseRead();
+  }
+
+ private:
+  void poll() {
+    if (++quietPolls_ < 4) return;
+    if (named_ && *named_ <= now_ + 0.1 + 1e-6) {
+      // A moment the clock reads already: the loop sees news only at the
+      // clock's next step.
+      const float reading = static_cast<float>(now_);
+      now_ = *named_ > reading ? *named_ : std::nextafter(reading, 1e9f);
+      quietPolls_ = 0;  // something is due: the loop runs before the next sleep
+    } else {
+      now_ += 0.1;
+    }
+    named_.reset();
+  }
+  double now_ = 8 * 3600.0;
+  std::optional<float> named_;
+  int quietPolls_ = 0;
+};
+
+TEST(IntervalTimers, NameTheirMomentSoAMachineThatSleepsFiresThemOnTime) {
+  struct Case {
+    float period;
+  };
+  for (Case c : {Case{0.15f}, Case{0.25f}, Case{0.5f}, Case{1.0f / 18.2f}}) {
+    TimerBench t;
+    SleepingMachine machine(t.machine);
+    t.s.io = &machine;
+    std::vector<double> firedAt;
+    while (firedAt.size() < 6) {
+      if (screen::intervalElapsed(t.s, 3, c.period)) firedAt.push_back(machine.clock());
+      machine.mouseRead();
+    }
+    for (std::size_t i = 1; i < firedAt.size(); ++i) {
+      EXPECT_NEAR(firedAt[i] - firedAt[i - 1], c.period, 0.005)
+          << "period " << c.period << ", interval " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <limits>
 #include <thread>
 
+#include "platform/clock_reading.h"
 #include "platform/end_signals.h"
 #include "platform/png_writer.h"
 #include "platform/pointer_arrow.h"
@@ -37,9 +38,15 @@ int displayConnection(SDL_Window* window) {
   return -1;
 }
 
-// A poll that finds nothing to do sleeps this long at most, waiting for an
-// event; short enough that the program's loops stay responsive.
-constexpr int idleWaitMs = 4;
+// A poll sleeps only after this many polls in a row found nothing new, so
+// that the loop that polls has seen the last input before it sleeps.
+constexpr int quietPolls = 4;
+// With nothing due a sleep lasts this long at most: a wait the program did
+// not name is late by that much, never lost.
+constexpr auto idleLimit = std::chrono::milliseconds(100);
+// Sleeps end this much after the clock reaches the moment asked for, so
+// that the program's clock reads past it.
+constexpr auto wakeMargin = std::chrono::microseconds(50);
 
 // The surface shown with the 4:3 shape of a CRT is 320 x 240 window pixels
 // at the smallest; the first window is three times that where it fits.
@@ -314,7 +321,7 @@ std::int64_t SdlPlatform::slotAt(Clock::time_point t) const {
 }
 
 void SdlPlatform::waitRefresh() {
-  pump(false);
+  pump(Poll::refresh);
   Clock::time_point next = epoch_ + (slotAt(Clock::now()) + 1) * refreshPeriod_;
   std::this_thread::sleep_until(next);
   if (!sdlStarted_) return;
@@ -438,7 +445,7 @@ void SdlPlatform::saveScreenshot() {
 // ---------------------------------------------------------------------------
 // Events
 
-void SdlPlatform::pump(bool mayWait) {
+void SdlPlatform::pump(Poll poll) {
   if (const char* signal = takeEndSignal()) {
     if (endHandler_) endHandler_(signal);
     closeWindow();
@@ -446,23 +453,54 @@ void SdlPlatform::pump(bool mayWait) {
     endBySignal();
   }
   if (!sdlStarted_) return;
-  bool hadEvents = drainEvents(systemPumpDue());
-  addRepeats();
-  bool changeWaiting = presentIfDue();
-  if (!mayWait || hadEvents || keyboard_.size() > 0) return;
-
-  int waitMs = idleWaitMs;
-  if (changeWaiting) {
-    // A change waits for the next refresh slot: sleep no longer than that.
-    Clock::time_point next = epoch_ + (slotAt(Clock::now()) + 1) * refreshPeriod_;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
-    waitMs = std::min<int>(waitMs, static_cast<int>(left.count()));
-    if (waitMs <= 0) return;
+  bool fresh = drainEvents(systemPumpDue());
+  fresh = addRepeats() || fresh;
+  const bool changeWaiting = presentIfDue();
+  if (poll == Poll::refresh) return;
+  if (fresh || (poll == Poll::keyboard && keyboard_.size() > 0)) {
+    quietPolls_ = 0;
+    return;
   }
-  if (waitForInput(waitMs)) {
+  if (poll != Poll::idle && ++quietPolls_ < quietPolls) return;
+  sleepUntilDue(changeWaiting);
+}
+
+void SdlPlatform::sleepUntilDue(bool changeWaiting) {
+  const Clock::time_point now = Clock::now();
+  Clock::time_point until = now + idleLimit;
+  // A picture drawn after this slot's present waits for the next slot.
+  if (changeWaiting ||
+      (surface_ != nullptr && std::memcmp(presented_.data(), surface_, screenBytes) != 0)) {
+    until = std::min(until, epoch_ + (slotAt(now) + 1) * refreshPeriod_);
+  }
+  if (std::optional<std::uint64_t> repeatMs = keyboard_.nextRepeatMs()) {
+    until = std::min(until, epoch_ + std::chrono::milliseconds(*repeatMs));
+  }
+  bool forMoment = false;
+  if (wakeMoment_) {
+    const Clock::time_point moment = whenClockReaches(*wakeMoment_);
+    wakeMoment_.reset();
+    if (moment <= until) {
+      until = moment;
+      forMoment = true;
+    }
+  }
+  if (until > now && waitForInput(until)) {
     drainEvents(true);
     addRepeats();
+    quietPolls_ = 0;
+    return;
   }
+  // The program acts at this moment: let its loop see the clock before the
+  // next sleep.
+  if (forMoment) quietPolls_ = 0;
+}
+
+SdlPlatform::Clock::time_point SdlPlatform::whenClockReaches(float moment) const {
+  const Clock::time_point now = Clock::now();
+  const auto ahead =
+      std::chrono::duration<double>(secondsUntilReading(moment, secondsSinceMidnight()));
+  return now + std::chrono::duration_cast<Clock::duration>(ahead) + wakeMargin;
 }
 
 bool SdlPlatform::systemPumpDue() {
@@ -472,13 +510,19 @@ bool SdlPlatform::systemPumpDue() {
   return ::poll(&connection, 1, 0) > 0;
 }
 
-bool SdlPlatform::waitForInput(int milliseconds) {
+bool SdlPlatform::waitForInput(Clock::time_point until) {
+  const auto left = std::max(Clock::duration::zero(), until - Clock::now());
   if (displayFd_ >= 0) {
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
+                     static_cast<long>(nanoseconds % 1000000000)};
     pollfd connection{displayFd_, POLLIN, 0};
-    return ::poll(&connection, 1, milliseconds) > 0;
+    return ::ppoll(&connection, 1, &timeout, nullptr) > 0;
   }
+  // Other video systems wait in SDL, to the millisecond, rounded up.
+  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, milliseconds) == 0) return false;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)) == 0) return false;
   handleEvent(event);
   return true;
 }
@@ -580,7 +624,11 @@ void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
   }
 }
 
-void SdlPlatform::addRepeats() { keyboard_.addRepeats(millisecondsNow()); }
+bool SdlPlatform::addRepeats() {
+  const int before = keyboard_.size();
+  keyboard_.addRepeats(millisecondsNow());
+  return keyboard_.size() != before;
+}
 
 std::uint64_t SdlPlatform::millisecondsNow() const {
   return static_cast<std::uint64_t>(
@@ -623,7 +671,7 @@ bool SdlPlatform::mouseReset() {
   // The pointer starts at the centre, as after a driver reset, and follows
   // the real pointer from its first move.
   constexpr int nowhere = std::numeric_limits<int>::min();
-  warp_ = Warp{nowhere, nowhere, driverCellsX / 2, driverCellsY / 2};
+  warp_ = Warp{nowhere, nowhere, driverCellsX / 2, driverCellsY / 2, false};
   return true;
 }
 
@@ -665,7 +713,7 @@ void SdlPlatform::pointerLeft() {
 }
 
 MouseReading SdlPlatform::mouseRead() {
-  pump(true);
+  pump(Poll::mouse);
   MouseReading reading;
   driverPosition(&reading.halfX, &reading.y);
   reading.buttons = buttonsDown_ | buttonsLatched_;
@@ -676,7 +724,14 @@ MouseReading SdlPlatform::mouseRead() {
 void SdlPlatform::mouseSetPosition(int halfX, int y) {
   halfX = std::clamp(halfX, minHalfX_, maxHalfX_);
   y = std::clamp(y, minY_, maxY_);
-  Warp warp{windowView_.windowXFor(halfX), windowView_.windowYFor(y), halfX, y};
+  // Where the pointer already reads that cell nothing needs to move: a screen
+  // that sets the position on every pass costs the display nothing while the
+  // pointer stays.
+  const bool there = warp_ ? warp_->moved && warp_->halfX == halfX && warp_->y == y
+                           : windowView_.halfXAt(pointerWindowX_) == halfX &&
+                                 windowView_.yAt(pointerWindowY_) == y;
+  if (there) return;
+  Warp warp{windowView_.windowXFor(halfX), windowView_.windowYFor(y), halfX, y, false};
   // The system pointer follows only while the window has the keyboard focus:
   // a hidden or inactive window leaves the user's pointer alone.
   const Uint32 needed = SDL_WINDOW_SHOWN | SDL_WINDOW_INPUT_FOCUS;
@@ -686,6 +741,7 @@ void SdlPlatform::mouseSetPosition(int halfX, int y) {
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
     forcePump_ = true;
+    warp.moved = true;
   }
   pointerWindowX_ = warp.windowX;
   pointerWindowY_ = warp.windowY;
@@ -706,7 +762,7 @@ void SdlPlatform::mouseRangeY(int minimum, int maximum) {
 // Keyboard, clock, the rest
 
 std::optional<Keystroke> SdlPlatform::readKeystroke() {
-  pump(true);
+  pump(Poll::keyboard);
   return keyboard_.pop();
 }
 
@@ -716,17 +772,24 @@ void SdlPlatform::setKeyRepeat(int delayMilliseconds, int repeatsPerSecond) {
   keyboard_.setRate(delayMilliseconds, repeatsPerSecond);
 }
 
-float SdlPlatform::clock() {
+double SdlPlatform::secondsSinceMidnight() {
   using namespace std::chrono;
   system_clock::time_point now = system_clock::now();
   std::time_t whole = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&whole, &local);
   auto fraction = duration_cast<microseconds>(now - system_clock::from_time_t(whole)).count();
-  double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                   static_cast<double>(fraction) / 1e6;
-  return static_cast<float>(seconds);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+         static_cast<double>(fraction) / 1e6;
 }
+
+float SdlPlatform::clock() { return static_cast<float>(secondsSinceMidnight()); }
+
+void SdlPlatform::wakeBy(float clockSeconds) {
+  if (!wakeMoment_ || clockSeconds < *wakeMoment_) wakeMoment_ = clockSeconds;
+}
+
+void SdlPlatform::idle() { pump(Poll::idle); }
 
 void SdlPlatform::requestClose() {
   closeRequested_ = true;

@@ -74,6 +74,10 @@ class SdlPlatform final : public Platform {
 
   // Seconds since local midnight, to the microsecond before float rounding.
   float clock() override;
+  // Polls sleep in the display connection until an event, the moment or a
+  // tenth of a second at most (see Platform::wakeBy).
+  void wakeBy(float clockSeconds) override;
+  void idle() override;
   // Until the request is taken, the title says that it waits.
   bool takeCloseRequest() override;
   void setTitle(const std::string& text) override;
@@ -98,10 +102,26 @@ class SdlPlatform final : public Platform {
   bool prepareTextures();
   void updateLayout();
 
+  // What is asking the backend to look at its events.
+  enum class Poll {
+    refresh,   // waitRefresh: never sleeps here
+    mouse,     // mouseRead
+    keyboard,  // readKeystroke: keys waiting count as something new
+    idle,      // idle: sleeps at once unless something new came
+  };
   // Drains the event queue into the driver state, adds due key repeats and
-  // presents when due. With mayWait, a poll that found no event and nothing
-  // to show waits up to idleWaitMs for the next event.
-  void pump(bool mayWait);
+  // presents when due. A poll that found nothing new, after quietPolls
+  // others that found nothing either, sleeps (see sleepUntilDue).
+  void pump(Poll poll);
+  // Sleeps until an input event or the first moment something is due: a
+  // changed picture's next refresh slot, the next key repeat, the moment the
+  // program named with wakeBy, and at most idleLimit.
+  void sleepUntilDue(bool changeWaiting);
+  // The time at which clock() first reads at least the moment; when it
+  // already does, the time at which its reading next changes.
+  Clock::time_point whenClockReaches(float moment) const;
+  // Seconds since local midnight, unrounded.
+  static double secondsSinceMidnight();
   // Whether SDL must read the display now: on X11 only when the connection
   // has data, once per refresh slot (SDL's own timed work), and after
   // anything that may have read events off the connection; elsewhere always.
@@ -109,13 +129,14 @@ class SdlPlatform final : public Platform {
   // the program's polling loops.
   bool systemPumpDue();
   // Sleeps until input may be waiting or the time is up; true when woken.
-  bool waitForInput(int milliseconds);
+  bool waitForInput(Clock::time_point until);
   // Handles every queued event, after letting SDL read the display first when
   // pumpSystem; true when there was any.
   bool drainEvents(bool pumpSystem);
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
-  void addRepeats();
+  // Queues the repeats due now; true when there were any.
+  bool addRepeats();
   // Milliseconds since the backend started, on the steady clock.
   std::uint64_t millisecondsNow() const;
 
@@ -181,6 +202,7 @@ class SdlPlatform final : public Platform {
   int pointerWindowY_ = 0;
   struct Warp {
     int windowX, windowY, halfX, y;
+    bool moved;  // the system pointer was moved there
   };
   std::optional<Warp> warp_;  // the last set position while the pointer stays there
   int buttonsDown_ = 0;
@@ -194,6 +216,9 @@ class SdlPlatform final : public Platform {
   bool closeRequested_ = false;
   std::string title_ = "Zorbit";
   EndHandler endHandler_;
+
+  std::optional<float> wakeMoment_;  // the earliest named since the last sleep
+  int quietPolls_ = 0;               // polls in a row that found nothing new
 
   int displayFd_ = -1;  // X connection, or -1 (see systemPumpDue)
   bool forcePump_ = true;
