@@ -44,13 +44,21 @@ seed_folders() {
   esac
 }
 
-# Options of one target: a sprite file can hold 65,542 bytes, and only a file
-# of some 50,000 has more frames than a sheet has cells. A script that sources
-# this file may add its own by defining more_options NAME.
+# Options of one target: inputs as long as the format's real files, and
+# memory counted. A sprite file can hold 65,542 bytes (only a file of some
+# 50,000 has more frames than a sheet has cells); a PCX picture of 320 x 200
+# or a PNG of a whole sheet is 64 KB and more; a configuration is one short
+# line, given 8 KB and more; a palette file is 1,543 bytes. No run may use
+# more than 512 MB, nor take more than 64 MB in one allocation. A script that
+# sources this file may add its own by defining more_options NAME.
 target_options() {
   case "$1" in
     sprite_file | copy_from) echo "-max_len=65542" ;;
+    pcx_import | convert_inputs) echo "-max_len=131072" ;;
+    config_file | replay_script) echo "-max_len=16384" ;;
+    palette_file) echo "-max_len=4096" ;;
   esac
+  echo "-rss_limit_mb=512 -malloc_limit_mb=64"
   if declare -F more_options >/dev/null; then more_options "$1"; fi
 }
 
@@ -64,7 +72,7 @@ run_target() {
   rm -rf "$build/findings/$name"
   mkdir -p "$build/corpus/$name" "$build/findings/$name" "$build/logs"
   # shellcheck disable=SC2046
-  "$build/fuzz/${name}_fuzzer" "$@" $(target_options "$name") -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build/fuzz/${name}_fuzzer" "$@" $(target_options "$name") -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$name/" "$build/corpus/$name" $(seed_folders "$name") \
     >"$build/logs/$name.log" 2>&1
 }

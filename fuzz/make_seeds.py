@@ -83,3 +83,20 @@ zero = bytearray(header)
 zero[66:68] = b"\0\0"
 write("pcx_import", "zero_line.pcx", bytes(zero) + data + b"\x0c" + palette)
 write("pcx_import", "header_only.pcx", bytes(header))
+
+# Inputs as long as real files, so that the fuzzers start from the sizes the
+# readers meet: a whole 320 x 200 picture, a configuration of 8 KB.
+picture = bytearray(header)
+picture[8:10] = struct.pack("<H", 319)
+picture[10:12] = struct.pack("<H", 199)
+picture[66:68] = struct.pack("<H", 320)
+pixels = bytearray()
+for y in range(200):
+    for x in range(320):
+        v = (x * 3 + y * 5) % 256
+        pixels += bytes([0xC1, v]) if v >= 192 else bytes([v])
+write("pcx_import", "full_320x200.pcx", bytes(picture) + bytes(pixels) + b"\x0c" + palette)
+
+lines = '"zorbit 2.0"\r\n"DEFAULT.PAL"\r\n32\r\n16\r\n9\r\n'
+write("config_file", "long_8k.ini", lines + " " * (8192 - len(lines) - 2) + "\r\n")
+
