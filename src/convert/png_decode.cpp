@@ -21,20 +21,51 @@ constexpr png_byte skippedChunks[] =
     "tEXt\0tIME\0zTXt";
 constexpr int skippedChunkCount = sizeof skippedChunks / 5;
 
+// The first bytes after the signature: the header chunk's length and type,
+// then the picture's width (at widthAt) and height.
+constexpr std::size_t widthAt = 8;
+constexpr std::size_t headBytes = 16;
+
 struct Reader {
   const ByteSource* source;
   char message[200];  // the fault, kept in plain bytes across the long jump
   char warning[200];  // libpng's first warning
+  std::uint8_t head[headBytes];
+  std::size_t headRead;
 };
 
 void readFromSource(png_structp png, png_bytep out, png_size_t length) {
   auto* r = static_cast<Reader*>(png_get_io_ptr(png));
-  if ((*r->source)(out, length) != length) png_error(png, "the file ends early");
+  const std::size_t got = (*r->source)(out, length);
+  const std::size_t kept = std::min(got, headBytes - r->headRead);
+  std::memcpy(r->head + r->headRead, out, kept);
+  r->headRead += kept;
+  if (got != length) png_error(png, "the file ends early");
+}
+
+std::uint32_t bigEndian(const std::uint8_t* b) {
+  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+}
+
+// libpng refuses a header over the user limits without saying the size:
+// whether that is why it stopped, with the refusal in the converter's words
+// written into `into`.
+bool oversizeFault(const Reader& r, char* into, std::size_t size) {
+  if (r.headRead < headBytes || std::memcmp(r.head + 4, "IHDR", 4) != 0) return false;
+  const std::uint32_t width = bigEndian(r.head + widthAt);
+  const std::uint32_t height = bigEndian(r.head + widthAt + 4);
+  if (width <= maximumPngSide && height <= maximumPngSide) return false;
+  std::snprintf(
+      into, size, "the picture is %lu x %lu pixels; this converter takes at most %d a side",
+      static_cast<unsigned long>(width), static_cast<unsigned long>(height), maximumPngSide);
+  return true;
 }
 
 void onError(png_structp png, png_const_charp message) {
   auto* r = static_cast<Reader*>(png_get_error_ptr(png));
-  std::snprintf(r->message, sizeof r->message, "damaged PNG: %s", message);
+  if (!oversizeFault(*r, r->message, sizeof r->message)) {
+    std::snprintf(r->message, sizeof r->message, "damaged PNG: %s", message);
+  }
   png_longjmp(png, 1);
 }
 
@@ -89,6 +120,8 @@ bool readPng(Reader* reader, PngInfo* result, PngSink* sink, std::vector<std::ui
   png_set_read_fn(png, reader, readFromSource);
   png_set_sig_bytes(png, static_cast<int>(signatureBytes));  // the caller has read them
 
+  // A picture too large is refused from its header, before libpng reads on.
+  png_set_user_limits(png, maximumPngSide, maximumPngSide);
   png_set_chunk_malloc_max(png, maximumChunkBytes);
   png_set_chunk_cache_max(png, maximumStoredChunks);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
@@ -101,11 +134,6 @@ bool readPng(Reader* reader, PngInfo* result, PngSink* sink, std::vector<std::ui
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   };
-  if (result->width > maximumPngSide || result->height > maximumPngSide) {
-    return stop("the picture is " + std::to_string(result->width) + " x " +
-                std::to_string(result->height) + " pixels; this converter takes at most " +
-                std::to_string(maximumPngSide) + " a side");
-  }
   if (sink == nullptr) {
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -171,7 +199,7 @@ PngInfo decodePng(const ByteSource& source, PngSink* sink) {
     result.fault = "not a PNG (no PNG signature)";
     return result;
   }
-  Reader reader{&source, {}, {}};
+  Reader reader{&source, {}, {}, {}, 0};
   std::vector<std::uint8_t> line;
   if (!readPng(&reader, &result, sink, &line)) {
     result.fault = reader.message[0] != 0 ? reader.message : "libpng could not start";

@@ -8,7 +8,8 @@
 // header, palette, transparency and picture data are skipped unread, and no
 // chunk may claim more than a megabyte. A damaged file (bad signature, a
 // broken chunk, data that end early) gives a fault with libpng's own words;
-// a picture wider or taller than maximumPngSide is refused from its header.
+// a picture wider or taller than maximumPngSide is refused from its header
+// (libpng's user limits), before any other chunk is read.
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/png_writer.h"
+#include "shell/command_line.h"
 #include "support/convert_fixture.h"
 
 namespace {
@@ -300,12 +301,30 @@ TEST_F(ConvertErrors, EveryCommandHasHelp) {
     EXPECT_EQ(run.status, 0) << command;
     EXPECT_EQ(run.out.rfind("usage: zorbit-convert " + command + " ", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "") << command;
+    // "help COMMAND" is the same text.
+    const ConvertRun help = convert({"help", command});
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_EQ(help.out, run.out) << command;
+    EXPECT_EQ(help.err, "") << command;
   }
   const ConvertRun top = convert({"--help"});
   EXPECT_EQ(top.status, 0);
   for (const std::string command : {"export", "gif", "import", "palette", "info"}) {
     EXPECT_NE(top.out.find("  " + command + " "), std::string::npos) << command;
   }
+  EXPECT_EQ(convert({"help"}).out, top.out);
+  const ConvertRun unknown = convert({"help", "exprot"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("unknown command \"exprot\""), std::string::npos) << unknown.err;
+}
+
+// Both programs say the one version of the project.
+TEST_F(ConvertErrors, VersionIsTheEditorsVersion) {
+  const ConvertRun run = convert({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("zorbit-convert ") + shell::programVersion + "\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ConvertErrors, InfoSaysWhatAFileIs) {

@@ -103,6 +103,16 @@ TEST_F(ConvertInputs, APictureIsJudgedByItsHeaderBeforeAnyPixel) {
        {"--frame", "64x64"},
        1,
        "at most 16384 a side"},
+      {"wider than 16384, then a chunk cut short",
+       {"20000", "20", "3", "tEXt:2147483647", "PLTE"},
+       {"--frame", "20x20"},
+       1,
+       "the picture is 20000 x 20 pixels; this converter takes at most 16384 a side"},
+      {"the widest header a PNG may have",
+       {"2147483647", "20", "3", "PLTE", "IDAT:100000"},
+       {"--frame", "20x20"},
+       1,
+       "the picture is 2147483647 x 20 pixels"},
       {"RGB without a palette, no pixel data",
        {"40", "20", "2", "IDAT:100000"},
        {"--frame", "20x20"},
@@ -142,9 +152,10 @@ TEST_F(ConvertInputs, APictureIsJudgedByItsHeaderBeforeAnyPixel) {
   }
 }
 
-// The inputs the fuzzer once failed on, read as it reads them under an
-// address-space limit far below what their chunks claim: each is refused as
-// damaged, and the reader lives.
+// The inputs the fuzzer once failed on (a suggested palette claiming 2 GiB)
+// and the same claim by each text chunk, read as the fuzzer reads them under
+// an address-space limit far below what their chunks claim: each is refused
+// as ending early, and the reader lives.
 TEST_F(ConvertInputs, ChunksClaimingGigabytesAreRefusedWithinALimit) {
   if (sanitized) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
   const std::string regressions = std::string(ZORBIT_FUZZ_DIR) + "/regressions/convert_inputs";
@@ -162,12 +173,14 @@ TEST_F(ConvertInputs, ChunksClaimingGigabytesAreRefusedWithinALimit) {
       const convert::PngInfo png = convert::checkPng(bytes);
       convert::readPalette(bytes);
       convert::readSpriteSheet(bytes);
-      _exit(png.fault.find("damaged PNG") != std::string::npos ? 0 : 3);
+      // The chunk is passed over and the file found to end inside it; a
+      // reader that tried to hold it would stop on the memory instead.
+      _exit(png.fault == "damaged PNG: the file ends early" ? 0 : 3);
     }
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << input << ": not refused as damaged, or the reader died (status " << status << ")";
+        << input << ": not found to end early, or the reader died (status " << status << ")";
   }
 }
 

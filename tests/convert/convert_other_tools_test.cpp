@@ -1,10 +1,13 @@
 // zorbit-convert with the files of programs no one here wrote: the JSON
 // sheet data read by Python's json module and checked against the PNG, and
-// sheets made by Pillow and ImageMagick imported back to the same frames.
+// sheets made by Pillow and ImageMagick imported back to the same frames,
+// and a GIMP palette written by hand.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <sstream>
 
 #include "convert/pillow_scripts.h"
@@ -200,44 +203,66 @@ TEST_F(ConvertOtherTools, SheetsMadeByPillowAndImageMagickComeBackToTheSameFrame
   }
 }
 
-TEST_F(ConvertOtherTools, AGimpPaletteWrittenByHandColoursTheExport) {
-  // GIMP's palette format as its documentation gives it: the magic line,
-  // Name: and Columns:, comments, then "R G B name" with any blanks or tabs
-  // between, the name optional and free text.
-  const std::string gpl =
-      "GIMP Palette\n"
-      "Name: Hand made\n"
-      "Columns: 4\n"
-      "# written by hand\n"
-      "#\n"
-      "  0   0   0\tBlack\n"
-      "255 255 255\tWhite\n"
-      "\t12\t34\t56\tDeep sea blue\n"
-      "200 100   7 Orange, burnt\n";
-  writeFile("hand.gpl", Bytes(gpl.begin(), gpl.end()));
-  std::vector<Frame> frames = randomFrames(4, 4, 1, 2);
-  for (std::size_t i = 0; i < 16; ++i) frames[0].pixels[i] = static_cast<std::uint8_t>(i % 4);
-  writeFile("FOUR.SPR", spriteFileBytes(frames));
-  const ConvertRun run =
-      convert({"export", "@FOUR.SPR", "--palette", "@hand.gpl", "-o", "@four.png"});
+// tests/fixtures/hand_made.gpl, a GIMP palette written by hand from GIMP's
+// documented format (the magic line, Name: and Columns:, comments, then
+// "R G B name" with any blanks or tabs between, the name optional and free
+// text): it colours an export, goes to another text palette unchanged, and
+// maps an RGB sheet in those colours back to its indices.
+TEST_F(ConvertOtherTools, AGimpPaletteWrittenByHandIsReadAsGimpReadsIt) {
+  const std::vector<std::array<int, 3>> colours = {{0, 0, 0},     {255, 255, 255}, {12, 34, 56},
+                                                   {200, 100, 7}, {64, 128, 192},  {3, 250, 129},
+                                                   {255, 0, 255}, {17, 17, 17}};
+  std::filesystem::copy_file(std::string(ZORBIT_FIXTURES) + "/hand_made.gpl", path("hand.gpl"));
+  std::vector<Frame> frames = randomFrames(4, 4, 2, 2);
+  for (Frame& f : frames) {
+    for (std::size_t i = 0; i < 16; ++i) f.pixels[i] = static_cast<std::uint8_t>((i * 5 + 1) % 8);
+  }
+  const Bytes sheet = spriteFileBytes(frames);
+  writeFile("EIGHT.SPR", sheet);
+  const ConvertRun run = convert(
+      {"export", "@EIGHT.SPR", "--palette", "@hand.gpl", "--columns", "1", "-o", "@eight.png"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("holds 4 colours"), std::string::npos) << run.err;
-  std::istringstream in(python(dumpPng, {"@four.png"}));
+  EXPECT_NE(run.err.find("holds 8 colours"), std::string::npos) << run.err;
+  std::istringstream in(python(dumpPng, {"@eight.png"}));
   std::string format, mode, palette, pixels;
   int w = 0, h = 0, t = 0;
   in >> format >> mode >> w >> h >> t >> palette >> pixels;
-  // The 8-bit colours go through the palette's 6 bits: the nearest 6-bit
-  // value, widened back.
+  // The 8-bit colours go through the sheet palette's 6 bits: the nearest
+  // 6-bit value, widened back.
   const auto through6 = [](int c) { return widen((c * 63 + 127) / 255); };
   Bytes want;
-  for (const std::array<int, 3>& c :
-       {std::array<int, 3>{0, 0, 0}, {255, 255, 255}, {12, 34, 56}, {200, 100, 7}}) {
+  for (const std::array<int, 3>& c : colours) {
     for (int v : c) want.push_back(static_cast<std::uint8_t>(through6(v)));
   }
   const Bytes shown = fromHex(palette);
-  ASSERT_GE(shown.size(), 12u);
-  EXPECT_TRUE(Bytes(shown.begin(), shown.begin() + 12) == want) << palette;
-  EXPECT_TRUE(fromHex(pixels) == frames[0].pixels);
+  ASSERT_GE(shown.size(), want.size());
+  EXPECT_TRUE(Bytes(shown.begin(), shown.begin() + want.size()) == want) << palette;
+  Bytes both = frames[0].pixels;
+  both.insert(both.end(), frames[1].pixels.begin(), frames[1].pixels.end());
+  EXPECT_TRUE(fromHex(pixels) == both);
+
+  // Text to text keeps the name and the 8-bit colours.
+  ASSERT_EQ(convert({"palette", "@hand.gpl", "@copy.gpl"}).status, 0);
+  const Bytes copy = readFile("copy.gpl");
+  std::istringstream text(std::string(copy.begin(), copy.end()));
+  std::string line;
+  std::vector<std::array<int, 3>> read;
+  bool named = false;
+  while (std::getline(text, line)) {
+    named = named || line == "Name: Hand made dusk";
+    std::istringstream row(line);
+    std::array<int, 3> c{};
+    if (row >> c[0] >> c[1] >> c[2]) read.push_back(c);
+  }
+  EXPECT_TRUE(named) << std::string(copy.begin(), copy.end());
+  EXPECT_EQ(read, colours);
+
+  // An RGB sheet in the palette's colours as an export shows them.
+  python(convertMode, {"@eight.png", "RGB", "@rgb.png"});
+  const ConvertRun back = convert(
+      {"import", "@rgb.png", "--frame", "4x4", "--palette", "@hand.gpl", "-o", "@BACK.SPR"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(readFile("BACK.SPR") == sheet);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
+#include "convert/cli.h"
+#include "support/child_process.h"
 #include "support/convert_fixture.h"
 
 namespace {
@@ -81,6 +84,48 @@ TEST_F(ConvertPaths, AnOutputIsThePathTypedAndNeverAnInput) {
   }
 }
 
+// The same with the names typed as they stand in the current directory,
+// where a lookup by the editor's rules would find the other file.
+TEST_F(ConvertPaths, ANameInTheCurrentDirectoryIsTheNameTyped) {
+  const Bytes other(300, 'w');
+  struct Case {
+    const char* name;
+    const char* existing;  // a file there before, of other's bytes ("" for none)
+    const char* output;    // as typed, relative to the directory
+    int status;
+    const char* made;  // the file that must now be the PNG ("" for none)
+  };
+  const Case cases[] = {
+      {"another letter case", "Walk.png", "walk.png", 0, "walk.png"},
+      {"an alias of a long name", "my hero sheet.png", "MYHERO~1.PNG", 0, "MYHERO~1.PNG"},
+      {"through ./", "Walk.png", "./walk.png", 0, "walk.png"},
+      {"the sheet's name in other letters", "", "hero.spr", 0, "hero.spr"},
+      {"the sheet", "", "HERO.SPR", 2, ""},
+      {"the sheet through ./", "", "./HERO.SPR", 2, ""},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    if (*c.existing) writeFile(c.existing, other);
+    const ChildOutcome child = runInChild([&]() -> std::string {
+      if (chdir(directory_.c_str()) != 0) return "cannot enter the directory";
+      const std::vector<std::string> args = {"export",      "HERO.SPR", "--palette",
+                                             "COLOURS.PAL", "-o",       c.output};
+      std::ostringstream out, err;
+      return std::to_string(convert::runConvert(args, out, err)) + " " + err.str();
+    });
+    EXPECT_EQ(child.said.substr(0, child.said.find(' ')), std::to_string(c.status))
+        << c.name << ": " << child.said;
+    if (*c.existing) {
+      EXPECT_TRUE(readFile(c.existing) == other) << c.name << ": it was replaced";
+    }
+    if (*c.made) {
+      EXPECT_TRUE(isPng(c.made)) << c.name << ": " << c.made << " was not made";
+    }
+    EXPECT_TRUE(readFile("HERO.SPR") == sheet_) << c.name;
+    EXPECT_EQ(listing().size(), 2u + (*c.existing ? 1 : 0) + (*c.made ? 1 : 0)) << c.name;
+  }
+}
+
 TEST_F(ConvertPaths, AnInputIsThePathTyped) {
   struct Case {
     const char* name;
@@ -96,6 +141,43 @@ TEST_F(ConvertPaths, AnInputIsThePathTyped) {
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_NE(run.err.find("no such file"), std::string::npos) << c.name << ": " << run.err;
     EXPECT_FALSE(exists("out.png")) << c.name;
+  }
+}
+
+TEST_F(ConvertPaths, AnInputThatCannotBeReadSaysWhy) {
+  std::filesystem::create_directory(path("folder.spr"));
+  ASSERT_EQ(mkfifo(path("pipe.spr").c_str(), 0644), 0);
+  writeFile("locked.spr", sheet_);
+  ASSERT_EQ(chmod(path("locked.spr").c_str(), 0), 0);
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string message;  // what follows the path
+  };
+  std::vector<Case> cases = {
+      {"missing", "none.spr", ": no such file"},
+      {"a directory", "folder.spr", " is a directory"},
+      {"a named pipe, not waited on", "pipe.spr", " is not a plain file"},
+      {"its directory missing", "none/hero.spr", ": no such file"},
+      {"a file as its directory", "HERO.SPR/hero.spr", ": cannot be read (not a file)"},
+  };
+  // Root reads a file of mode 000 all the same.
+  if (geteuid() != 0)
+    cases.push_back({"mode 000", "locked.spr", ": not readable (permission denied)"});
+  for (const Case& c : cases) {
+    for (const bool picture : {false, true}) {
+      // export reads its sheet whole; import streams its picture.
+      const std::vector<std::string> args =
+          picture ? std::vector<std::string>{"import", "@" + c.input, "--frame",
+                                             "20x20",  "-o",          "@OUT.SPR"}
+                  : std::vector<std::string>{"export",       "@" + c.input, "--palette",
+                                             "@COLOURS.PAL", "-o",          "@OUT.png"};
+      const ConvertRun run = convert(args);
+      EXPECT_EQ(run.status, 1) << c.name << ", " << args[0];
+      EXPECT_EQ(run.err, "zorbit-convert: " + path(c.input) + c.message + "\n")
+          << c.name << ", " << args[0];
+      EXPECT_FALSE(exists("OUT.SPR") || exists("OUT.png")) << c.name;
+    }
   }
 }
 
