@@ -8,12 +8,20 @@
 #   scripts/check-levels.sh --self-test
 #                                     plant each kind of fault in a copy of the
 #                                     table and show that the check finds it
+#   scripts/check-levels.sh --include-paths BUILD
+#                                     with the compile commands of the build in
+#                                     BUILD, show that each library's include
+#                                     path resolves its own headers and none of
+#                                     a folder the table forbids it
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 exec python3 - "$root" "$@" <<'PY'
+import json
 import os
 import re
+import shlex
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -167,11 +175,105 @@ def self_test(root):
     return 0
 
 
+def arguments_of(command):
+    """A compile_commands.json entry's command line as a list."""
+    return shlex.split(command['command']) if 'command' in command else list(command['arguments'])
+
+
+def preprocesses(command, header, tmp):
+    """Whether `#include "header"` resolves under a compile command's flags:
+    the command with its source, output and dependency files replaced by a
+    one-line probe, preprocessed only."""
+    args = arguments_of(command)
+    kept, skip = [], False
+    for a in args:
+        if skip:
+            skip = False
+        elif a in ('-o', '-MT', '-MF', '-MQ'):
+            skip = True
+        elif a not in ('-c', '-MD', '-MMD', command['file']):
+            kept.append(a)
+    probe = os.path.join(tmp, 'probe.cpp')
+    with open(probe, 'w', encoding='utf-8') as f:
+        f.write(f'#include "{header}"\n')
+    run = subprocess.run(kept + ['-E', probe, '-o', os.devnull], cwd=command['directory'],
+                         capture_output=True, text=True)
+    return run.returncode == 0, run.stderr.strip()
+
+
+def check_include_paths(root, command_of):
+    """From a source of each folder (its compile command in `command_of`), a
+    header of its own folder must resolve and none of a folder the table
+    forbids it may. The faults, and how many includes were tried."""
+    levels = read_table(root)
+    src_root = os.path.join(root, 'src')
+    header_of = {}
+    for folder in levels:
+        path = os.path.join(src_root, folder)
+        headers = sorted(n for n in os.listdir(path) if n.endswith('.h')) if os.path.isdir(path) else []
+        if headers:
+            header_of[folder] = f'{folder}/{headers[0]}'
+    faults, tried = [], 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for here, command in sorted(command_of.items()):
+            for there, header in sorted(header_of.items()):
+                allowed = may_include(here, there, levels)
+                if allowed and here != there:
+                    continue  # a lower level need not be linked
+                tried += 1
+                ok, err = preprocesses(command, header, tmp)
+                if here == there and not ok:
+                    faults.append(f'src/{here}/: its own "{header}" does not resolve: {err}')
+                elif not allowed and ok:
+                    faults.append(f'src/{here}/ (level {levels[here]}): "{header}" of {there}/ '
+                                  f'(level {levels[there]}) resolves on its include path')
+    return faults, tried
+
+
+def include_paths(root, build):
+    """The level table as the compiler sees it, from the compile commands of
+    the build in `build`; first a planted fault (the editor's headers put on
+    the screen's path) must be found, then the real paths must be clean."""
+    with open(os.path.join(build, 'compile_commands.json'), encoding='utf-8') as f:
+        commands = json.load(f)
+    levels = read_table(root)
+    src_root = os.path.join(root, 'src')
+    command_of = {}  # one source lying directly in each folder of the table
+    for c in commands:
+        rel = os.path.relpath(c['file'], src_root)
+        if not rel.startswith('..') and os.path.dirname(rel) in levels:
+            command_of.setdefault(os.path.dirname(rel), c)
+    if 'screen' not in command_of or 'editor' not in command_of:
+        print(f'{build}: no compile commands of screen/ and editor/')
+        return 1
+
+    planted = dict(command_of['screen'])
+    planted.pop('command', None)
+    planted['arguments'] = arguments_of(command_of['screen']) + [
+        '-I' + os.path.join(build, 'include', 'zorbit_editor')]
+    faults, _ = check_include_paths(root, {'screen': planted})
+    if len(faults) != 1 or not faults[0].startswith('src/screen/ (level 1): "editor/'):
+        print(f'Include paths: the editor\'s headers planted on the screen\'s path gave {faults}')
+        return 1
+
+    faults, tried = check_include_paths(root, command_of)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f'Include paths: {len(faults)} of {tried} includes judged wrong')
+        return 1
+    print(f'Include paths: in each of {len(command_of)} libraries its own header resolves and no '
+          f'header the table forbids does ({tried} includes; a planted one was found)')
+    return 0
+
+
 def main():
     root = sys.argv[1]
     args = sys.argv[2:]
     if args == ['--self-test']:
         return self_test(root)
+    if len(args) == 2 and args[0] == '--include-paths':
+        return include_paths(root, os.path.abspath(args[1]))
     if args:
         root = os.path.abspath(args[0])
     faults = check(root)
