@@ -1,10 +1,13 @@
 // zorbit [--record SCRIPT.txt] [SHEET]: the sprite sheet editor in a window,
 // on the files of the current directory.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/recording_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
@@ -25,7 +28,27 @@ int main(int argc, char** argv) {
     case shell::EditorArguments::Action::edit:
       break;
   }
-  platform::SdlPlatform io(args.tail);
+  platform::SdlPlatform window(args.tail);
   auto program = std::make_unique<shell::Program>();
-  return shell::run(*program, io);
+  if (args.recordFile.empty()) return shell::run(*program, window);
+
+  std::FILE* script = std::fopen(args.recordFile.c_str(), "w");
+  if (script == nullptr) {
+    std::fprintf(stderr, "zorbit: cannot write %s: %s\n", args.recordFile.c_str(),
+                 std::strerror(errno));
+    return 2;
+  }
+  const std::string replay =
+      "zorbit-replay " + args.recordFile + (args.tail.empty() ? std::string() : " " + args.tail);
+  platform::RecordingPlatform recorder(
+      window, script,
+      "A session of zorbit " + std::string(shell::programVersion) +
+          ", recorded with --record. To play it back headless, copy the directory\n"
+          "it started in as it was then, and run there:  " +
+          replay);
+  window.setScreenshotListener([&](const std::string& name) { recorder.noteScreenshot(name); });
+  const int status = shell::run(*program, recorder);
+  window.setScreenshotListener(nullptr);
+  std::fclose(script);
+  return status;
 }

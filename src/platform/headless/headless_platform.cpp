@@ -43,6 +43,7 @@ void HeadlessPlatform::mouseHide() { --pointerCounter_; }
 void HeadlessPlatform::poll() {
   ++inputPolls_;
   ++clockMs_;
+  if (firstPollMs_ < 0) firstPollMs_ = clockMs_;
   if (driver_) driver_->beforeInput(*this);
 }
 

@@ -85,6 +85,8 @@ class HeadlessPlatform final : public Platform {
   std::size_t keysWaiting() const { return keys_.size(); }
   std::int64_t clockMs() const { return clockMs_; }
   std::int64_t inputPolls() const { return inputPolls_; }
+  // The clock at the first keyboard or mouse poll (before it, the clock now).
+  std::int64_t firstPollMs() const { return firstPollMs_ < 0 ? clockMs_ : firstPollMs_; }
   int refreshWaits() const { return refreshWaits_; }
   const std::vector<std::string>& printed() const { return printed_; }
   const std::string& title() const { return title_; }
@@ -112,6 +114,7 @@ class HeadlessPlatform final : public Platform {
 
   std::int64_t clockMs_;
   std::int64_t inputPolls_ = 0;
+  std::int64_t firstPollMs_ = -1;
   bool closeRequested_ = false;
   std::vector<std::string> printed_;
   std::string title_;

@@ -50,6 +50,29 @@ std::optional<int> buttonNamed(const std::vector<std::string>& w, std::size_t at
   return std::nullopt;
 }
 
+struct Named {
+  const char* name;
+  Keystroke key;
+};
+const Named namedKeys[] = {
+    {"enter", {13, 0}},
+    {"esc", {27, 0}},
+    {"escape", {27, 0}},
+    {"backspace", {8, 0}},
+    {"tab", {9, 0}},
+    {"space", {32, 0}},
+    {"up", {0, scanUp}},
+    {"down", {0, scanDown}},
+    {"left", {0, scanLeft}},
+    {"right", {0, scanRight}},
+    {"home", {0, scanHome}},
+    {"end", {0, scanEnd}},
+    {"pageup", {0, scanPageUp}},
+    {"pagedown", {0, scanPageDown}},
+    {"insert", {0, scanInsert}},
+    {"delete", {0, scanDelete}},
+};
+
 }  // namespace
 
 std::optional<Keystroke> keystrokeNamed(std::string_view name) {
@@ -58,35 +81,40 @@ std::optional<Keystroke> keystrokeNamed(std::string_view name) {
     if (c >= 33 && c <= 126) return Keystroke{c, 0};
     return std::nullopt;
   }
-  struct Named {
-    const char* name;
-    Keystroke key;
-  };
-  static const Named table[] = {
-      {"enter", {13, 0}},
-      {"esc", {27, 0}},
-      {"escape", {27, 0}},
-      {"backspace", {8, 0}},
-      {"tab", {9, 0}},
-      {"space", {32, 0}},
-      {"up", {0, scanUp}},
-      {"down", {0, scanDown}},
-      {"left", {0, scanLeft}},
-      {"right", {0, scanRight}},
-      {"home", {0, scanHome}},
-      {"end", {0, scanEnd}},
-      {"pageup", {0, scanPageUp}},
-      {"pagedown", {0, scanPageDown}},
-      {"insert", {0, scanInsert}},
-      {"delete", {0, scanDelete}},
-  };
   std::string n = lower(name);
-  for (const Named& entry : table) {
+  for (const Named& entry : namedKeys) {
     if (n == entry.name) return entry.key;
   }
   if (n.size() >= 2 && n[0] == 'f') {
     std::optional<int> f = integer(n.substr(1));
     if (f && *f >= 1 && *f <= 12) return Keystroke{0, functionKeyScan(*f)};
+  }
+  if (n.size() == 6 && n.rfind("ctrl+", 0) == 0 && n[5] >= 'a' && n[5] <= 'z') {
+    return Keystroke{n[5] - 'a' + 1, 0};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> keystrokeName(Keystroke k) {
+  if (k.scan == 0 && k.character >= 33 && k.character <= 126) {
+    return std::string(1, static_cast<char>(k.character));
+  }
+  for (const Named& entry : namedKeys) {
+    if (entry.key.character == k.character && entry.key.scan == k.scan) {
+      std::string name = entry.name;
+      name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+      if (name == "Pageup") return "PageUp";
+      if (name == "Pagedown") return "PageDown";
+      return name;
+    }
+  }
+  if (k.character == 0) {
+    for (int f = 1; f <= 12; ++f) {
+      if (k.scan == functionKeyScan(f)) return "F" + std::to_string(f);
+    }
+  }
+  if (k.scan == 0 && k.character >= 1 && k.character <= 26) {
+    return std::string("Ctrl+") + static_cast<char>('A' + k.character - 1);
   }
   return std::nullopt;
 }
@@ -167,7 +195,9 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(std::string_vi
       c.keystroke = *k;
       out.push_back(c);
     } else if (verb == "wait") {
-      std::optional<double> s = w.size() == 1 ? number(w[0]) : std::nullopt;
+      c.fromStart = w.size() == 2 && lower(w[0]) == "until";
+      std::optional<double> s =
+          w.size() == (c.fromStart ? 2u : 1u) ? number(w.back()) : std::nullopt;
       if (!s || *s < 0 || *s > 86400) return error("wait: needs seconds, 0 or more");
       c.kind = ScriptCommand::Kind::wait;
       c.seconds = *s;

@@ -66,9 +66,11 @@ void applyCommand(HeadlessPlatform& m, const ScriptCommand& c, SettleDetector& s
     case Kind::key:
       m.pressKey(c.keystroke);
       break;
-    case Kind::wait:
-      settle.holdUntil(m.clockMs() + static_cast<std::int64_t>(std::llround(c.seconds * 1000)));
+    case Kind::wait: {
+      const std::int64_t from = c.fromStart ? m.firstPollMs() : m.clockMs();
+      settle.holdUntil(from + static_cast<std::int64_t>(std::llround(c.seconds * 1000)));
       break;
+    }
     case Kind::shot:
       break;
   }

@@ -439,6 +439,8 @@ void SdlPlatform::saveScreenshot() {
   // on its terminal that a screenshot was not written.
   if (png.empty() || !files_.write(*name, png)) {
     std::fprintf(stderr, "Zorbit: could not write %s\n", name->c_str());
+  } else if (screenshotListener_) {
+    screenshotListener_(*name);
   }
 }
 

@@ -25,6 +25,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ class SdlPlatform final : public Platform {
   Files& files() override { return files_; }
   std::string commandTail() override { return tail_; }
 
+  // Told the name of every F12 screenshot written (a session recorder).
+  void setScreenshotListener(std::function<void(const std::string& name)> listener) {
+    screenshotListener_ = std::move(listener);
+  }
   // How many pictures the window has shown so far (for measurements).
   std::int64_t presents() const { return presents_; }
   void printLine(const std::string& text) override;
@@ -216,6 +221,7 @@ class SdlPlatform final : public Platform {
   bool closeRequested_ = false;
   std::string title_ = "Zorbit";
   EndHandler endHandler_;
+  std::function<void(const std::string& name)> screenshotListener_;
 
   std::optional<float> wakeMoment_;  // the earliest named since the last sleep
   int quietPolls_ = 0;               // polls in a row that found nothing new
