@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording_platform.h"
+#include "platform/headless/recording_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"

@@ -1,4 +1,4 @@
-#include "platform/recording_platform.h"
+#include "platform/headless/recording_platform.h"
 
 #include <gtest/gtest.h>
 
