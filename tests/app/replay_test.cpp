@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+#include "support/scratch_directory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,18 +29,16 @@ struct Outcome {
 class Replay : public ::testing::Test {
  protected:
   Replay() {
-    std::string base = (fs::temp_directory_path() / "zorbit-replay-XXXXXX").string();
-    if (!mkdtemp(base.data())) ADD_FAILURE() << "cannot make a temporary directory";
-    root_ = base;
     // Open to the user a run may drop to (see replay).
     fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     fs::create_directory(work());
   }
+  // A test may have closed the work directory; the scratch directory's own
+  // removal needs it open again.
   ~Replay() override {
     std::error_code ignored;
     fs::permissions(work(), fs::perms::owner_all, ignored);
-    fs::remove_all(root_, ignored);
   }
 
   fs::path work() const { return root_ / "work"; }
@@ -85,7 +85,8 @@ class Replay : public ::testing::Test {
     return out;
   }
 
-  fs::path root_;
+  testing_support::ScratchDirectory scratch_{"replay"};
+  const fs::path root_{scratch_.path()};
 };
 
 // The start-up screen, its first box open: well over a kilobyte as a PNG.

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -19,6 +18,7 @@
 #include "files/palette_file.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "support/screen_checks.h"
 #include "support/zorbit_session.h"
 
@@ -280,8 +280,8 @@ TEST(BoundedReads, AConfigurationFileOverAMegabyteIsNotRecognised) {
 }
 
 TEST(BoundedReads, TheReplayToolRefusesAHugeScriptUnread) {
-  std::string base = (std::filesystem::temp_directory_path() / "zorbit-script-XXXXXX").string();
-  ASSERT_NE(mkdtemp(base.data()), nullptr);
+  const testing_support::ScratchDirectory scratch("script");
+  const std::string& base = scratch.path();
   const std::string script = base + "/huge.txt";
   const std::string line = "key Enter\n";
   writeSparse(script, Bytes(line.begin(), line.end()), hugeBytes);
@@ -313,8 +313,6 @@ TEST(BoundedReads, TheReplayToolRefusesAHugeScriptUnread) {
       << err;
   EXPECT_LT(usage.ru_maxrss, peakKilobytesAllowed);
   std::cout << "2 GiB script refused in " << seconds << " s\n";
-  std::error_code ignored;
-  std::filesystem::remove_all(base, ignored);
 }
 
 }  // namespace

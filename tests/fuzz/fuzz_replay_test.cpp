@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -40,11 +39,6 @@ std::vector<fs::path> filesIn(const std::string& folder) {
   return out;
 }
 
-std::vector<std::uint8_t> contentOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const fuzzing::Target* targetNamed(const std::string& name) {
   for (const fuzzing::Target& t : fuzzing::targets()) {
     if (name == t.name) return &t;
@@ -65,7 +59,7 @@ TEST(FuzzReplay, EverySeedAndEveryFindingPassesItsHarness) {
     std::vector<fs::path> inputs = seeds;
     for (const fs::path& f : filesIn(fuzzDir + "/regressions/" + c.target)) inputs.push_back(f);
     for (const fs::path& input : inputs) {
-      const fuzzing::Problems problems = target->run(contentOf(input));
+      const fuzzing::Problems problems = target->run(testing_support::readFileBytes(input));
       std::string said;
       for (const std::string& p : problems) said += "\n  " + p;
       EXPECT_TRUE(problems.empty()) << c.target << " on " << input << ":" << said;

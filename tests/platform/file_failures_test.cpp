@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "support/child_process.h"
 #include "support/refusing_directory.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -27,30 +28,10 @@ namespace fs = std::filesystem;
 using platform::Files;
 using platform::WriteFailure;
 using Bytes = std::vector<std::uint8_t>;
-
-std::string makeTemporaryDirectory() {
-  std::string base = (fs::temp_directory_path() / "zorbit-failures-XXXXXX").string();
-  if (!mkdtemp(base.data())) ADD_FAILURE() << "cannot make a temporary directory";
-  return base;
-}
-
-void make(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> entries(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using testing_support::directoryNames;
+using testing_support::readFileBytes;
+using testing_support::ScratchDirectory;
+using testing_support::writeFileBytes;
 
 mode_t modeOf(const std::string& path) {
   struct stat st {};
@@ -88,7 +69,7 @@ std::string inOwnMountNamespace(const std::function<std::string()>& body) {
 std::string checkFailedSave(const std::string& dir, const FailureCase& c) {
   Files files(dir);
   const mode_t modeBefore = modeOf(dir + "/HERO.SPR");
-  const std::vector<std::string> before = entries(dir);
+  const std::vector<std::string> before = directoryNames(dir);
   if (files.write("HERO.SPR", Bytes(100000, 0xAA))) return "the save was made";
   std::string problems;
   if (files.lastFailure() != c.expected) {
@@ -96,10 +77,10 @@ std::string checkFailedSave(const std::string& dir, const FailureCase& c) {
   }
   if (std::string(platform::describe(files.lastFailure())) != c.described) problems += " wording";
   if (fs::is_regular_file(dir + "/HERO.SPR")) {
-    if (content(dir + "/HERO.SPR") != oldBytes) problems += " the old file changed";
+    if (readFileBytes(dir + "/HERO.SPR") != oldBytes) problems += " the old file changed";
     if (modeOf(dir + "/HERO.SPR") != modeBefore) problems += " its permissions changed";
   }
-  if (entries(dir) != before) problems += " the directory changed";
+  if (directoryNames(dir) != before) problems += " the directory changed";
   return problems;
 }
 
@@ -126,18 +107,19 @@ TEST(FileFailures, AFailedSaveSaysTheSystemsReasonAndLeavesTheOldFile) {
        WriteFailure::notAFile, "not a file"},
   };
   for (const FailureCase& c : cases) {
-    const std::string dir = makeTemporaryDirectory();
-    make(dir + "/HERO.SPR", oldBytes);
+    const ScratchDirectory scratch("failures");
+    const std::string& dir = scratch.path();
+    writeFileBytes(dir + "/HERO.SPR", oldBytes);
     ASSERT_EQ(c.prepare(dir), "") << c.name;
     EXPECT_EQ(checkFailedSave(dir, c), "") << c.name;
     ::chmod((dir + "/HERO.SPR").c_str(), 0644);
-    fs::remove_all(dir);
   }
 }
 
 TEST(FileFailures, ADirectoryThatRefusesNewFilesIsPermissionDenied) {
-  const std::string dir = makeTemporaryDirectory();
-  make(dir + "/HERO.SPR", oldBytes);
+  const ScratchDirectory scratch("failures");
+  const std::string& dir = scratch.path();
+  writeFileBytes(dir + "/HERO.SPR", oldBytes);
   {
     testing_support::RefusingDirectory refusing(dir);
     if (!refusing.refuses()) GTEST_SKIP() << "cannot make a directory refuse: " << refusing.how();
@@ -146,7 +128,6 @@ TEST(FileFailures, ADirectoryThatRefusesNewFilesIsPermissionDenied) {
               "")
         << refusing.how();
   }
-  fs::remove_all(dir);
 }
 
 // A full disk and a read-only file system, on a small file system mounted
@@ -163,17 +144,17 @@ TEST(FileFailures, AFullDiskAndAReadOnlyFileSystemAreSaidSo) {
       {"read-only file system", true, WriteFailure::readOnly, "read-only"},
   };
   for (const Case& c : cases) {
-    const std::string dir = makeTemporaryDirectory();
+    const ScratchDirectory scratch("failures");
+    const std::string& dir = scratch.path();
     const std::string answer = inOwnMountNamespace([&]() -> std::string {
       if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) return "skip: no tmpfs";
-      make(dir + "/HERO.SPR", oldBytes);
+      writeFileBytes(dir + "/HERO.SPR", oldBytes);
       if (c.readOnlyMount &&
           ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
         return "skip: cannot remount read-only";
       }
       return checkFailedSave(dir, {c.name, nullptr, c.expected, c.described});
     });
-    fs::remove_all(dir);
     if (answer.rfind("skip:", 0) == 0) GTEST_SKIP() << c.name << ": " << answer;
     EXPECT_EQ(answer, "ok") << c.name;
   }
@@ -181,41 +162,42 @@ TEST(FileFailures, AFullDiskAndAReadOnlyFileSystemAreSaidSo) {
 
 TEST(FileFailures, ANormalSaveKeepsTheReplacedFilesPermissions) {
   for (mode_t mode : {0600, 0640, 0664, 0200}) {
-    const std::string dir = makeTemporaryDirectory();
-    make(dir + "/HERO.SPR", oldBytes);
+    const ScratchDirectory scratch("failures");
+    const std::string& dir = scratch.path();
+    writeFileBytes(dir + "/HERO.SPR", oldBytes);
     ::chmod((dir + "/HERO.SPR").c_str(), mode);
     Files files(dir);
     ASSERT_TRUE(files.write("HERO.SPR", Bytes{7, 7})) << std::oct << mode;
     EXPECT_EQ(modeOf(dir + "/HERO.SPR"), mode);
-    fs::remove_all(dir);
   }
 }
 
 TEST(FileFailures, SaveReplacesASymlinkByARegularFileAndBreaksAHardLink) {
-  const std::string outside = makeTemporaryDirectory();
-  const std::string dir = makeTemporaryDirectory();
-  make(outside + "/TARGET.SPR", oldBytes);
+  const ScratchDirectory outsideScratch("failures");
+  const std::string& outside = outsideScratch.path();
+  const ScratchDirectory scratch("failures");
+  const std::string& dir = scratch.path();
+  writeFileBytes(outside + "/TARGET.SPR", oldBytes);
   fs::create_symlink(outside + "/TARGET.SPR", dir + "/LINKED.SPR");
-  make(dir + "/HERO.SPR", oldBytes);
+  writeFileBytes(dir + "/HERO.SPR", oldBytes);
   fs::create_hard_link(dir + "/HERO.SPR", dir + "/TWIN.SPR");
 
   Files files(dir);
   ASSERT_TRUE(files.write("LINKED.SPR", Bytes{1}));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir + "/LINKED.SPR")))
       << "the link is replaced by a regular file";
-  EXPECT_EQ(content(dir + "/LINKED.SPR"), Bytes{1});
-  EXPECT_EQ(content(outside + "/TARGET.SPR"), oldBytes) << "nothing outside is written";
+  EXPECT_EQ(readFileBytes(dir + "/LINKED.SPR"), Bytes{1});
+  EXPECT_EQ(readFileBytes(outside + "/TARGET.SPR"), oldBytes) << "nothing outside is written";
 
   ASSERT_TRUE(files.write("HERO.SPR", Bytes{2}));
-  EXPECT_EQ(content(dir + "/HERO.SPR"), Bytes{2});
-  EXPECT_EQ(content(dir + "/TWIN.SPR"), oldBytes) << "the other name keeps the old content";
+  EXPECT_EQ(readFileBytes(dir + "/HERO.SPR"), Bytes{2});
+  EXPECT_EQ(readFileBytes(dir + "/TWIN.SPR"), oldBytes) << "the other name keeps the old content";
   EXPECT_EQ(fs::hard_link_count(dir + "/HERO.SPR"), 1u);
-  fs::remove_all(dir);
-  fs::remove_all(outside);
 }
 
 TEST(FileFailures, OnlyTheTemporaryFilesOfEndedProcessesAreRemoved) {
-  const std::string dir = makeTemporaryDirectory();
+  const ScratchDirectory scratch("failures");
+  const std::string& dir = scratch.path();
   const pid_t dead = testing_support::endedProcessId();
   const pid_t live = ::getppid();  // the process that started the tests runs
   struct Name {
@@ -231,23 +213,23 @@ TEST(FileFailures, OnlyTheTemporaryFilesOfEndedProcessesAreRemoved) {
       {"HERO.SPR", false},
       {std::to_string(dead) + "-Ab12Cd", false},
   };
-  for (const Name& n : names) make(dir + "/" + n.name, {1});
+  for (const Name& n : names) writeFileBytes(dir + "/" + n.name, {1});
   Files files(dir);
   files.removeStaleTemporaries();
   for (const Name& n : names) EXPECT_NE(fs::exists(dir + "/" + n.name), n.removed) << n.name;
 
   // Before each save too.
-  make(dir + "/" + names[0].name, {1});
+  writeFileBytes(dir + "/" + names[0].name, {1});
   ASSERT_TRUE(files.write("NEW.SPR", Bytes{3}));
   EXPECT_FALSE(fs::exists(dir + "/" + names[0].name));
   EXPECT_TRUE(fs::exists(dir + "/" + names[1].name));
-  fs::remove_all(dir);
 }
 
 // kill -9 in the middle of saves: what is left carries the killed process's
 // id, and the next save removes it.
 TEST(FileFailures, ASaveKilledHalfwayLeavesAFileTheNextSaveRemoves) {
-  const std::string dir = makeTemporaryDirectory();
+  const ScratchDirectory scratch("failures");
+  const std::string& dir = scratch.path();
   int attempts = 0;
   std::vector<std::string> left;
   pid_t killed = 0;
@@ -263,7 +245,7 @@ TEST(FileFailures, ASaveKilledHalfwayLeavesAFileTheNextSaveRemoves) {
     ::kill(killed, SIGKILL);
     int status = 0;
     ::waitpid(killed, &status, 0);
-    for (const std::string& name : entries(dir)) {
+    for (const std::string& name : directoryNames(dir)) {
       if (name.rfind(".zorbit-save-", 0) == 0) left.push_back(name);
     }
   }
@@ -275,7 +257,6 @@ TEST(FileFailures, ASaveKilledHalfwayLeavesAFileTheNextSaveRemoves) {
   ASSERT_TRUE(files.write("OTHER.SPR", Bytes{1}));
   for (const std::string& name : left) EXPECT_FALSE(fs::exists(dir + "/" + name)) << name;
   std::cout << "a kill left a temporary file after " << attempts << " attempts\n";
-  fs::remove_all(dir);
 }
 
 }  // namespace

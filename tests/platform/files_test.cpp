@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/refusing_directory.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -23,39 +24,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string base = (fs::temp_directory_path() / "zorbit-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    dir_ = base;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  void make(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(dir_ + "/" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-  Bytes content(const std::string& name) const {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void make(const std::string& name, const Bytes& bytes) { scratch_.write(name, bytes); }
+  Bytes content(const std::string& name) const { return scratch_.read(name); }
   // Every entry of the directory as it is on disk, hidden ones included.
-  std::vector<std::string> onDisk() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> onDisk() const { return scratch_.names(); }
   std::vector<std::string> listed(const std::string& pattern) const {
     std::vector<std::string> out;
     for (const platform::DirEntry& e : Files(dir_).find(pattern)) out.push_back(e.name);
     return out;
   }
 
-  std::string dir_;
+  testing_support::ScratchDirectory scratch_{"files"};
+  const std::string& dir_ = scratch_.path();
 };
 
 TEST(Wildcards, MatchTheWayADosDirectorySearchDoes) {

@@ -1,11 +1,12 @@
 #include "platform/screenshot_name.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -13,15 +14,6 @@ namespace fs = std::filesystem;
 
 class ScreenshotName : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string base = (fs::temp_directory_path() / "zorbit-shots-XXXXXX").string();
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    dir_ = base;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   void make(const std::string& name) { std::ofstream(dir_ + "/" + name).put('x'); }
   static std::string shot(int n) {
     char name[16];
@@ -29,7 +21,8 @@ class ScreenshotName : public ::testing::Test {
     return name;
   }
 
-  std::string dir_;
+  testing_support::ScratchDirectory scratch_{"shots"};
+  const std::string& dir_ = scratch_.path();
 };
 
 TEST_F(ScreenshotName, TakesTheLowestNumberNoFileAnswersTo) {

@@ -28,41 +28,6 @@ std::string shellQuote(const std::string& s) {
 
 }  // namespace
 
-ConvertTest::ConvertTest() {
-  std::string base = (std::filesystem::temp_directory_path() / "zorbit-convert-XXXXXX").string();
-  if (!mkdtemp(base.data())) ADD_FAILURE() << "cannot make a temporary directory";
-  directory_ = base;
-}
-
-ConvertTest::~ConvertTest() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
-
-void ConvertTest::writeFile(const std::string& name, const Bytes& bytes) const {
-  std::ofstream out(path(name), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ConvertTest::readFile(const std::string& name) const {
-  std::ifstream in(path(name), std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-bool ConvertTest::exists(const std::string& name) const {
-  return std::filesystem::exists(path(name));
-}
-
-std::vector<std::string> ConvertTest::listing() const {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(directory_)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 ConvertRun ConvertTest::convert(std::vector<std::string> args) const {
   for (std::string& a : args) a = expand(a, directory_);
   std::ostringstream out, err;

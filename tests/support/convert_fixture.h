@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 
 namespace testing_support {
 
@@ -22,15 +23,12 @@ struct ConvertRun {
 
 class ConvertTest : public ::testing::Test {
  protected:
-  ConvertTest();
-  ~ConvertTest() override;
-
-  std::string path(const std::string& name) const { return directory_ + "/" + name; }
-  void writeFile(const std::string& name, const Bytes& bytes) const;
-  Bytes readFile(const std::string& name) const;
-  bool exists(const std::string& name) const;
-  // The names in the directory, hidden ones included.
-  std::vector<std::string> listing() const;
+  std::string path(const std::string& name) const { return scratch_.path(name); }
+  void writeFile(const std::string& name, const Bytes& bytes) const { scratch_.write(name, bytes); }
+  Bytes readFile(const std::string& name) const { return scratch_.read(name); }
+  bool exists(const std::string& name) const { return scratch_.exists(name); }
+  // The names in the directory, hidden ones included, sorted.
+  std::vector<std::string> listing() const { return scratch_.names(); }
 
   // zorbit-convert with these arguments; "@NAME" stands for path(NAME).
   ConvertRun convert(std::vector<std::string> args) const;
@@ -41,7 +39,8 @@ class ConvertTest : public ::testing::Test {
   // Whether /usr/bin/python3 with Pillow can run; tests skip otherwise.
   static bool pillowAvailable();
 
-  std::string directory_;
+  ScratchDirectory scratch_{"convert"};
+  const std::string& directory_ = scratch_.path();
 };
 
 // A palette whose entries all differ; components 0..63.

@@ -12,6 +12,7 @@
 
 #include "platform/headless/session.h"
 #include "shell/program.h"
+#include "support/scratch_directory.h"
 
 namespace testing_support {
 
@@ -26,10 +27,14 @@ class ZorbitSession {
   ~ZorbitSession();
 
   // Files to find in the directory; call before start.
-  void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
-  std::vector<std::uint8_t> readFile(const std::string& name) const;
-  bool fileExists(const std::string& name) const;
-  const std::string& directory() const { return directory_; }
+  void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    directory_.write(name, bytes);
+  }
+  std::vector<std::uint8_t> readFile(const std::string& name) const {
+    return directory_.read(name);
+  }
+  bool fileExists(const std::string& name) const { return directory_.exists(name); }
+  const std::string& directory() const { return directory_.path(); }
 
   // Starts the program; it runs until it first polls its input.
   void start();
@@ -49,7 +54,8 @@ class ZorbitSession {
   std::vector<std::uint8_t> cellPixels(int cell) const;
 
  private:
-  std::string directory_;
+  // Removed after the session, which stops the program first.
+  ScratchDirectory directory_{"test"};
   std::unique_ptr<shell::Program> program_;
   std::unique_ptr<platform::Session> session_;
 };
