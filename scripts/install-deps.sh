@@ -9,7 +9,7 @@ packages=(
   libgif-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils libxtst-dev
-  python3 python3-pil imagemagick
+  python3 python3-pil imagemagick time
   clang-14 libclang-rt-14-dev clang-format-14
 )
 
