@@ -24,6 +24,7 @@
 #include "files/sprite_file.h"
 #include "platform/headless/script.h"
 #include "platform/headless/settle.h"
+#include "screen/input.h"
 #include "shell/startup.h"
 
 namespace fuzzing {
@@ -193,8 +194,8 @@ shell::Program& theProgram() {
 
 // A fresh program on the headless machine in the workspace, after the
 // program's own first half of start-up (mouse reset and ranged, pointer
-// hidden, graphics on), with the built-in palette shown and the sheet laid
-// out over the background pattern.
+// hidden, graphics on, the built-in palette shown), with the sheet laid out
+// over the background pattern.
 struct Run {
   Run(std::string_view script, int frameWidth, int frameHeight)
       : machine(options()), program(theProgram()), user(script) {
@@ -204,7 +205,6 @@ struct Run {
       std::fprintf(stderr, "fuzz harness: start-up found no mouse\n");
       std::abort();
     }
-    screen::sendPalette(p);
     p.surface.pixels = background();
     p.sheet.frameWidth = frameWidth;
     p.sheet.frameHeight = frameHeight;
@@ -602,9 +602,10 @@ Problems runReplayScript(Input input) {
   platform::HeadlessOptions o;
   o.directory = workspace().path();
   HeadlessPlatform machine(o);
+  // The driver's ranges as start-up sets them (screen::mouseService).
   machine.mouseReset();
-  machine.mouseRangeX(0, 640);
-  machine.mouseRangeY(0, 199);
+  machine.mouseRangeX(0, screen::mouseHalfXMax);
+  machine.mouseRangeY(0, screen::mouseYMax);
   platform::SettleDetector settle;
   int lastLine = 1;
   for (const ScriptCommand& c : commands) {
@@ -617,8 +618,8 @@ Problems runReplayScript(Input input) {
     switch (c.kind) {
       case Kind::move:
         expect(problems,
-               machine.pointerHalfX() >= 0 && machine.pointerHalfX() <= 640 &&
-                   machine.pointerY() >= 0 && machine.pointerY() <= 199,
+               machine.pointerHalfX() >= 0 && machine.pointerHalfX() <= screen::mouseHalfXMax &&
+                   machine.pointerY() >= 0 && machine.pointerY() <= screen::mouseYMax,
                at + "the pointer left the driver's range");
         break;
       case Kind::press:

@@ -28,9 +28,10 @@ std::string commandLineFileName(std::string tail);
 int run(Program& program, platform::Platform& io);
 
 // The first half of start-up, before any file is read: a fresh state on the
-// platform, the menus, the built-in palette in the program (not yet shown),
-// the mouse reset and ranged, the keyboard's repeat, graphics entered on a
-// cleared screen, the built-in pictures. False, with the no-mouse message
+// platform, the menus, the built-in palette in the program, the mouse reset
+// and ranged, the keyboard's repeat, graphics entered with the built-in
+// palette shown on a cleared screen, the stale temporaries of killed saves
+// removed, the built-in pictures. False, with the no-mouse message
 // printed, when there is no mouse.
 bool startMachine(Program& program, platform::Platform& io);
 
