@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when an `#include "..."` under src/ or app/ points to a higher level, or
 # to a folder of the same level, by the level table in src/README.md; when a
-# folder under src/ has no row in that table; and when a file outside
+# folder under src/ has no row in that table; when a file of a folder includes
+# the header of its folder's loop (the list in that README), which calls the
+# folder's parts and is never called back by them; and when a file outside
 # src/platform/ includes SDL or an operating-system header.
 #
 #   scripts/check-levels.sh [ROOT]    check the tree at ROOT (default: this one)
@@ -27,6 +29,7 @@ import tempfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 ROW = re.compile(r'^\|\s*(\d+)\s*\|[^|]*\|\s*`([^`]+)/`\s*\|')
+LOOP = re.compile(r'^- loop `([^`]+\.h)`')
 SOURCE_SUFFIXES = ('.cpp', '.h')
 
 # What a file outside platform/ may include in angle brackets: the C++
@@ -47,6 +50,12 @@ def read_table(root):
             if m:
                 levels[m.group(2)] = int(m.group(1))
     return levels
+
+
+def read_loops(root):
+    """The loops' headers (relative to src/) that src/README.md lists."""
+    with open(os.path.join(root, 'src', 'README.md'), encoding='utf-8') as f:
+        return {m.group(1) for m in map(LOOP.match, f) if m}
 
 
 def folder_of(path, levels):
@@ -91,6 +100,10 @@ def check(root):
                 faults.append(f'src/{name}/: no row in the level table of src/README.md')
     if 'app' not in levels:
         faults.append('app/: no row in the level table of src/README.md')
+    loops = read_loops(root)
+    for loop in sorted(loops):
+        if not os.path.isfile(os.path.join(src_root, loop)):
+            faults.append(f'src/README.md: the loop "{loop}" is not a header under src/')
 
     files = []
     for top in ('src', 'app'):
@@ -123,6 +136,10 @@ def check(root):
                 if not may_include(here, there, levels):
                     faults.append(f'{where}: "{header}" is {there}/ (level {levels[there]}), '
                                   f'above or beside {here}/ (level {levels[here]})')
+                elif header in loops and here == there and \
+                        os.path.splitext(rel)[0] != os.path.splitext('src/' + header)[0]:
+                    faults.append(f'{where}: "{header}" is the loop of {there}/, which its '
+                                  f'parts never call back')
     return faults
 
 
@@ -151,6 +168,9 @@ def self_test(root):
         ('an OS header outside platform', 'app/planted.cpp', '#include <string>\n#include <unistd.h>\n',
          'app/planted.cpp:2'),
         ('a folder with no row', 'src/gadgets/planted.cpp', '#include "screen/surface.h"\n', 'src/gadgets/'),
+        ('a level above calls the loop', 'src/shell/planted.cpp', '#include "editor/pixel_editor.h"\n', None),
+        ('a part calls its loop back', 'src/editor/planted.cpp', '#include "editor/pixel_editor.h"\n',
+         'src/editor/planted.cpp:1'),
     ]
     failed = 0
     for name, rel, text, expected in cases:
