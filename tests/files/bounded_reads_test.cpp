@@ -239,35 +239,44 @@ TEST(BoundedReads, AHugePcxPaintsThePictureUnderTheLimit) {
   expectBounded(outcome, "PCX");
 }
 
-TEST(BoundedReads, AConfigurationFileOverAMegabyteIsNotRecognised) {
+TEST(BoundedReads, AConfigurationFileIsReadWholeUpToAMegabyteAndNotRecognisedBeyond) {
+  // Blanks before a field are skipped, so a line put at the end of a file
+  // of blanks is recognised only when the file was read to its end.
   struct Case {
     const char* name;
     std::uint64_t size;
+    bool lineAtEnd;  // else the line starts the file
     bool recognised;
   };
   const Case cases[] = {
-      {"a line with 8 KB of blanks after it", 8192, true},
-      {"one megabyte", std::uint64_t{1} << 20, true},
-      {"one byte more", (std::uint64_t{1} << 20) + 1, false},
-      {"2 GiB", hugeBytes, false},
+      {"a line with 8 KB of blanks after it", 8192, false, true},
+      {"a line after 8 KB of blanks", 8192, true, true},
+      {"one megabyte, the line at its end", std::uint64_t{1} << 20, true, true},
+      {"one byte more, the line at its start", (std::uint64_t{1} << 20) + 1, false, false},
+      {"2 GiB, the line at its start", hugeBytes, false, false},
   };
   for (const Case& c : cases) {
     const Bounded outcome = inLimitedChild([&]() -> std::string {
       ZorbitSession z;
       Bytes ini(customIni.begin(), customIni.end());
       const std::string path = z.directory() + "/ZORBIT.INI";
-      writeSparse(path, ini, c.size);
-      // Blanks rather than zeros, as a text editor would leave them.
       if (c.size <= (std::uint64_t{1} << 21)) {
+        // Blanks rather than zeros, as a text editor would leave them.
         Bytes filled(c.size, ' ');
-        std::copy(ini.begin(), ini.end(), filled.begin());
+        std::copy(ini.begin(), ini.end(), c.lineAtEnd ? filled.end() - ini.size() : filled.begin());
         z.writeFile("ZORBIT.INI", filled);
+      } else {
+        writeSparse(path, ini, c.size);
       }
       z.startPastInfoBoxes();
       const int width = z.program().sheet.frameWidth;
+      const int colour = z.program().settings.cursorColour;
       const Bytes after = z.readFile("ZORBIT.INI");
       if (c.recognised) {
-        if (width != 32) return "not recognised: frame width " + std::to_string(width);
+        if (width != 32 || colour != 9) {
+          return "fields lost: frame width " + std::to_string(width) + ", cursor colour " +
+                 std::to_string(colour);
+        }
         if (after.size() != c.size) return "the file was rewritten";
       } else {
         if (width != 20) return "recognised: frame width " + std::to_string(width);

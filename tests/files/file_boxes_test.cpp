@@ -2,16 +2,23 @@
 // failed save naming the file and the system's reason, a configured palette
 // name that is a path refused and said, and texts that fit their box.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "files/file_messages.h"
 #include "files/palette_file.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/refusing_directory.h"
 #include "support/screen_checks.h"
 #include "support/zorbit_session.h"
 
@@ -141,31 +148,139 @@ TEST(StartUpBoxes, APaletteNameThatIsAPathIsRefusedAndNamed) {
   }
 }
 
-// Save, the outline on the first cell, the name hero, Yes to overwriting.
-const std::string saveHero =
-    mainMenu(4) + "\nkey Enter\nkey Enter\ntype hero\nkey Enter\n" + clickItem(1, 24, 60);
+// Save, the outline on the first cell, the name hero; then Yes to
+// overwriting when the question is asked.
+const std::string saveHero = mainMenu(4) + "\nkey Enter\nkey Enter\ntype hero\nkey Enter";
+const std::string yesToOverwrite = clickItem(1, 24, 60);
 
-TEST(SaveBoxes, SavingOverAReadOnlyFileNamesItAndLeavesItByteForByte) {
-  for (mode_t mode : {0444, 0400, 0555}) {
-    ZorbitSession z;
-    const Bytes old = spriteFileBytes(20, 20, 3);
-    z.writeFile("HERO.SPR", old);
-    const std::string path = z.directory() + "/HERO.SPR";
-    ::chmod(path.c_str(), mode);
-    z.startPastInfoBoxes();
-    z.run(saveHero);
-    // " Could not write HERO.spr ": 26 characters.
-    EXPECT_TRUE(bevelAt(z, 10, 10, 226, 42)) << std::oct << mode;
-    EXPECT_TRUE(textAt(z, " Could not write HERO.spr ", 15, 15, 1, 7)) << std::oct << mode;
-    EXPECT_TRUE(textAt(z, " read-only ", 15, 23, 1, 7)) << std::oct << mode;
-    EXPECT_TRUE(textAt(z, "       ok", 15, 31, 7, 1)) << std::oct << mode;
-    z.run("key Enter");
-    EXPECT_EQ(z.readFile("HERO.SPR"), old) << std::oct << mode;
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, mode);
-    ::chmod(path.c_str(), 0644);
+// A save of HERO.SPR that the system refuses, and the reason the box must
+// give for it.
+struct RefusedSave {
+  std::string name;
+  // The directory is a small file system of its own (mounted in a mount
+  // namespace of the child the case runs in).
+  bool ownFileSystem;
+  // Makes saving HERO.SPR in dir fail, keeping in held what must last the
+  // save; "skip: why" when that cannot be made here.
+  std::function<std::string(const std::string& dir, std::shared_ptr<void>& held)> prepare;
+  bool overwriteAsked;
+  const char* reason;
+};
+
+std::vector<std::string> entriesOf(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    out.push_back(e.path().filename().string());
   }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// One case, run in a child process: "ok" when the box named the file and
+// the reason and the directory was left as it was.
+std::string refusedSave(const RefusedSave& c) {
+  if (c.ownFileSystem && (::unshare(CLONE_NEWNS) != 0 ||
+                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
+    return "skip: no mount namespace";
+  }
+  ZorbitSession z;
+  const std::string dir = z.directory();
+  std::shared_ptr<void> held;
+  if (c.ownFileSystem) {
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) return "skip: no tmpfs";
+    held = std::shared_ptr<void>(nullptr, [dir](void*) { ::umount2(dir.c_str(), MNT_DETACH); });
+  }
+  const Bytes old = spriteFileBytes(20, 20, 3);
+  z.writeFile("ZORBIT.INI", text("\"zorbit 2.0\",\"DEFAULT.PAL\",20,20,14\r\n"));
+  z.writeFile("DEFAULT.PAL", paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3})));
+  z.writeFile("HERO.SPR", old);
+  const std::string made = c.prepare(dir, held);
+  if (!made.empty()) return made;
+  const std::string path = dir + "/HERO.SPR";
+  const bool wasFile = std::filesystem::is_regular_file(path);
+  const mode_t mode = modeOf(path);
+  const std::vector<std::string> before = entriesOf(dir);
+
+  z.startPastInfoBoxes();
+  z.run(saveHero);
+  std::string problems;
+  if (textAt(z, " Overwrite existing file ?   ", 29, 65, 1, 7) != c.overwriteAsked) {
+    problems += c.overwriteAsked ? " no overwrite question" : " an overwrite question";
+  }
+  if (c.overwriteAsked) z.run(yesToOverwrite);
+  // " Could not write HERO.spr ": 26 characters, the longest row.
+  if (!bevelAt(z, 10, 10, 226, 42)) problems += " no box of three rows";
+  if (!textAt(z, " Could not write HERO.spr ", 15, 15, 1, 7)) problems += " not named";
+  if (!textAt(z, std::string(" ") + c.reason + " ", 15, 23, 1, 7)) {
+    problems += std::string(" not said: ") + c.reason;
+  }
+  if (!textAt(z, "       ok", 15, 31, 7, 1)) problems += " no ok";
+  z.run("key Enter");
+  if (z.ended()) problems += " the program ended";
+  if (wasFile && z.readFile("HERO.SPR") != old) problems += " HERO.SPR changed";
+  if (modeOf(path) != mode) problems += " its permissions changed";
+  if (entriesOf(dir) != before) problems += " the directory's files changed";
+  held.reset();
+  return problems.empty() ? "ok" : problems;
+}
+
+std::string refusedSaveProblems(const RefusedSave& c) {
+  return runInChild([&] { return refusedSave(c); }).said;
+}
+
+TEST(SaveBoxes, AFailedSaveNamesTheFileAndTheSystemsReasonAndLeavesItAsItWas) {
+  auto chmodTo = [](mode_t mode) {
+    return [mode](const std::string& dir, std::shared_ptr<void>&) {
+      ::chmod((dir + "/HERO.SPR").c_str(), mode);
+      return std::string();
+    };
+  };
+  const RefusedSave cases[] = {
+      {"a read-only file, mode 444", false, chmodTo(0444), true, "read-only"},
+      {"a read-only file, mode 400", false, chmodTo(0400), true, "read-only"},
+      {"a read-only file, mode 555", false, chmodTo(0555), true, "read-only"},
+      {"a directory under the name", false,
+       [](const std::string& dir, std::shared_ptr<void>&) {
+         // Spelt as the save spells a new file: a listing of files does not
+         // hold a directory, so no other spelling of it is found.
+         std::filesystem::remove(dir + "/HERO.SPR");
+         std::filesystem::create_directory(dir + "/HERO.spr");
+         return std::string();
+       },
+       false, "not a file"},
+      {"a directory that refuses new files", false,
+       [](const std::string& dir, std::shared_ptr<void>& held) {
+         auto refusing = std::make_shared<RefusingDirectory>(dir);
+         if (!refusing->refuses()) return "skip: " + refusing->how();
+         held = refusing;
+         return std::string();
+       },
+       true, "permission denied"},
+      {"a full disk", true,
+       [](const std::string& dir, std::shared_ptr<void>&) {
+         std::ofstream filler(dir + "/FILLER", std::ios::binary);
+         const std::string block(4096, 'f');
+         for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+         return std::string();
+       },
+       true, "disk full"},
+  };
+  std::string skipped;
+  for (const RefusedSave& c : cases) {
+    const std::string answer = refusedSaveProblems(c);
+    if (answer.rfind("skip:", 0) == 0) {
+      skipped += " " + c.name + " (" + answer + ")";
+      continue;
+    }
+    EXPECT_EQ(answer, "ok") << c.name;
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "could not make:" << skipped;
 }
 
 TEST(SaveBoxes, TheFailureBoxFitsTheScreenForAnyName) {
