@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -37,6 +38,27 @@ constexpr bool canLimitAddressSpace = false;
 constexpr bool canLimitAddressSpace = true;
 #endif
 constexpr long peakKilobytesAllowed = 1L << 20;  // half of what reading a 2 GiB file takes
+// What a reader may add to the process's peak resident size, whatever the
+// file: a session with its screen, and the reader's buffers.
+constexpr long readerKilobytesAllowed = 16L << 10;
+
+// A field of /proc/self/status in kilobytes ("VmHWM", "VmRSS"), or -1.
+long statusKilobytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// Starts counting the peak resident size again from the present size.
+bool resetPeakResidentSize() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
 
 // Writes head at the start of the file and tail at its end, with a hole of
 // zeros between them up to size bytes in all.
@@ -204,8 +226,17 @@ TEST(BoundedReads, EveryReaderTakesA2GiBFileUnder256MBAsItsSmallTwin) {
     ASSERT_GT(small.size(), 64000u) << r.name;
     const Bounded outcome = inLimitedChild([&] {
       double seconds = 0;
+      const bool counted = resetPeakResidentSize();
+      const long before = statusKilobytes("VmRSS");
       const std::string huge = readerState(r, true, &seconds);
-      std::cout << r.name << ": 2 GiB file read in " << seconds << " s\n";
+      const long added = statusKilobytes("VmHWM") - before;
+      std::cout << r.name << ": 2 GiB file read in " << seconds << " s, the session and the reader"
+                << " added " << added << " KB to the peak resident size\n";
+      // The sanitizer's own bookkeeping (shadow memory, freed blocks held
+      // back) grows with every allocation; the peak above counts for it.
+      if (canLimitAddressSpace && counted && before > 0 && added > readerKilobytesAllowed) {
+        return "the session and the reader added " + std::to_string(added) + " KB";
+      }
       if (huge == small) return std::string();
       if (huge.size() < 64000) return huge;
       return std::string("the 2 GiB file shows something else than the small one");
