@@ -268,6 +268,9 @@ TEST_F(ConvertInputs, DashIsTheStandardInputAndOutput) {
   ASSERT_EQ(
       convert({"export", "@SHEET.SPR", "--palette", "@COLOURS.PAL", "-o", "@file.png"}).status, 0);
   const Bytes png = readFile("file.png");
+  ASSERT_EQ(convert({"gif", "@SHEET.SPR", "--palette", "@COLOURS.PAL", "-o", "@file.gif"}).status,
+            0);
+  const Bytes gif = readFile("file.gif");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -290,6 +293,20 @@ TEST_F(ConvertInputs, DashIsTheStandardInputAndOutput) {
        false,
        0,
        png,
+       ""},
+      {"gif to a pipe",
+       {"gif", "@SHEET.SPR", "--palette", "@COLOURS.PAL", "-o", "-"},
+       {},
+       false,
+       0,
+       gif,
+       ""},
+      {"our palette to a pipe",
+       {"palette", "@COLOURS.PAL", "-", "--to", "zorbit"},
+       {},
+       false,
+       0,
+       paletteFileBytes(testPalette()),
        ""},
       {"export to a terminal",
        {"export", "@SHEET.SPR", "--palette", "@COLOURS.PAL", "-o", "-"},
