@@ -136,7 +136,7 @@ rm -f "$dir"/P*.PAL
 kill "$ZORBIT_PID" 2>/dev/null && wait "$ZORBIT_PID" 2>/dev/null
 (cd "$dir" && exec "$build/bench/blink_driver" 4 "$seconds") >"$dir/.blink" 2>&1 &
 ZORBIT_PID=$!
-WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorbit$' | head -n 1)
+WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1)
 sleep 1
 key Return
 key Return

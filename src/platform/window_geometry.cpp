@@ -32,13 +32,6 @@ int roundScaled(int value, int from, int to) {
   return static_cast<int>(floorDiv(2 * static_cast<std::int64_t>(value) * to + from, 2 * from));
 }
 
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w) {
-  const std::uint32_t v = static_cast<std::uint32_t>(256 - w), u = static_cast<std::uint32_t>(w);
-  std::uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * u) >> 8) & 0xFF00FFu;
-  std::uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * u) >> 8) & 0x00FF00u;
-  return 0xFF000000u | rb | g;
-}
-
 }  // namespace
 
 Viewport Viewport::fit(int areaWidth, int areaHeight) {
@@ -108,8 +101,8 @@ void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,
     std::uint32_t* dst = &hrows[static_cast<std::size_t>(y) * width];
     for (std::size_t x = 0; x < width; ++x) {
       const ScaleTap& t = columns[x];
-      dst[x] =
-          t.nextWeight == 0 ? src[t.source] : blend(src[t.source], src[t.source + 1], t.nextWeight);
+      dst[x] = t.nextWeight == 0 ? src[t.source]
+                                 : blendPixels(src[t.source], src[t.source + 1], t.nextWeight);
     }
   }
   // Then each output row from one scaled row, or two blended.
@@ -121,7 +114,7 @@ void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,
       std::memcpy(dst, a, width * sizeof(std::uint32_t));
     } else {
       const std::uint32_t* b = a + width;
-      for (std::size_t x = 0; x < width; ++x) dst[x] = blend(a[x], b[x], t.nextWeight);
+      for (std::size_t x = 0; x < width; ++x) dst[x] = blendPixels(a[x], b[x], t.nextWeight);
     }
   }
 }

@@ -69,6 +69,14 @@ struct ScaleTap {
   int nextWeight = 0;
 };
 std::vector<ScaleTap> sharpScaleTaps(int sourceSize, int outputSize);
+// a and b mixed, b weighing w / 256 (0..256), each channel rounded down; the
+// result is opaque.
+inline std::uint32_t blendPixels(std::uint32_t a, std::uint32_t b, int w) {
+  const std::uint32_t v = static_cast<std::uint32_t>(256 - w), u = static_cast<std::uint32_t>(w);
+  const std::uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * u) >> 8) & 0xFF00FFu;
+  const std::uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * u) >> 8) & 0x00FF00u;
+  return 0xFF000000u | rb | g;
+}
 // Scales a picture of 0xAARRGGBB pixels with the taps of each axis; rows of
 // out are outPitch pixels apart. hrows is scratch space, reused between calls.
 void scaleSharp(const std::uint32_t* in, int inWidth, int inHeight,

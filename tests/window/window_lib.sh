@@ -1,5 +1,6 @@
 # Shared steps of the real-window tests: an X server of our own, the editor
-# started in an empty directory, and xdotool driving it.
+# started in an empty directory, and xdotool driving it. XVFB_SCREEN, when
+# set, is the X screen's size (default 1280x1024x24).
 #
 # Callers set ZORBIT and REPLAY (the two programs) and source this file.
 
@@ -19,7 +20,7 @@ start_x() {
   command -v xdotool >/dev/null || skip "xdotool is not installed"
   for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 1 50); do

@@ -124,6 +124,16 @@ bool hasGraphicsDevice() {
 #endif
 }
 
+// Whether the painter's 0xAARRGGBB words can go straight into the window's
+// memory: four bytes a pixel, red, green and blue where the words have them
+// (the alpha byte is either ignored or kept opaque).
+bool takesOurPixels(const SDL_Surface* target) {
+  if (target == nullptr || target->format == nullptr) return false;
+  const SDL_PixelFormat& f = *target->format;
+  return f.BytesPerPixel == 4 && f.Rmask == 0x00FF0000u && f.Gmask == 0x0000FF00u &&
+         f.Bmask == 0x000000FFu && (f.Amask == 0 || f.Amask == 0xFF000000u);
+}
+
 // Whether the renderer just made draws with GL that runs on the processor
 // (a machine without a graphics card, or a virtual display).
 bool rendersOnTheProcessor() {
@@ -191,22 +201,32 @@ bool SdlPlatform::openWindow() {
     renderer_ = nullptr;
   }
   scaleOnProcessor_ = false;
+  onWindowSurface_ = false;
   if (renderer_ == nullptr) {
+    // The window's own memory (shared with the X server where it can be),
+    // never a texture drawn with GL on the processor.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    scaleOnProcessor_ = renderer_ != nullptr;
+    scaleOnProcessor_ = true;
+    onWindowSurface_ = takesOurPixels(SDL_GetWindowSurface(window_));
+    // SDL's own blitter converts for a window of another pixel format.
+    if (!onWindowSurface_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (renderer_ == nullptr) {
+  if (renderer_ == nullptr && !onWindowSurface_) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
   }
-  SDL_RendererInfo info;
-  canUseTarget_ =
-      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-  if (!prepareTextures()) {
-    closeWindow();
-    return false;
+  if (onWindowSurface_) {
+    canUseTarget_ = false;
+    updateLayout();
+  } else {
+    SDL_RendererInfo info;
+    canUseTarget_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    if (!prepareTextures()) {
+      closeWindow();
+      return false;
+    }
   }
   SDL_StartTextInput();
   displayFd_ = displayConnection(window_);
@@ -225,6 +245,7 @@ void SdlPlatform::closeWindow() {
   renderer_ = nullptr;
   window_ = nullptr;
   displayFd_ = -1;
+  onWindowSurface_ = false;
 }
 
 bool SdlPlatform::prepareTextures() {
@@ -240,9 +261,17 @@ bool SdlPlatform::prepareTextures() {
 }
 
 void SdlPlatform::updateLayout() {
-  if (window_ == nullptr || renderer_ == nullptr) return;
+  if (window_ == nullptr || (renderer_ == nullptr && !onWindowSurface_)) return;
   SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
-  if (SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_) != 0) {
+  outputWidth_ = windowWidth_;
+  outputHeight_ = windowHeight_;
+  if (onWindowSurface_) {
+    // A changed size makes SDL give the window new memory of the new size.
+    if (SDL_Surface* target = SDL_GetWindowSurface(window_)) {
+      outputWidth_ = target->w;
+      outputHeight_ = target->h;
+    }
+  } else if (SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_) != 0) {
     outputWidth_ = windowWidth_;
     outputHeight_ = windowHeight_;
   }
@@ -259,11 +288,11 @@ void SdlPlatform::updateLayout() {
   forcePump_ = true;
 
   if (scaleOnProcessor_) {
+    painter_.setSize(outputView_.width, outputView_.height);
+    if (onWindowSurface_) return;
     if (direct_ != nullptr) SDL_DestroyTexture(direct_);
     direct_ = makeTexture(renderer_, SDL_TEXTUREACCESS_STREAMING, outputView_.width,
                           outputView_.height, false);
-    columnTaps_ = sharpScaleTaps(screenWidth, outputView_.width);
-    rowTaps_ = sharpScaleTaps(screenHeight, outputView_.height);
     return;
   }
   if (!canUseTarget_) return;
@@ -331,7 +360,7 @@ void SdlPlatform::waitRefresh() {
 }
 
 bool SdlPlatform::presentIfDue() {
-  if (renderer_ == nullptr || surface_ == nullptr) return false;
+  if ((renderer_ == nullptr && !onWindowSurface_) || surface_ == nullptr) return false;
   int halfX = 0;
   int y = 0;
   driverPosition(&halfX, &y);
@@ -361,7 +390,7 @@ void SdlPlatform::present() {
   const bool visible = pointerVisible();
   const int pointerX = halfX / 2;
 
-  if (scaleOnProcessor_ && direct_ != nullptr) {
+  if (onWindowSurface_ || (scaleOnProcessor_ && direct_ != nullptr)) {
     presentOnProcessor(visible, pointerX, y);
   } else {
     presentWithTextures(visible, pointerX, y);
@@ -406,16 +435,45 @@ void SdlPlatform::presentWithTextures(bool visible, int pointerX, int y) {
 }
 
 void SdlPlatform::presentOnProcessor(bool visible, int pointerX, int y) {
-  composed_.resize(screenBytes);
-  pixels_.convert(surface_, composed_.data(), screenBytes);
-  if (visible) {
-    drawPointerArrow(composed_.data(), screenWidth, screenHeight, screenWidth, pointerX, y);
+  std::optional<FramePainter::Arrow> arrow;
+  if (visible) arrow = FramePainter::Arrow{pointerX, y};
+  SDL_Rect destination = {outputView_.left, outputView_.top, outputView_.width, outputView_.height};
+  if (onWindowSurface_) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target == nullptr) return;
+    if (target->w != outputWidth_ || target->h != outputHeight_) {
+      updateLayout();
+      destination = {outputView_.left, outputView_.top, outputView_.width, outputView_.height};
+    }
+    // New memory after a change of size holds nothing yet; an exposed
+    // window may have lost its bars.
+    const bool whole = mustRedraw_;
+    if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    // The window's memory keeps the last frame: only the rows that show
+    // changed source rows need painting and sending to the display.
+    int first = 0, last = screenHeight - 1;
+    if (!whole && !coloursChanged_) changedRows(visible, pointerX, y, &first, &last);
+    if (first > last) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    auto* row = static_cast<std::uint8_t*>(target->pixels) +
+                static_cast<std::ptrdiff_t>(destination.y) * target->pitch;
+    const FramePainter::Rows rows = painter_.paint(
+        surface_, pixels_, arrow, reinterpret_cast<std::uint32_t*>(row) + destination.x,
+        target->pitch / 4, first, last);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (whole) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (rows.count > 0) {
+      const SDL_Rect changed = {destination.x, destination.y + rows.first, destination.w,
+                                rows.count};
+      SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
+    return;
   }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(direct_, nullptr, &pixels, &pitch) != 0) return;
-  scaleSharp(composed_.data(), screenWidth, screenHeight, columnTaps_, rowTaps_,
-             static_cast<std::uint32_t*>(pixels), pitch / 4, scaledRows_);
+  painter_.paint(surface_, pixels_, arrow, static_cast<std::uint32_t*>(pixels), pitch / 4);
   SDL_UnlockTexture(direct_);
   // The window keeps what was drawn; the bars need painting only after a
   // change of size or an exposure.
@@ -423,9 +481,28 @@ void SdlPlatform::presentOnProcessor(bool visible, int pointerX, int y) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
   }
-  SDL_Rect destination = {outputView_.left, outputView_.top, outputView_.width, outputView_.height};
   SDL_RenderCopy(renderer_, direct_, nullptr, &destination);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::changedRows(bool visible, int pointerX, int y, int* first, int* last) const {
+  *first = screenHeight;
+  *last = -1;
+  auto include = [&](int from, int to) {
+    *first = std::min(*first, std::max(from, 0));
+    *last = std::max(*last, std::min(to, screenHeight - 1));
+  };
+  for (int row = 0; row < screenHeight; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * screenWidth;
+    if (std::memcmp(presented_.data() + at, surface_ + at, screenWidth) != 0) include(row, row);
+  }
+  const bool moved = visible != presentedPointerVisible_ ||
+                     (visible && (pointerX != presentedPointerX_ || y != presentedPointerY_));
+  if (!moved) return;
+  if (presentedPointerVisible_) {
+    include(presentedPointerY_, presentedPointerY_ + arrowHeight - 1);
+  }
+  if (visible) include(y, y + arrowHeight - 1);
 }
 
 void SdlPlatform::saveScreenshot() {

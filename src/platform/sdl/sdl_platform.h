@@ -6,18 +6,21 @@
 // coordinates, buttons, the keyboard), and nothing above this backend sees an
 // SDL type. The picture is presented from the program's surface bytes, the
 // colour table and the pointer whenever one of them changed, at most once per
-// display refresh: indices become colours in a 320 x 200 texture, the pointer
-// arrow is composed over it there, the texture is enlarged by whole numbers
-// without smoothing into an intermediate texture, and only the last step to
-// the 4:3 rectangle in the window may smooth. A poll that finds nothing to do
-// waits a few milliseconds for the next event, so that the program's polling
-// loops cost next to nothing.
+// display refresh. With a graphics card indices become colours in a
+// 320 x 200 texture, the pointer arrow is composed over it there, the texture
+// is enlarged by whole numbers without smoothing into an intermediate
+// texture, and only the last step to the 4:3 rectangle in the window may
+// smooth; without one the same picture is painted on the processor in one
+// pass straight into the window's memory (frame_painter.h). A poll that
+// finds nothing new several times in a row sleeps until an event or the
+// next moment the program named, so that its polling loops cost next to
+// nothing.
 //
 // The pieces that need no window live apart and are tested without one: the
 // rectangle and its mapping and the sharp scaling (window_geometry.h), the
-// keyboard buffer and repeat (keyboard_buffer.h), the arrow
-// (pointer_arrow.h), the colour lookup (colour_lookup.h) and the key table
-// (sdl_keys.h).
+// one-pass painter (frame_painter.h), the keyboard buffer and repeat
+// (keyboard_buffer.h), the arrow (pointer_arrow.h), the colour lookup
+// (colour_lookup.h) and the key table (sdl_keys.h).
 #pragma once
 
 #include <SDL.h>
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "platform/colour_lookup.h"
+#include "platform/frame_painter.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/platform.h"
 #include "platform/window_geometry.h"
@@ -152,6 +156,9 @@ class SdlPlatform final : public Platform {
   // The two ways of showing the picture with the pointer at (pointerX, y).
   void presentWithTextures(bool visible, int pointerX, int y);
   void presentOnProcessor(bool visible, int pointerX, int y);
+  // The surface rows that differ from the last present's, with those of the
+  // arrow where it was and where it is now; first > last when none does.
+  void changedRows(bool visible, int pointerX, int y, int* first, int* last) const;
   // The real pointer is at this window point (from a motion or button event).
   void pointerAt(int windowX, int windowY);
   // SDL clamps the pointer to the window and reports nothing once it has
@@ -176,13 +183,14 @@ class SdlPlatform final : public Platform {
   SDL_Texture* picture_ = nullptr;   // 320 x 200, colours of the surface plus the pointer
   SDL_Texture* enlarged_ = nullptr;  // whole-number multiple, render target
   bool canUseTarget_ = false;
-  // Without a graphics card the picture is scaled on the processor straight
-  // into a texture of the destination's size, copied 1:1 to the window.
+  // Without a graphics card the picture is painted on the processor in one
+  // pass straight into the window's memory (onWindowSurface_, no renderer),
+  // or, for a window of another pixel format, into a texture of the
+  // destination's size that SDL's software renderer copies 1:1.
   bool scaleOnProcessor_ = false;
+  bool onWindowSurface_ = false;
   SDL_Texture* direct_ = nullptr;
-  std::vector<std::uint32_t> composed_;  // 320 x 200 with the pointer
-  std::vector<ScaleTap> columnTaps_, rowTaps_;
-  std::vector<std::uint32_t> scaledRows_;
+  FramePainter painter_;
   IntegerScale enlargedScale_;
   int windowWidth_ = 0;
   int windowHeight_ = 0;
