@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting and that every include points
-# down a level, builds Zorbit with its tests, and runs every test:
-# the suite as built for use, the same suite built with AddressSanitizer and
-# UBSan (build-sanitize/), and a short run of every fuzzer (fuzz/run_short.sh).
+# Installs what is missing (the test tools too), checks the formatting and
+# that every include points down a level, builds Zorbit with its tests, and
+# runs every test: the suite as built for use, the same suite built with
+# AddressSanitizer and UBSan (build-sanitize/), and a short run of every
+# fuzzer (fuzz/run_short.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" test
 "$here/scripts/check-format.sh"
 "$here/scripts/check-levels.sh"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# zorbit.sh may have configured build/ without the tests: they are asked for.
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 cmake --build "$here/build" -j"$(nproc)"
 ctest --test-dir "$here/build" --output-on-failure -j"$(nproc)"
 

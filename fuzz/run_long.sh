@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 cxx="$(find_clang)"
 if [ -z "$cxx" ]; then
-  echo "no clang++ that can build libFuzzer targets: run scripts/install-deps.sh" >&2
+  echo "no clang++ that can build libFuzzer targets: run scripts/install-deps.sh test" >&2
   exit 1
 fi
 build_fuzzers "$cxx"

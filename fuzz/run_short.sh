@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cxx="$(find_clang)"
 if [ -z "$cxx" ]; then
   echo "SKIPPED the fuzz run: no clang++ that can build libFuzzer targets" \
-    "(scripts/install-deps.sh installs clang and libclang-rt-14-dev)"
+    "(scripts/install-deps.sh test installs clang and libclang-rt-14-dev)"
   exit 0
 fi
 echo "Building the fuzzers with $cxx in $build"

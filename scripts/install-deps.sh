@@ -1,23 +1,50 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whichever of the packages Zorbit needs to build,
-# run and test are missing on this Debian machine; installs nothing else.
+# Installs, with apt-get, whichever of the packages Zorbit needs are missing
+# on this Debian machine; installs nothing else.
+#
+#   scripts/install-deps.sh         what building and running the editor and
+#                                   the converter need (zorbit.sh)
+#   scripts/install-deps.sh test    that, and what the tests, benchmarks and
+#                                   fuzzers need as well (run-tests.sh)
 set -euo pipefail
 
-packages=(
+# The compiler, the build tools and the three libraries the programs link.
+build_packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libpng-dev
-  libgif-dev
+  libsdl2-dev libpng-dev libgif-dev
+)
+test_packages=(
+  # The test and benchmark frameworks.
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils libxtst-dev
+  # The real window under an X server of its own, driven from outside:
+  # xdotool, xprop (x11-utils), the XTEST library of the benchmarks' input
+  # client, and a window manager for what only one does (the close button).
+  xvfb xdotool x11-utils libxtst-dev openbox
+  # Pictures read and written by other tools, as the converter's tests do,
+  # and GNU time for the benchmarks' peak memory.
   python3 python3-pil imagemagick time
+  # The fuzzers (clang with libFuzzer) and the formatting check.
   clang-14 libclang-rt-14-dev clang-format-14
+  # The browser page: its build and the browser its test drives.
+  emscripten chromium
 )
 
+case "${1:-build}" in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/install-deps.sh [build|test]" >&2
+    exit 2
+    ;;
+esac
+
+# One query for all of them: the check costs a few milliseconds when
+# everything is there, which is every start of zorbit.sh but the first.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ { print $1 }' | sed 's/:.*//') || true
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
