@@ -55,6 +55,7 @@ while read -r signal change screen existing expected; do
   if [ "$change" = yes ]; then
     click 10 10           # cell 0: the edit menu
     click 40 66           # "Flip x"
+    wait_title '^\*Zorbit'  # the change is taken: unsaved
   fi
   [ "$screen" = menu ] && key Escape   # the main menu over cell 0
   kill -"$signal" "$ZORBIT_PID"

@@ -184,6 +184,17 @@ close_window() {
 
 window_title() { xdotool getwindowname "$WINDOW"; }
 
+# Waits up to 10 s for the window title to match the extended regular
+# expression $1: under load the editor may still be working through the
+# inputs sent before, and the title tells when it has taken them.
+wait_title() {
+  for _ in $(seq 1 100); do
+    window_title | grep -Eq "$1" && return 0
+    sleep 0.1
+  done
+  fail "the title stayed \"$(window_title)\", not /$1/"
+}
+
 # Writes a sprite file of 20 x 20 frames $2, each pixel different: $1 is
 # the file.
 write_sheet() {
