@@ -1,0 +1,190 @@
+// The page around the editor: its files kept in the browser's storage
+// (IndexedDB) as the program's current directory, the list of those files
+// with a download link and a delete button each, "Open files" and dropping
+// files on the page to copy them in, the full-screen button, the sheet named
+// in the address (?sheet=NAME), and the browser's question on leaving with
+// unsaved changes. Loaded before zorbit.js, which it configures through
+// Module.
+'use strict';
+
+var Module = (function() {
+  var directory = '/zorbit';
+  var accepted = /\.(spr|pal|pcx|ini)$/i;
+  var syncsInFlight = 0;
+  var persisting = false;
+  var persistAgain = false;
+  var unsaved = false;
+
+  function say(text) {
+    var log = document.getElementById('log');
+    log.textContent += text + '\n';
+  }
+
+  function storedNames() {
+    var FS = Module.FS;
+    return FS.readdir(directory).filter(function(name) {
+      if (name === '.' || name === '..' || name.charAt(0) === '.') return false;
+      return FS.isFile(FS.stat(directory + '/' + name).mode);
+    }).sort(function(a, b) { return a.toUpperCase() < b.toUpperCase() ? -1 : 1; });
+  }
+
+  function refreshList() {
+    var list = document.getElementById('files');
+    list.textContent = '';
+    storedNames().forEach(function(name) {
+      var path = directory + '/' + name;
+      var item = document.createElement('li');
+      var link = document.createElement('a');
+      link.textContent = name.toUpperCase();
+      link.href = '#';
+      link.title = 'Download ' + name;
+      link.addEventListener('click', function(e) {
+        e.preventDefault();
+        download(name);
+      });
+      var size = document.createElement('span');
+      size.className = 'size';
+      size.textContent = Module.FS.stat(path).size + ' B';
+      var remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = '\u00d7';
+      remove.title = 'Delete ' + name;
+      remove.addEventListener('click', function() {
+        if (!window.confirm('Delete ' + name.toUpperCase() + ' from this browser?')) return;
+        Module.FS.unlink(path);
+        persist();
+        refreshList();
+      });
+      item.append(link, size, remove);
+      list.append(item);
+    });
+  }
+
+  function download(name) {
+    var bytes = Module.FS.readFile(directory + '/' + name);
+    var url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = name.toUpperCase();
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+  }
+
+  // Writes the directory back to IndexedDB, one write-back at a time.
+  function persist() {
+    if (persisting) {
+      persistAgain = true;
+      return;
+    }
+    persisting = true;
+    Module.FS.syncfs(false, function() {
+      persisting = false;
+      if (persistAgain) {
+        persistAgain = false;
+        persist();
+      }
+    });
+  }
+
+  // Copies files the user chose or dropped into the directory: only the
+  // program's own kinds; a name the directory holds in another case replaces
+  // that file rather than making a second one.
+  function bringIn(fileList) {
+    var files = Array.prototype.slice.call(fileList);
+    var refused = files.filter(function(f) { return !accepted.test(f.name); });
+    if (refused.length) {
+      say('Not copied (only .SPR, .PAL, .PCX and .INI files): ' +
+          refused.map(function(f) { return f.name; }).join(', '));
+    }
+    var wanted = files.filter(function(f) { return accepted.test(f.name); });
+    return Promise.all(wanted.map(function(f) {
+      return f.arrayBuffer().then(function(buffer) {
+        var name = storedNames().find(function(n) {
+          return n.toUpperCase() === f.name.toUpperCase();
+        }) || f.name;
+        Module.FS.writeFile(directory + '/' + name, new Uint8Array(buffer));
+      });
+    })).then(function() {
+      if (wanted.length) {
+        persist();
+        refreshList();
+      }
+    });
+  }
+
+  function mountStorage() {
+    var FS = Module.FS;
+    var IDBFS = FS.filesystems.IDBFS;
+    FS.mkdir(directory);
+    FS.mount(IDBFS, {}, directory);
+    FS.chdir(directory);
+    // Every write-back, the program's own (a save flushes the file and the
+    // directory) as well as the page's, refreshes the list once done.
+    var syncfs = IDBFS.syncfs;
+    IDBFS.syncfs = function(mount, populate, done) {
+      ++syncsInFlight;
+      syncfs.call(IDBFS, mount, populate, function(err) {
+        --syncsInFlight;
+        if (err) say('The browser could not store the files: ' + err);
+        done(err);
+        refreshList();
+      });
+    };
+    Module.addRunDependency('stored files');
+    FS.syncfs(true, function(err) {
+      if (err) say('The stored files could not be read: ' + err);
+      Module.removeRunDependency('stored files');
+    });
+  }
+
+  function setUpPage() {
+    document.getElementById('fullscreen').addEventListener('click', function(e) {
+      e.currentTarget.blur();
+      if (Module.zorbit) Module.zorbit.toggleFullScreen();
+    });
+    var open = document.getElementById('open');
+    open.addEventListener('change', function() {
+      bringIn(open.files).then(function() { open.value = ''; });
+    });
+    document.addEventListener('dragover', function(e) {
+      e.preventDefault();
+      document.body.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', function() {
+      document.body.classList.remove('dropping');
+    });
+    document.addEventListener('drop', function(e) {
+      e.preventDefault();
+      document.body.classList.remove('dropping');
+      if (e.dataTransfer && e.dataTransfer.files) bringIn(e.dataTransfer.files);
+    });
+    window.addEventListener('beforeunload', function(e) {
+      if (unsaved || syncsInFlight > 0 || persisting) {
+        e.preventDefault();
+        e.returnValue = '';
+      }
+    });
+  }
+
+  setUpPage();
+  var sheet = new URLSearchParams(window.location.search).get('sheet');
+  return {
+    arguments: sheet ? [sheet] : [],
+    preRun: [mountStorage],
+    print: say,
+    printErr: function(text) { console.warn(text); },
+    zorbitPrint: say,
+    zorbitEnded: function() { say('Zorbit has ended. Reload the page to start it again.'); },
+    // The program tells whether the sheet has changes not yet saved.
+    zorbitUnsaved: function(flag) { unsaved = flag; },
+    // For the page's tests.
+    zorbitFiles: {
+      names: function() { return storedNames(); },
+      read: function(name) { return Module.FS.readFile(directory + '/' + name); },
+      bringIn: bringIn,
+      syncsInFlight: function() { return syncsInFlight + (persisting ? 1 : 0); },
+    },
+  };
+})();

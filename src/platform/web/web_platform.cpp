@@ -1,0 +1,369 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "platform/png_writer.h"
+#include "platform/pointer_arrow.h"
+#include "platform/web/dom_keys.h"
+#include "platform/web/stored_png.h"
+
+// The JavaScript half, web_library.js.
+extern "C" {
+// Shows the canvas; the surface stays readable for the page's test hook.
+void zorbit_web_enter(const std::uint8_t* surface);
+void zorbit_web_leave();
+// Copies up to max queued events into out; returns how many.
+int zorbit_web_take_events(platform::WebEvent* out, int max);
+// Draws 320 x 200 pixels, bytes R, G, B, A each, on the canvas.
+void zorbit_web_present(const std::uint32_t* pixels);
+// Sleeps until an event arrives or the time is up (Asyncify).
+void zorbit_web_wait(int milliseconds);
+// Sleeps until the browser's next animation frame (Asyncify).
+void zorbit_web_wait_frame();
+double zorbit_web_seconds_since_midnight();
+void zorbit_web_print(const char* text);
+void zorbit_web_toggle_full_screen();
+void zorbit_web_ended();
+}
+
+namespace platform {
+namespace {
+
+static_assert(sizeof(WebEvent) == 68, "web_library.js writes events of 68 bytes");
+
+// A poll that finds nothing to do sleeps this long at most: events wake it at
+// once, and the program's clock-driven loops (blinking, animation) move on.
+constexpr int idleWaitMs = 10;
+constexpr double refreshPeriodMs = 1000.0 / 60.0;
+
+// The canvas takes bytes R, G, B, A: a little-endian word 0xAABBGGRR.
+std::uint32_t canvasPixelOf6(int red6, int green6, int blue6) {
+  const std::uint32_t argb = opaquePixelOf6(red6, green6, blue6);
+  return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(std::string tail) : tail_(std::move(tail)) {
+  epochMs_ = emscripten_get_now();
+  for (int i = 0; i < 256; ++i) pixels_.setColour(i, canvasPixelOf6(0, 0, 0));
+}
+
+WebPlatform::~WebPlatform() { zorbit_web_ended(); }
+
+std::string WebPlatform::tailFromArgs(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  tail.erase(0, tail.find_first_not_of(' '));
+  if (tail.find_first_not_of(' ') == std::string::npos) tail.clear();
+  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return tail;
+}
+
+// ---------------------------------------------------------------------------
+// Display
+
+void WebPlatform::enterGraphics(const std::uint8_t* surface) {
+  surface_ = surface;
+  for (int i = 0; i < 256; ++i) setColour(i, 0, 0, 0);
+  presented_.fill(0);
+  mustRedraw_ = true;
+  zorbit_web_enter(surface);
+}
+
+void WebPlatform::leaveGraphics() {
+  surface_ = nullptr;
+  zorbit_web_leave();
+}
+
+void WebPlatform::setColour(int index, int red, int green, int blue) {
+  if (index < 0 || index > 255) return;
+  std::array<std::uint8_t, 3> c = {static_cast<std::uint8_t>(red & 63),
+                                   static_cast<std::uint8_t>(green & 63),
+                                   static_cast<std::uint8_t>(blue & 63)};
+  if (c == colours_[index]) return;
+  colours_[index] = c;
+  pixels_.setColour(index, canvasPixelOf6(c[0], c[1], c[2]));
+  coloursChanged_ = true;
+}
+
+void WebPlatform::waitRefresh() {
+  drainEvents();
+  keyboard_.addRepeats(static_cast<std::uint64_t>(nowMs()));
+  if (surface_ != nullptr && pictureChanged(true)) {
+    present();
+    presentedSlot_ = slotAt(nowMs());
+  }
+  zorbit_web_wait_frame();
+  drainEvents();
+  keyboard_.addRepeats(static_cast<std::uint64_t>(nowMs()));
+}
+
+double WebPlatform::nowMs() const { return emscripten_get_now() - epochMs_; }
+
+std::int64_t WebPlatform::slotAt(double ms) const {
+  return static_cast<std::int64_t>(std::floor(ms / refreshPeriodMs));
+}
+
+bool WebPlatform::pictureChanged(bool lookAtSurface) {
+  int halfX = 0;
+  int y = 0;
+  driverPosition(&halfX, &y);
+  const bool pointerMoved =
+      pointerVisible() != presentedPointerVisible_ ||
+      (pointerVisible() && (halfX / 2 != presentedPointerX_ || y != presentedPointerY_));
+  if (coloursChanged_ || mustRedraw_ || pointerMoved) return true;
+  // The surface bytes are compared once per refresh slot while the program
+  // is busy, and always before it sleeps.
+  const std::int64_t slot = slotAt(nowMs());
+  if (!lookAtSurface && slot == comparedSlot_) return false;
+  comparedSlot_ = slot;
+  return std::memcmp(presented_.data(), surface_, screenBytes) != 0;
+}
+
+bool WebPlatform::presentIfDue(bool lookAtSurface) {
+  if (surface_ == nullptr) return false;
+  const std::int64_t slot = slotAt(nowMs());
+  if (!pictureChanged(lookAtSurface)) return false;
+  if (slot == presentedSlot_) return true;
+  present();
+  presentedSlot_ = slot;
+  return false;
+}
+
+void WebPlatform::present() {
+  int halfX = 0;
+  int y = 0;
+  driverPosition(&halfX, &y);
+  const bool visible = pointerVisible();
+  const int pointerX = halfX / 2;
+  pixels_.convert(surface_, composed_.data(), screenBytes);
+  if (visible) {
+    drawPointerArrow(composed_.data(), screenWidth, screenHeight, screenWidth, pointerX, y);
+  }
+  zorbit_web_present(composed_.data());
+  std::memcpy(presented_.data(), surface_, screenBytes);
+  coloursChanged_ = false;
+  mustRedraw_ = false;
+  presentedPointerVisible_ = visible;
+  presentedPointerX_ = pointerX;
+  presentedPointerY_ = y;
+}
+
+void WebPlatform::saveScreenshot() {
+  if (surface_ == nullptr) return;
+  char name[16];
+  for (int n = 0; n < 1000; ++n) {
+    std::snprintf(name, sizeof name, "ZSHOT%03d.PNG", n);
+    if (files_.exists(name)) continue;
+    std::array<Rgb8, 256> palette;
+    for (int i = 0; i < 256; ++i) {
+      palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
+    }
+    std::vector<std::uint8_t> png =
+        encodeIndexedPngStored(surface_, screenWidth, screenHeight, palette);
+    // The program's own boxes belong to the program; the page can only say
+    // beside the canvas that a screenshot was not written.
+    if (png.empty() || !files_.write(name, png)) {
+      printLine(std::string("Zorbit: could not write ") + name);
+    }
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void WebPlatform::pump(bool mayWait) {
+  const bool hadEvents = drainEvents();
+  keyboard_.addRepeats(static_cast<std::uint64_t>(nowMs()));
+  presentIfDue(false);
+  if (!mayWait || hadEvents || keyboard_.size() > 0) return;
+
+  const bool changeWaiting = presentIfDue(true);
+  int waitMs = idleWaitMs;
+  if (changeWaiting) {
+    // A change waits for the next refresh slot: sleep no longer than that.
+    const double now = nowMs();
+    const double next = static_cast<double>(slotAt(now) + 1) * refreshPeriodMs;
+    waitMs = std::clamp(static_cast<int>(std::ceil(next - now)), 1, waitMs);
+  }
+  sleepForInput(waitMs);
+}
+
+void WebPlatform::sleepForInput(int milliseconds) {
+  zorbit_web_wait(milliseconds);
+  drainEvents();
+  keyboard_.addRepeats(static_cast<std::uint64_t>(nowMs()));
+}
+
+bool WebPlatform::drainEvents() {
+  constexpr int batch = 32;
+  std::array<WebEvent, batch> events;
+  bool any = false;
+  for (;;) {
+    const int n = zorbit_web_take_events(events.data(), batch);
+    for (int i = 0; i < n; ++i) handle(events[i]);
+    any = any || n > 0;
+    if (n < batch) break;
+  }
+  keyboard_.settleKeypad();
+  return any;
+}
+
+void WebPlatform::handle(const WebEvent& event) {
+  switch (event.type) {
+    case WebEvent::pointerMove:
+      pointerAt(event.x, event.y);
+      break;
+    case WebEvent::buttonDown:
+      pointerAt(event.x, event.y);
+      buttonsDown_ |= event.buttons;
+      buttonsLatched_ |= event.buttons;
+      break;
+    case WebEvent::buttonUp:
+      pointerAt(event.x, event.y);
+      buttonsDown_ &= ~event.buttons;
+      break;
+    case WebEvent::keyDown:
+      handleKeyDown(event);
+      break;
+    case WebEvent::keyUp:
+      keyboard_.keyUp(domKeyId(event.code));
+      break;
+    case WebEvent::resize:
+      view_ = Viewport{0, 0, std::max(1, event.x), std::max(1, event.y)};
+      mustRedraw_ = true;
+      break;
+    case WebEvent::focusLost:
+      // Key and button releases may go to another window now.
+      keyboard_.focusLost();
+      buttonsDown_ = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void WebPlatform::handleKeyDown(const WebEvent& event) {
+  // The browser's own repeats are ignored: the keyboard repeats on its own.
+  if ((event.flags & WebEvent::repeatFlag) != 0) return;
+  DomModifiers modifiers;
+  modifiers.ctrl = (event.flags & WebEvent::ctrlFlag) != 0;
+  modifiers.alt = (event.flags & WebEvent::altFlag) != 0;
+  modifiers.meta = (event.flags & WebEvent::metaFlag) != 0;
+  const std::string key(event.key, strnlen(event.key, sizeof event.key));
+  const KeyAction action =
+      keyboard_.keyDown(domKeyId(event.code), meaningOfDomKey(key, modifiers),
+                        isDomModifierKey(key), static_cast<std::uint64_t>(nowMs()));
+  switch (action) {
+    case KeyAction::toggleFullScreen:
+      zorbit_web_toggle_full_screen();
+      break;
+    case KeyAction::screenshot:
+      saveScreenshot();
+      break;
+    default: {
+      const std::string text(domKeyText(key, modifiers));
+      if (!text.empty()) keyboard_.text(text.c_str());
+      break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Mouse driver
+
+bool WebPlatform::mouseReset() {
+  cursorLevel_ = -1;
+  minHalfX_ = 0;
+  maxHalfX_ = driverCellsX - 1;
+  minY_ = 0;
+  maxY_ = driverCellsY - 1;
+  buttonsDown_ = 0;
+  buttonsLatched_ = 0;
+  // The pointer starts at the centre, as after a driver reset, and follows
+  // the real pointer from its first move.
+  constexpr int nowhere = std::numeric_limits<int>::min();
+  warp_ = Warp{nowhere, nowhere, driverCellsX / 2, driverCellsY / 2};
+  return true;
+}
+
+void WebPlatform::mouseShow() {
+  if (cursorLevel_ < 0) ++cursorLevel_;
+}
+
+void WebPlatform::mouseHide() { --cursorLevel_; }
+
+void WebPlatform::driverPosition(int* halfX, int* y) const {
+  if (warp_) {
+    *halfX = warp_->halfX;
+    *y = warp_->driverY;
+  } else {
+    *halfX = view_.halfXAt(pointerX_);
+    *y = view_.yAt(pointerY_);
+  }
+  *halfX = std::clamp(*halfX, minHalfX_, maxHalfX_);
+  *y = std::clamp(*y, minY_, maxY_);
+}
+
+void WebPlatform::pointerAt(int x, int y) {
+  if (warp_ && (warp_->x != x || warp_->y != y)) warp_.reset();
+  pointerX_ = x;
+  pointerY_ = y;
+}
+
+MouseReading WebPlatform::mouseRead() {
+  pump(true);
+  MouseReading reading;
+  driverPosition(&reading.halfX, &reading.y);
+  reading.buttons = buttonsDown_ | buttonsLatched_;
+  buttonsLatched_ = 0;
+  return reading;
+}
+
+void WebPlatform::mouseSetPosition(int halfX, int y) {
+  halfX = std::clamp(halfX, minHalfX_, maxHalfX_);
+  y = std::clamp(y, minY_, maxY_);
+  warp_ = Warp{pointerX_, pointerY_, halfX, y};
+}
+
+void WebPlatform::mouseRangeX(int minimum, int maximum) {
+  minHalfX_ = std::min(minimum, maximum);
+  maxHalfX_ = std::max(minimum, maximum);
+}
+
+void WebPlatform::mouseRangeY(int minimum, int maximum) {
+  minY_ = std::min(minimum, maximum);
+  maxY_ = std::max(minimum, maximum);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard, clock, the rest
+
+std::optional<Keystroke> WebPlatform::readKeystroke() {
+  pump(true);
+  return keyboard_.pop();
+}
+
+void WebPlatform::flushKeyboard() { keyboard_.clear(); }
+
+void WebPlatform::setKeyRepeat(int delayMilliseconds, int repeatsPerSecond) {
+  keyboard_.setRate(delayMilliseconds, repeatsPerSecond);
+}
+
+float WebPlatform::clock() { return static_cast<float>(zorbit_web_seconds_since_midnight()); }
+
+void WebPlatform::printLine(const std::string& text) { zorbit_web_print(text.c_str()); }
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+// The browser page's machine: a canvas that shows the surface, the page's
+// pointer and key events made to behave like the PC's mouse driver and
+// keyboard buffer, and the files of a directory kept in the browser's storage.
+//
+// The JavaScript half (web_library.js) queues the page's events and draws
+// the picture; this half drains the queue into the driver's state at every
+// input poll, exactly as the SDL window does with its events: the pointer's
+// place comes from the same Viewport mapping, the keys go through the same
+// Keyboard (15-keystroke buffer, 30 repeats a second after 250 ms), and the
+// picture with the same arrow composed over it is handed to the canvas,
+// whose page scales it 4:3 with sharp pixels.
+//
+// The program's loops poll without end; the browser can only show a picture
+// or deliver an event once the program gives control back. A poll that finds
+// nothing to do therefore sleeps through Asyncify until the next event or
+// the moment something falls due (a picture waiting for its refresh, a key
+// repeat, a few milliseconds at most), and the refresh wait sleeps until the
+// browser's next animation frame. A poll that has work to do never sleeps.
+//
+// The current directory is mounted from the browser's IndexedDB by the page
+// before the program starts; every save flushes the file and the directory,
+// which writes the directory back to IndexedDB.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/colour_lookup.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/platform.h"
+#include "platform/window_geometry.h"
+
+namespace platform {
+
+// One event of the page, as web_library.js hands it over (keep the two in
+// step).
+struct WebEvent {
+  enum Type : std::int32_t {
+    pointerMove = 1,  // x, y in the canvas's device pixels from its top left
+    buttonDown = 2,   // buttons: the button's bit; x, y as for a move
+    buttonUp = 3,
+    keyDown = 4,  // key, code; flags
+    keyUp = 5,    // code
+    resize = 6,   // x, y: the canvas's shown size in device pixels
+    focusLost = 7,
+  };
+  static constexpr std::int32_t ctrlFlag = 1, altFlag = 2, metaFlag = 4, repeatFlag = 8;
+
+  std::int32_t type = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t buttons = 0;
+  std::int32_t flags = 0;
+  char key[24] = {};   // KeyboardEvent.key, cut to fit
+  char code[24] = {};  // KeyboardEvent.code, cut to fit
+};
+
+class WebPlatform final : public Platform {
+ public:
+  // tail: the command-line tail (see tailFromArgs).
+  explicit WebPlatform(std::string tail);
+  // Tells the page that the program has ended.
+  ~WebPlatform() override;
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
+
+  // The page's arguments (the sheet named in its address) joined with single
+  // blanks, upper-cased, leading blanks removed.
+  static std::string tailFromArgs(int argc, char** argv);
+
+  void enterGraphics(const std::uint8_t* surface) override;
+  void leaveGraphics() override;
+  void setColour(int index, int red, int green, int blue) override;
+  void waitRefresh() override;
+
+  // The browser always has a pointer. Hides it (counter -1), puts it at the
+  // centre (320, 100) until the real pointer moves, and sets the default
+  // ranges 0..639 and 0..199.
+  bool mouseReset() override;
+  void mouseShow() override;
+  void mouseHide() override;
+  MouseReading mouseRead() override;
+  // A page cannot move the user's pointer: the driver reports the set
+  // position (and draws the arrow there) until the real pointer moves.
+  void mouseSetPosition(int halfX, int y) override;
+  void mouseRangeX(int minimum, int maximum) override;
+  void mouseRangeY(int minimum, int maximum) override;
+
+  std::optional<Keystroke> readKeystroke() override;
+  void flushKeyboard() override;
+  void setKeyRepeat(int delayMilliseconds, int repeatsPerSecond) override;
+
+  // Seconds since local midnight, to the millisecond.
+  float clock() override;
+  // The page has no close button of its own: leaving it asks the browser's
+  // question instead.
+  bool takeCloseRequest() override { return false; }
+  Files& files() override { return files_; }
+  std::string commandTail() override { return tail_; }
+  void printLine(const std::string& text) override;
+
+ private:
+  // Drains the page's events into the driver state, adds due key repeats and
+  // presents when due. With mayWait, a poll that found nothing to do sleeps
+  // until the next event or the next thing that falls due.
+  void pump(bool mayWait);
+  bool drainEvents();
+  void handle(const WebEvent& event);
+  void handleKeyDown(const WebEvent& event);
+  // Sleeps at most this long for the next event; the page runs meanwhile.
+  void sleepForInput(int milliseconds);
+
+  void driverPosition(int* halfX, int* y) const;
+  bool pointerVisible() const { return cursorLevel_ == 0; }
+  void pointerAt(int x, int y);
+
+  double nowMs() const;
+  // The refresh slot (1/60 s) a time falls in; one present per slot at most.
+  std::int64_t slotAt(double ms) const;
+  // Presents if anything changed and this slot has no present yet. Returns
+  // whether a change still waits for a later slot. lookAtSurface: compare the
+  // surface bytes even if this slot has compared them already.
+  bool presentIfDue(bool lookAtSurface);
+  bool pictureChanged(bool lookAtSurface);
+  void present();
+  void saveScreenshot();
+
+  std::string tail_;
+  Files files_{"."};
+
+  const std::uint8_t* surface_ = nullptr;
+  std::array<std::uint8_t, screenBytes> presented_{};       // surface bytes at the last present
+  std::array<std::array<std::uint8_t, 3>, 256> colours_{};  // 6-bit components
+  PixelLookup pixels_;  // the colour table as canvas pixels (bytes R, G, B, A)
+  std::array<std::uint32_t, screenBytes> composed_{};  // the picture with the pointer
+  bool coloursChanged_ = false;
+  bool mustRedraw_ = true;
+
+  // The canvas's shown size in device pixels; pointer positions come in the
+  // same units.
+  Viewport view_{0, 0, 4 * screenWidth, 3 * screenWidth};
+
+  int cursorLevel_ = -1;
+  int minHalfX_ = 0;
+  int maxHalfX_ = driverCellsX - 1;
+  int minY_ = 0;
+  int maxY_ = driverCellsY - 1;
+  int pointerX_ = 0;
+  int pointerY_ = 0;
+  struct Warp {
+    int x, y, halfX, driverY;
+  };
+  std::optional<Warp> warp_;  // the last set position while the pointer stays there
+  int buttonsDown_ = 0;
+  int buttonsLatched_ = 0;  // presses not yet read
+  bool presentedPointerVisible_ = false;
+  int presentedPointerX_ = -1;
+  int presentedPointerY_ = -1;
+
+  Keyboard keyboard_;
+
+  double epochMs_ = 0;
+  std::int64_t presentedSlot_ = -1;
+  std::int64_t comparedSlot_ = -1;
+};
+
+}  // namespace platform
