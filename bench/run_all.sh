@@ -30,3 +30,6 @@ echo "== idle in the main loop"
 echo
 echo "== dragging a line in the editor"
 "$here/bench/drag_fps.sh"
+echo
+echo "== the browser page"
+"$here/bench/web_bench.sh"

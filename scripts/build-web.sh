@@ -14,6 +14,10 @@ command -v emcmake >/dev/null || {
 # emscripten's own JavaScript tools find their modules (acorn) in Debian's
 # folder only when the node that runs them is told where it is.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+mkdir -p "$out"
 emcmake cmake -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=Release -DZORBIT_WITH_SDL=OFF \
-  -DBUILD_TESTING=OFF >/dev/null
+  -DBUILD_TESTING=OFF >"$out/configure.log" 2>&1 || {
+  cat "$out/configure.log" >&2
+  exit 1
+}
 cmake --build "$out" -j"$(nproc)"

@@ -25,8 +25,9 @@ test_packages=(
   python3 python3-pil imagemagick time
   # The fuzzers (clang with libFuzzer) and the formatting check.
   clang-14 libclang-rt-14-dev clang-format-14
-  # The browser page: its build and the browser its test drives.
-  emscripten chromium
+  # The browser page: its build, the browser its test drives and the
+  # Node.js that runs the test.
+  emscripten chromium nodejs
 )
 
 case "${1:-build}" in

@@ -1,6 +1,7 @@
 #include "platform/web/dom_keys.h"
 
 #include <array>
+#include <string>
 
 #include "platform/keys.h"
 
@@ -88,6 +89,15 @@ int domKeyId(std::string_view code) {
     h *= 16777619u;
   }
   return static_cast<int>(h & 0x7FFFFFFFu);
+}
+
+KeyAction domKeyDown(Keyboard& keyboard, std::string_view key, std::string_view code,
+                     DomModifiers modifiers, std::uint64_t nowMs) {
+  const KeyAction action = keyboard.keyDown(domKeyId(code), meaningOfDomKey(key, modifiers),
+                                            isDomModifierKey(key), nowMs);
+  const std::string text(domKeyText(key, modifiers));
+  if (action == KeyAction::none && !text.empty()) keyboard.text(text.c_str());
+  return action;
 }
 
 }  // namespace platform

@@ -38,4 +38,10 @@ bool isDomModifierKey(std::string_view key);
 // Keyboard's scancode.
 int domKeyId(std::string_view code);
 
+// Feeds a keydown event (not one of the browser's own repeats) to the
+// keyboard: the key's meaning, then the text it types. Returns the action
+// for the page to carry out (toggleFullScreen, screenshot) or another one.
+KeyAction domKeyDown(Keyboard& keyboard, std::string_view key, std::string_view code,
+                     DomModifiers modifiers, std::uint64_t nowMs);
+
 }  // namespace platform

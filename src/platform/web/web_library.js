@@ -19,6 +19,8 @@ var LibraryZorbitWeb = {
     polls: 0,         // input polls so far (the test hook waits on them)
     presents: 0,
     firstPresentAt: -1,  // performance.now() of the first picture shown
+    presentMs: 0,        // time spent presenting, converting included
+    firstPicture: null,  // what the first present showed
     surface: 0,          // the program's 64,000 index bytes, while in graphics
     ended: false,
     midnight: NaN,       // ms since the epoch of the last local midnight
@@ -181,11 +183,16 @@ var LibraryZorbitWeb = {
   },
 
   zorbit_web_present__deps: ['$ZW'],
-  zorbit_web_present: function(pixels) {
+  zorbit_web_present: function(pixels, startedMs) {
     if (!ZW.context) return;
     ZW.image.data.set(HEAPU8.subarray(pixels, pixels + 320 * 200 * 4));
     ZW.context.putImageData(ZW.image, 0, 0);
-    if (ZW.presents++ === 0) ZW.firstPresentAt = performance.now();
+    var now = performance.now();
+    ZW.presentMs += now - startedMs;
+    if (ZW.presents++ === 0) {
+      ZW.firstPresentAt = now;
+      ZW.firstPicture = ZW.image.data.slice();
+    }
   },
 
   zorbit_web_wait__deps: ['$ZW'],

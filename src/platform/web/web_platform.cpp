@@ -21,8 +21,9 @@ void zorbit_web_enter(const std::uint8_t* surface);
 void zorbit_web_leave();
 // Copies up to max queued events into out; returns how many.
 int zorbit_web_take_events(platform::WebEvent* out, int max);
-// Draws 320 x 200 pixels, bytes R, G, B, A each, on the canvas.
-void zorbit_web_present(const std::uint32_t* pixels);
+// Draws 320 x 200 pixels, bytes R, G, B, A each, on the canvas; startedMs:
+// when making the picture began (for the page's measurements).
+void zorbit_web_present(const std::uint32_t* pixels, double startedMs);
 // Sleeps until an event arrives or the time is up (Asyncify).
 void zorbit_web_wait(int milliseconds);
 // Sleeps until the browser's next animation frame (Asyncify).
@@ -142,6 +143,7 @@ bool WebPlatform::presentIfDue(bool lookAtSurface) {
 }
 
 void WebPlatform::present() {
+  const double started = emscripten_get_now();
   int halfX = 0;
   int y = 0;
   driverPosition(&halfX, &y);
@@ -151,7 +153,7 @@ void WebPlatform::present() {
   if (visible) {
     drawPointerArrow(composed_.data(), screenWidth, screenHeight, screenWidth, pointerX, y);
   }
-  zorbit_web_present(composed_.data());
+  zorbit_web_present(composed_.data(), started);
   std::memcpy(presented_.data(), surface_, screenBytes);
   coloursChanged_ = false;
   mustRedraw_ = false;
@@ -262,22 +264,17 @@ void WebPlatform::handleKeyDown(const WebEvent& event) {
   modifiers.ctrl = (event.flags & WebEvent::ctrlFlag) != 0;
   modifiers.alt = (event.flags & WebEvent::altFlag) != 0;
   modifiers.meta = (event.flags & WebEvent::metaFlag) != 0;
-  const std::string key(event.key, strnlen(event.key, sizeof event.key));
-  const KeyAction action =
-      keyboard_.keyDown(domKeyId(event.code), meaningOfDomKey(key, modifiers),
-                        isDomModifierKey(key), static_cast<std::uint64_t>(nowMs()));
-  switch (action) {
+  const std::string_view key(event.key, strnlen(event.key, sizeof event.key));
+  const std::string_view code(event.code, strnlen(event.code, sizeof event.code));
+  switch (domKeyDown(keyboard_, key, code, modifiers, static_cast<std::uint64_t>(nowMs()))) {
     case KeyAction::toggleFullScreen:
       zorbit_web_toggle_full_screen();
       break;
     case KeyAction::screenshot:
       saveScreenshot();
       break;
-    default: {
-      const std::string text(domKeyText(key, modifiers));
-      if (!text.empty()) keyboard_.text(text.c_str());
+    default:
       break;
-    }
   }
 }
 

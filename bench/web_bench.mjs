@@ -1,0 +1,194 @@
+// Measurements of the browser page in headless Chromium, served from
+// 127.0.0.1 (see web_bench.sh):
+//   - sizes of what the page loads, raw and gzip -9;
+//   - navigation start to the first picture on the canvas, against a static
+//     page that draws one 320 x 200 picture on a canvas from a script;
+//   - idle CPU with the sheet on screen (the box blinking), against the same
+//     browser showing the static page;
+//   - the cost of one frame (palette lookup, pointer, putImageData), against
+//     the putImageData of the same picture alone.
+//   node bench/web_bench.mjs BUILD_WEB_DIR [LOADS] [IDLE_SECONDS]
+import {readFileSync, mkdtempSync, writeFileSync, rmSync, readdirSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join, resolve} from 'node:path';
+import {gzipSync} from 'node:zlib';
+
+import {Browser} from '../tests/web/cdp.mjs';
+import {serve} from '../tests/web/serve.mjs';
+
+const buildWeb = resolve(process.argv[2] ?? 'build-web');
+const loads = +(process.argv[3] ?? 10);
+const idleSeconds = +(process.argv[4] ?? 10);
+const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const kb = (n) => `${(n / 1024).toFixed(1)} KiB`;
+
+// CPU seconds (user + system) of a process and its descendants so far.
+function processTreeCpu(rootPid) {
+  const tick = 100;  // USER_HZ on Linux
+  const stats = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const text = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      stats.push({pid: +entry, ppid: +fields[1], cpu: (+fields[11] + +fields[12]) / tick});
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  const inTree = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const s of stats) {
+      if (!inTree.has(s.pid) && inTree.has(s.ppid)) {
+        inTree.add(s.pid);
+        grew = true;
+      }
+    }
+  }
+  return stats.filter((s) => inTree.has(s.pid)).reduce((sum, s) => sum + s.cpu, 0);
+}
+
+async function taskSeconds(page) {
+  const {metrics} = await page.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'TaskDuration').value;
+}
+
+// CPU use while the page does nothing the user asked for.
+async function idleCpu(browser, page, seconds) {
+  const wall0 = performance.now();
+  const tree0 = processTreeCpu(browser.child.pid);
+  const task0 = await taskSeconds(page);
+  const polls0 = await page.evaluate('window.Module && Module.zorbit ? Module.zorbit.polls : 0');
+  await sleep(seconds * 1000);
+  const wall = (performance.now() - wall0) / 1000;
+  const polls = await page.evaluate('window.Module && Module.zorbit ? Module.zorbit.polls : 0');
+  return {
+    tab: (await taskSeconds(page) - task0) / wall * 100,
+    browser: (processTreeCpu(browser.child.pid) - tree0) / wall * 100,
+    pollsPerSecond: (polls - polls0) / wall,
+  };
+}
+
+const baselinePage = `<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas id="c" width="320" height="200" style="width:640px;height:480px;image-rendering:pixelated">
+</canvas><script>
+const c = document.getElementById('c').getContext('2d');
+const image = c.createImageData(320, 200);
+for (let i = 0; i < image.data.length; i += 4) {
+  image.data[i] = i % 251; image.data[i + 1] = i % 241; image.data[i + 2] = i % 239;
+  image.data[i + 3] = 255;
+}
+c.putImageData(image, 0, 0);
+window.drawnAt = performance.now();
+// The same picture put again and again: what a frame costs without the
+// program's own work.
+window.putMany = (n) => {
+  const t0 = performance.now();
+  for (let k = 0; k < n; ++k) {
+    image.data[k % image.data.length] ^= 1;
+    c.putImageData(image, 0, 0);
+  }
+  return (performance.now() - t0) / n;
+};
+</script></body></html>`;
+
+async function main() {
+  console.log('sizes (raw, gzip -9):');
+  for (const f of ['zorbit.wasm', 'zorbit.js', 'index.html', 'page.js']) {
+    const bytes = readFileSync(join(buildWeb, f));
+    console.log(`  ${f.padEnd(12)} ${kb(bytes.length).padStart(10)} ${
+                    kb(gzipSync(bytes, {level: 9}).length).padStart(10)}`);
+  }
+
+  const baseDir = mkdtempSync(join(tmpdir(), 'zorbit-web-bench-'));
+  writeFileSync(join(baseDir, 'index.html'), baselinePage);
+  const server = await serve(buildWeb);
+  const baseServer = await serve(baseDir);
+  const browser = await Browser.launch(chromium);
+  const page = browser.page;
+  try {
+    await page.send('Page.enable');
+    await page.send('Performance.enable');
+
+    // Loads: the first makes the stored files, the rest read them back.
+    const first = [], baseline = [];
+    for (let i = 0; i < loads; ++i) {
+      await page.send('Page.navigate', {url: server.url});
+      await page.waitFor('window.Module && Module.zorbit && Module.zorbit.presents > 0',
+                         'the first picture', 20000);
+      const r = await page.evaluate(`(() => {
+        const p = Module.zorbit.firstPicture;
+        let shades = new Set();
+        for (let i = 0; i < p.length; i += 4) shades.add(p[i] << 16 | p[i + 1] << 8 | p[i + 2]);
+        return {at: Module.zorbit.firstPresentAt, shades: shades.size};
+      })()`);
+      if (r.shades < 3) throw new Error('the first picture is nearly blank');
+      first.push(r.at);
+      await page.send('Page.navigate', {url: baseServer.url});
+      await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
+      baseline.push(await page.evaluate('window.drawnAt'));
+    }
+    console.log(`navigation start to the first picture, median of ${loads} loads:`);
+    console.log(`  the page       ${median(first).toFixed(1)} ms (budget 500 ms; ` +
+                `min ${Math.min(...first).toFixed(1)}, max ${Math.max(...first).toFixed(1)})`);
+    console.log(`  static page    ${median(baseline).toFixed(1)} ms`);
+
+    // Idle on the sheet: the info boxes closed, the pointer on a cell.
+    await page.send('Page.navigate', {url: server.url});
+    await page.waitFor('window.Module && Module.zorbit && Module.zorbit.idle()', 'idle', 20000);
+    for (let i = 0; i < 2; ++i) {
+      await page.send('Input.dispatchKeyEvent',
+                      {type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13,
+                       text: '\r'});
+      await page.send('Input.dispatchKeyEvent',
+                      {type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
+      await sleep(300);
+    }
+    await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: 300, y: 200});
+    await sleep(1000);
+    const sheet = await idleCpu(browser, page, idleSeconds);
+    await page.send('Page.navigate', {url: baseServer.url});
+    await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
+    await sleep(1000);
+    const still = await idleCpu(browser, page, idleSeconds);
+    console.log(`idle over ${idleSeconds} s, % of one core:`);
+    console.log(`  the sheet      tab's main thread ${sheet.tab.toFixed(2)} %, whole browser ` +
+                `${sheet.browser.toFixed(2)} %, ${sheet.pollsPerSecond.toFixed(0)} input polls/s ` +
+                '(budget 1 %)');
+    console.log(`  static page    tab's main thread ${still.tab.toFixed(2)} %, whole browser ` +
+                `${still.browser.toFixed(2)} %`);
+
+    // A frame: the pointer moved over the sheet, one present per move.
+    await page.send('Page.navigate', {url: server.url});
+    await page.waitFor('window.Module && Module.zorbit && Module.zorbit.idle()', 'idle', 20000);
+    const before = await page.evaluate('[Module.zorbit.presents, Module.zorbit.presentMs]');
+    for (let i = 0; i < 300; ++i) {
+      await page.send('Input.dispatchMouseEvent',
+                      {type: 'mouseMoved', x: 100 + (i % 200) * 2, y: 100 + (i % 50) * 4});
+    }
+    await sleep(500);
+    const after = await page.evaluate('[Module.zorbit.presents, Module.zorbit.presentMs]');
+    const frames = after[0] - before[0];
+    await page.send('Page.navigate', {url: baseServer.url});
+    await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
+    const put = await page.evaluate('window.putMany(300)');
+    console.log(`one frame, mean of ${frames} presents while the pointer moves:`);
+    console.log(`  the page       ${((after[1] - before[1]) / frames).toFixed(3)} ms ` +
+                '(colour lookup, pointer, putImageData)');
+    console.log(`  putImageData   ${put.toFixed(3)} ms (the same picture put alone)`);
+  } finally {
+    await browser.close();
+    await server.close();
+    await baseServer.close();
+    rmSync(baseDir, {recursive: true, force: true});
+  }
+}
+
+main().catch((e) => {
+  console.log(`web bench failed: ${e.message}`);
+  process.exit(1);
+});

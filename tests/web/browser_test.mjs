@@ -1,0 +1,421 @@
+// The page in a real browser: Debian's Chromium, headless, driven through
+// its DevTools protocol against a server on 127.0.0.1 that the test starts
+// and stops.
+//
+// One session, given both to the page and to the headless replay tool: the
+// info boxes, the pixel editor on cell 0, a line, back to the sheet, Save of
+// the cell as TEST. Then the page is loaded again with ?sheet=TEST. After
+// each run the screen's 64,000 palette indices (the page's test hook) must
+// equal the replay's shot, and the stored TEST sprite file, ZORBIT.INI and
+// DEFAULT.PAL must equal the replay's files byte for byte. Then a sprite file
+// is dropped onto the page and downloaded back from the file list, byte for
+// byte, and the browser's own screenshot must show the canvas 4:3, its width
+// a whole multiple of 320 device pixels, every device pixel exactly the
+// colour of the screen pixel under it (nothing smoothed), also at twice the
+// pixel density.
+//
+//   node browser_test.mjs BUILD_WEB_DIR ZORBIT_REPLAY
+// Exit status 0 passed, 1 failed, 77 skipped (no Chromium, or it cannot run).
+import {execFileSync} from 'node:child_process';
+import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync,
+        writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {delimiter, join, resolve} from 'node:path';
+
+import {Browser} from './cdp.mjs';
+import {decodePng} from './png.mjs';
+import {serve} from './serve.mjs';
+
+const [buildWeb, replay] = process.argv.slice(2).map((p) => resolve(p));
+
+function skip(why) {
+  console.log(`SKIPPED: ${why}`);
+  process.exit(77);
+}
+
+function fail(why) {
+  throw new Error(why);
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      if (dir && existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  return null;
+}
+
+// The session in the replay tool's words; the page gets the same commands.
+const session = `key Enter
+key Enter
+click 10 10
+click 40 25
+key Enter
+click 220 76
+move 22 22
+press
+move 139 94
+release
+click 210 10
+key Esc
+click 40 42
+key Enter
+click 10 10
+type TEST
+key Enter
+wait 6
+`;
+const restart = `key Enter
+key Enter
+move 300 180
+wait 0.5
+`;
+
+// The DevTools key events for a key name of the replay scripts.
+function keyEvent(name) {
+  const named = {
+    Enter: ['Enter', 13, '\r'], Esc: ['Escape', 27], Backspace: ['Backspace', 8],
+    Tab: ['Tab', 9], Space: [' ', 32, ' ', 'Space'], Up: ['ArrowUp', 38],
+    Down: ['ArrowDown', 40], Left: ['ArrowLeft', 37], Right: ['ArrowRight', 39],
+    Home: ['Home', 36], End: ['End', 35], PageUp: ['PageUp', 33], PageDown: ['PageDown', 34],
+    Insert: ['Insert', 45], Delete: ['Delete', 46],
+  };
+  for (let n = 1; n <= 12; ++n) named[`F${n}`] = [`F${n}`, 111 + n];
+  if (named[name]) {
+    const [key, vk, text, code] = named[name];
+    return {key, code: code ?? key, windowsVirtualKeyCode: vk, text};
+  }
+  if (name.length !== 1) fail(`no key ${name}`);
+  const upper = name.toUpperCase();
+  const letter = /[A-Z]/.test(upper), digit = /[0-9]/.test(name);
+  return {
+    key: name,
+    code: letter ? `Key${upper}` : digit ? `Digit${name}` : '',
+    windowsVirtualKeyCode: letter || digit ? upper.charCodeAt(0) : 0,
+    text: name,
+  };
+}
+
+class PageDriver {
+  constructor(page) {
+    this.page = page;
+    this.buttons = 0;
+    this.at = {x: 0, y: 0};
+  }
+
+  // Waits until the program has taken every event, polled its input three
+  // more times and sleeps again, waiting for input: as the replay tool lets
+  // the program run after each command.
+  async settle() {
+    const polls = await this.page.evaluate('Module.zorbit.polls');
+    await this.page.waitFor(`Module.zorbit.queue.length === 0 &&
+                             Module.zorbit.polls >= ${polls + 3} && Module.zorbit.idle()`,
+                            'the program to wait for input again');
+  }
+
+  // The CSS point at the centre of screen pixel (x, y).
+  async pointFor(x, y) {
+    return this.page.evaluate(`(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return {x: r.left + (${x} + 0.5) * r.width / 320, y: r.top + (${y} + 0.5) * r.height / 200};
+    })()`);
+  }
+
+  async mouse(type, button) {
+    const params = {type, x: this.at.x, y: this.at.y, buttons: this.buttons};
+    if (button) Object.assign(params, {button, clickCount: 1});
+    await this.page.send('Input.dispatchMouseEvent', params);
+  }
+
+  async move(x, y) {
+    this.at = await this.pointFor(x, y);
+    await this.mouse('mouseMoved');
+  }
+
+  async press(button) {
+    this.buttons |= button === 'right' ? 2 : 1;
+    await this.mouse('mousePressed', button);
+  }
+
+  async release(button) {
+    this.buttons &= ~(button === 'right' ? 2 : 1);
+    await this.mouse('mouseReleased', button);
+  }
+
+  async key(name) {
+    const e = keyEvent(name);
+    await this.page.send('Input.dispatchKeyEvent', {type: e.text ? 'keyDown' : 'rawKeyDown', ...e});
+    await this.page.send('Input.dispatchKeyEvent', {type: 'keyUp', ...e, text: undefined});
+  }
+
+  async run(script) {
+    for (const line of script.split('\n')) {
+      const [command, ...rest] = line.trim().split(/\s+/);
+      const button = rest[rest.length - 1] === 'right' ? 'right' : 'left';
+      switch (command) {
+        case undefined:
+        case '':
+          continue;
+        case 'move':
+          await this.move(+rest[0], +rest[1]);
+          break;
+        case 'press':
+          await this.press(button);
+          break;
+        case 'release':
+          await this.release(button);
+          break;
+        case 'click':
+          await this.move(+rest[0], +rest[1]);
+          await this.settle();
+          await this.press(button);
+          await this.settle();
+          await this.release(button);
+          break;
+        case 'key':
+          await this.key(rest[0]);
+          break;
+        case 'type':
+          for (const c of line.trim().slice(5)) {
+            await this.key(c === ' ' ? 'Space' : c);
+            await this.settle();
+          }
+          break;
+        case 'wait':
+          await new Promise((r) => setTimeout(r, +rest[0] * 1000));
+          break;
+        default:
+          fail(`unknown command ${line}`);
+      }
+      await this.settle();
+    }
+  }
+}
+
+// The name the stored directory gives a file, found as the program finds it.
+async function storedName(page, name) {
+  const names = await page.evaluate('Module.zorbitFiles.names()');
+  return names.find((n) => n.toUpperCase() === name.toUpperCase());
+}
+
+async function storedBytes(page, name) {
+  const real = await storedName(page, name);
+  if (!real) return null;
+  return Buffer.from(await page.evaluate(`Array.from(Module.zorbitFiles.read(${
+                                                   JSON.stringify(real)}))`));
+}
+
+async function loadPage(page, url) {
+  await page.send('Page.navigate', {url});
+  await page.waitFor(`typeof Module === 'object' && Module.zorbit && Module.zorbit.surface !== 0 &&
+                      Module.zorbit.presents > 0 && Module.zorbit.idle()`,
+                     'the program to start and show its first picture', 20000);
+}
+
+// The page runs on the real clock, the replay on its own: the box on the
+// sheet may be in either of its two blink phases. The replay shot both
+// (shotFiles); the page's screen must equal one of them.
+function compareScreen(indices, shotFiles, what) {
+  let best = null;
+  for (const file of shotFiles) {
+    const shot = decodePng(readFileSync(file));
+    if (shot.width !== 320 || shot.height !== 200 || shot.colourType !== 3) {
+      fail(`${what}: the replay's shot is not a 320 x 200 palette picture`);
+    }
+    const differing = [];
+    for (let i = 0; i < 64000; ++i) {
+      if (indices[i] !== shot.pixels[i]) differing.push(`(${i % 320}, ${Math.floor(i / 320)})`);
+    }
+    if (!best || differing.length < best.length) best = differing;
+  }
+  if (best.length) {
+    fail(`${what}: ${best.length} screen pixels differ from the headless replay, ` +
+         `first ${best.slice(0, 8).join(' ')}`);
+  }
+  console.log(`ok: ${what}: the screen's indices equal the headless replay`);
+}
+
+async function compareFiles(page, headlessDir, names, what) {
+  for (const name of names) {
+    const real = readdirSync(headlessDir).find((n) => n.toUpperCase() === name);
+    if (!real) fail(`${what}: the replay made no ${name}`);
+    const expected = readFileSync(join(headlessDir, real));
+    const got = await storedBytes(page, name);
+    if (!got) fail(`${what}: the page stored no ${name}`);
+    if (!got.equals(expected)) {
+      fail(`${what}: the page's ${name} (${got.length} bytes) differs from the replay's ` +
+           `(${expected.length} bytes)`);
+    }
+  }
+  console.log(`ok: ${what}: ${names.join(', ')} equal the replay's byte for byte`);
+}
+
+// The browser's screenshot and the picture the page drew last, taken while
+// the page draws nothing new (the box on the sheet blinks).
+async function screenshotWithPicture(page) {
+  for (let attempt = 0; attempt < 20; ++attempt) {
+    const before = await page.evaluate(`(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return {rect: {left: r.left, top: r.top, width: r.width, height: r.height},
+              ratio: window.devicePixelRatio, presents: Module.zorbit.presents,
+              picture: Array.from(Module.zorbit.image.data)};
+    })()`);
+    const shot = decodePng(Buffer.from(
+        (await page.send('Page.captureScreenshot', {format: 'png'})).data, 'base64'));
+    if (await page.evaluate('Module.zorbit.presents') === before.presents) {
+      return {...before, shot};
+    }
+  }
+  fail('the page kept drawing while its screenshot was taken');
+}
+
+// The browser's screenshot against the picture the page drew: the canvas is
+// 4:3, a whole multiple of 320 device pixels wide, and each device pixel has
+// exactly the colour of the screen pixel under its centre.
+async function checkSharp(page, what) {
+  const {rect, ratio, picture, shot} = await screenshotWithPicture(page);
+  const left = Math.round(rect.left * ratio), top = Math.round(rect.top * ratio);
+  const width = Math.round(rect.width * ratio), height = Math.round(rect.height * ratio);
+  if (width * 3 !== height * 4) fail(`${what}: the canvas is ${width} x ${height}, not 4:3`);
+  if (width % 320 !== 0) fail(`${what}: the canvas is ${width} device pixels wide`);
+  if (left + width > shot.width || top + height > shot.height) {
+    fail(`${what}: the canvas (${left}, ${top}, ${width} x ${height}) is not all in the shot ` +
+         `(${shot.width} x ${shot.height})`);
+  }
+  let wrong = 0, first = '';
+  for (let y = 0; y < height; ++y) {
+    const sy = Math.floor((y + 0.5) * 200 / height);
+    for (let x = 0; x < width; ++x) {
+      const sx = Math.floor((x + 0.5) * 320 / width);
+      const s = (sy * 320 + sx) * 4, d = ((top + y) * shot.width + left + x) * shot.channels;
+      if (shot.pixels[d] !== picture[s] || shot.pixels[d + 1] !== picture[s + 1] ||
+          shot.pixels[d + 2] !== picture[s + 2]) {
+        if (!wrong++) first = `device pixel (${x}, ${y})`;
+      }
+    }
+  }
+  if (wrong) fail(`${what}: ${wrong} device pixels are not their screen pixel's colour, first ${first}`);
+  console.log(`ok: ${what}: the canvas is ${width} x ${height} device pixels (ratio ${ratio}), ` +
+              'every one its screen pixel\'s colour');
+}
+
+async function dropAndDownload(page, work) {
+  const source = join(work, 'headless');
+  const name = readdirSync(source).find((n) => n.toUpperCase() === 'TEST.SPR');
+  const dropped = join(work, 'Hero.spr');
+  copyFileSync(join(source, name), dropped);
+  const centre = await page.evaluate(`(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+  })()`);
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await page.send('Input.dispatchDragEvent', {
+      type, x: centre.x, y: centre.y,
+      data: {items: [], files: [dropped], dragOperationsMask: 1},
+    });
+  }
+  await page.waitFor(`Module.zorbitFiles.names().includes('Hero.spr') &&
+                      Module.zorbitFiles.syncsInFlight() === 0`,
+                     'the dropped file to be stored');
+  const listed = await page.evaluate(`Array.from(document.querySelectorAll('#files a'))
+                                          .map((a) => a.textContent)`);
+  if (!listed.includes('HERO.SPR')) fail(`the file list shows ${listed.join(', ')}, no HERO.SPR`);
+
+  const downloads = join(work, 'downloads');
+  mkdirSync(downloads);
+  await page.browser.send('Browser.setDownloadBehavior',
+                          {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
+  let done = null;
+  const finished = new Promise((r) => { done = r; });
+  page.browser.listeners.push((m) => {
+    if (m.method === 'Browser.downloadProgress' && m.params.state === 'completed') done();
+  });
+  await page.evaluate(`Array.from(document.querySelectorAll('#files a'))
+                           .find((a) => a.textContent === 'HERO.SPR').click()`);
+  await Promise.race([finished, new Promise((_, no) => setTimeout(
+                                    () => no(new Error('timed out: the download')), 10000))]);
+  const got = readFileSync(join(downloads, 'HERO.SPR'));
+  if (!got.equals(readFileSync(dropped))) fail('the downloaded HERO.SPR differs from the dropped file');
+  console.log(`ok: a dropped sprite file (${got.length} bytes) downloads back byte for byte`);
+}
+
+async function main() {
+  const chromium = findChromium();
+  if (!chromium) skip('no chromium on the PATH (scripts/install-deps.sh installs it)');
+  if (!existsSync(join(buildWeb, 'zorbit.wasm'))) fail(`no page built in ${buildWeb}`);
+
+  const work = mkdtempSync(join(tmpdir(), 'zorbit-web-test-'));
+  let server = null, browser = null;
+  try {
+    // The headless runs of the same input.
+    const headless = join(work, 'headless');
+    mkdirSync(headless);
+    // Each ends with a shot in both phases of the blinking box, which
+    // changes every 0.4 s; the shots leave the directory to the sheet files.
+    const bothPhases = (name) => `shot ${name}1.PNG\nwait 0.4\nshot ${name}2.PNG\n`;
+    writeFileSync(join(work, 'session'), session + bothPhases('SESSION'));
+    writeFileSync(join(work, 'restart'), restart + bothPhases('RESTART'));
+    execFileSync(replay, [join(work, 'session')], {cwd: headless});
+    execFileSync(replay, [join(work, 'restart'), 'TEST'], {cwd: headless});
+    const shots = {session: [], restart: []};
+    for (const [k, files] of Object.entries(shots)) {
+      for (const n of [1, 2]) {
+        const name = `${k.toUpperCase()}${n}.PNG`;
+        copyFileSync(join(headless, name), join(work, name));
+        rmSync(join(headless, name));
+        files.push(join(work, name));
+      }
+    }
+
+    server = await serve(buildWeb);
+    try {
+      browser = await Browser.launch(chromium);
+    } catch (e) {
+      skip(`chromium could not be started: ${e.message}`);
+    }
+    const page = browser.page;
+    page.browser = browser;
+    const errors = [];
+    page.on('Runtime.exceptionThrown', (e) => errors.push(e.exceptionDetails.exception?.description ??
+                                                          e.exceptionDetails.text));
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+
+    const driver = new PageDriver(page);
+    await loadPage(page, server.url);
+    await driver.run(session);
+    compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                  shots.session, 'after the session');
+    await compareFiles(page, headless, ['TEST.SPR', 'ZORBIT.INI', 'DEFAULT.PAL'],
+                       'after the session');
+
+    await loadPage(page, `${server.url}?sheet=TEST`);
+    await driver.run(restart);
+    compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                  shots.restart, 'after reloading with ?sheet=TEST');
+    await compareFiles(page, headless, ['TEST.SPR'], 'after reloading');
+
+    await dropAndDownload(page, work);
+    await checkSharp(page, 'the page\'s screenshot');
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    {width: 1280, height: 800, deviceScaleFactor: 2, mobile: false});
+    await page.waitFor('window.devicePixelRatio === 2 && Module.zorbit.view.width % 320 === 0',
+                       'the page to lay out for twice the density');
+    await driver.settle();
+    await checkSharp(page, 'at twice the pixel density');
+    if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
+    console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
+                'downloaded; the canvas 4:3 and sharp');
+  } finally {
+    if (browser) await browser.close();
+    if (server) await server.close();
+    rmSync(work, {recursive: true, force: true});
+  }
+}
+
+main().catch((e) => {
+  console.log(`FAILED: ${e.message}`);
+  process.exit(1);
+});
