@@ -7,12 +7,13 @@
 // the cell as TEST. Then the page is loaded again with ?sheet=TEST. After
 // each run the screen's 64,000 palette indices (the page's test hook) must
 // equal the replay's shot, and the stored TEST sprite file, ZORBIT.INI and
-// DEFAULT.PAL must equal the replay's files byte for byte. Then a sprite file
-// is dropped onto the page and downloaded back from the file list, byte for
-// byte, and the browser's own screenshot must show the canvas 4:3, its width
-// a whole multiple of 320 device pixels, every device pixel exactly the
-// colour of the screen pixel under it (nothing smoothed), also at twice the
-// pixel density.
+// DEFAULT.PAL must equal the replay's files byte for byte; an F12
+// screenshot's indices and palette must be those of the replay's shot. Then
+// a sprite file is dropped onto the page and downloaded back from the file
+// list, byte for byte, and the browser's own screenshot must show the canvas
+// 4:3, its width a whole multiple of 320 device pixels, every device pixel
+// exactly the colour of the screen pixel under it (nothing smoothed), also
+// at twice the pixel density.
 //
 //   node browser_test.mjs BUILD_WEB_DIR ZORBIT_REPLAY
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium, or it cannot run).
@@ -396,6 +397,17 @@ async function main() {
     compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
                   shots.restart, 'after reloading with ?sheet=TEST');
     await compareFiles(page, headless, ['TEST.SPR'], 'after reloading');
+
+    // F12 stores the screen as an indexed PNG beside the sheets.
+    await driver.key('F12');
+    await driver.settle();
+    const shot = await storedBytes(page, 'ZSHOT000.PNG');
+    if (!shot) fail('F12 stored no ZSHOT000.PNG');
+    const decoded = decodePng(shot);
+    compareScreen(decoded.pixels, shots.restart, 'the F12 screenshot');
+    if (!decoded.palette.equals(decodePng(readFileSync(shots.restart[0])).palette)) {
+      fail('the F12 screenshot\'s palette differs from the replay shot\'s');
+    }
 
     await dropAndDownload(page, work);
     await checkSharp(page, 'the page\'s screenshot');
