@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "platform/png_writer.h"
 #include "platform/pointer_arrow.h"
@@ -119,10 +118,10 @@ std::int64_t WebPlatform::slotAt(double ms) const {
 bool WebPlatform::pictureChanged(bool lookAtSurface) {
   int halfX = 0;
   int y = 0;
-  driverPosition(&halfX, &y);
+  mouse_.position(view_, &halfX, &y);
   const bool pointerMoved =
-      pointerVisible() != presentedPointerVisible_ ||
-      (pointerVisible() && (halfX / 2 != presentedPointerX_ || y != presentedPointerY_));
+      mouse_.visible() != presentedPointerVisible_ ||
+      (mouse_.visible() && (halfX / 2 != presentedPointerX_ || y != presentedPointerY_));
   if (coloursChanged_ || mustRedraw_ || pointerMoved) return true;
   // The surface bytes are compared once per refresh slot while the program
   // is busy, and always before it sleeps.
@@ -146,8 +145,8 @@ void WebPlatform::present() {
   const double started = emscripten_get_now();
   int halfX = 0;
   int y = 0;
-  driverPosition(&halfX, &y);
-  const bool visible = pointerVisible();
+  mouse_.position(view_, &halfX, &y);
+  const bool visible = mouse_.visible();
   const int pointerX = halfX / 2;
   pixels_.convert(surface_, composed_.data(), screenBytes);
   if (visible) {
@@ -226,16 +225,15 @@ bool WebPlatform::drainEvents() {
 void WebPlatform::handle(const WebEvent& event) {
   switch (event.type) {
     case WebEvent::pointerMove:
-      pointerAt(event.x, event.y);
+      mouse_.pointerAt(event.x, event.y);
       break;
     case WebEvent::buttonDown:
-      pointerAt(event.x, event.y);
-      buttonsDown_ |= event.buttons;
-      buttonsLatched_ |= event.buttons;
+      mouse_.pointerAt(event.x, event.y);
+      mouse_.buttonsDown(event.buttons);
       break;
     case WebEvent::buttonUp:
-      pointerAt(event.x, event.y);
-      buttonsDown_ &= ~event.buttons;
+      mouse_.pointerAt(event.x, event.y);
+      mouse_.buttonsUp(event.buttons);
       break;
     case WebEvent::keyDown:
       handleKeyDown(event);
@@ -250,7 +248,7 @@ void WebPlatform::handle(const WebEvent& event) {
     case WebEvent::focusLost:
       // Key and button releases may go to another window now.
       keyboard_.focusLost();
-      buttonsDown_ = 0;
+      mouse_.forgetButtons();
       break;
     default:
       break;
@@ -282,68 +280,26 @@ void WebPlatform::handleKeyDown(const WebEvent& event) {
 // Mouse driver
 
 bool WebPlatform::mouseReset() {
-  cursorLevel_ = -1;
-  minHalfX_ = 0;
-  maxHalfX_ = driverCellsX - 1;
-  minY_ = 0;
-  maxY_ = driverCellsY - 1;
-  buttonsDown_ = 0;
-  buttonsLatched_ = 0;
-  // The pointer starts at the centre, as after a driver reset, and follows
-  // the real pointer from its first move.
-  constexpr int nowhere = std::numeric_limits<int>::min();
-  warp_ = Warp{nowhere, nowhere, driverCellsX / 2, driverCellsY / 2};
+  mouse_.reset();
   return true;
 }
 
-void WebPlatform::mouseShow() {
-  if (cursorLevel_ < 0) ++cursorLevel_;
-}
+void WebPlatform::mouseShow() { mouse_.show(); }
 
-void WebPlatform::mouseHide() { --cursorLevel_; }
-
-void WebPlatform::driverPosition(int* halfX, int* y) const {
-  if (warp_) {
-    *halfX = warp_->halfX;
-    *y = warp_->driverY;
-  } else {
-    *halfX = view_.halfXAt(pointerX_);
-    *y = view_.yAt(pointerY_);
-  }
-  *halfX = std::clamp(*halfX, minHalfX_, maxHalfX_);
-  *y = std::clamp(*y, minY_, maxY_);
-}
-
-void WebPlatform::pointerAt(int x, int y) {
-  if (warp_ && (warp_->x != x || warp_->y != y)) warp_.reset();
-  pointerX_ = x;
-  pointerY_ = y;
-}
+void WebPlatform::mouseHide() { mouse_.hide(); }
 
 MouseReading WebPlatform::mouseRead() {
   pump(true);
-  MouseReading reading;
-  driverPosition(&reading.halfX, &reading.y);
-  reading.buttons = buttonsDown_ | buttonsLatched_;
-  buttonsLatched_ = 0;
-  return reading;
+  return mouse_.read(view_);
 }
 
 void WebPlatform::mouseSetPosition(int halfX, int y) {
-  halfX = std::clamp(halfX, minHalfX_, maxHalfX_);
-  y = std::clamp(y, minY_, maxY_);
-  warp_ = Warp{pointerX_, pointerY_, halfX, y};
+  mouse_.setPosition(halfX, y, mouse_.pointerX(), mouse_.pointerY());
 }
 
-void WebPlatform::mouseRangeX(int minimum, int maximum) {
-  minHalfX_ = std::min(minimum, maximum);
-  maxHalfX_ = std::max(minimum, maximum);
-}
+void WebPlatform::mouseRangeX(int minimum, int maximum) { mouse_.setRangeX(minimum, maximum); }
 
-void WebPlatform::mouseRangeY(int minimum, int maximum) {
-  minY_ = std::min(minimum, maximum);
-  maxY_ = std::max(minimum, maximum);
-}
+void WebPlatform::mouseRangeY(int minimum, int maximum) { mouse_.setRangeY(minimum, maximum); }
 
 // ---------------------------------------------------------------------------
 // Keyboard, clock, the rest

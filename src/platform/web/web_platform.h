@@ -29,6 +29,7 @@
 
 #include "platform/colour_lookup.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/mouse_driver.h"
 #include "platform/platform.h"
 #include "platform/window_geometry.h"
 
@@ -112,10 +113,6 @@ class WebPlatform final : public Platform {
   // Sleeps at most this long for the next event; the page runs meanwhile.
   void sleepForInput(int milliseconds);
 
-  void driverPosition(int* halfX, int* y) const;
-  bool pointerVisible() const { return cursorLevel_ == 0; }
-  void pointerAt(int x, int y);
-
   double nowMs() const;
   // The refresh slot (1/60 s) a time falls in; one present per slot at most.
   std::int64_t slotAt(double ms) const;
@@ -142,19 +139,7 @@ class WebPlatform final : public Platform {
   // same units.
   Viewport view_{0, 0, 4 * screenWidth, 3 * screenWidth};
 
-  int cursorLevel_ = -1;
-  int minHalfX_ = 0;
-  int maxHalfX_ = driverCellsX - 1;
-  int minY_ = 0;
-  int maxY_ = driverCellsY - 1;
-  int pointerX_ = 0;
-  int pointerY_ = 0;
-  struct Warp {
-    int x, y, halfX, driverY;
-  };
-  std::optional<Warp> warp_;  // the last set position while the pointer stays there
-  int buttonsDown_ = 0;
-  int buttonsLatched_ = 0;  // presses not yet read
+  MouseDriver mouse_;
   bool presentedPointerVisible_ = false;
   int presentedPointerX_ = -1;
   int presentedPointerY_ = -1;
