@@ -10,7 +10,8 @@
 // DEFAULT.PAL must equal the replay's files byte for byte; an F12
 // screenshot's indices and palette must be those of the replay's shot. Then
 // a sprite file is dropped onto the page and downloaded back from the file
-// list, byte for byte, and the browser's own screenshot must show the canvas
+// list, byte for byte; "Open files" copies a palette and refuses a text
+// file; and the browser's own screenshot must show the canvas
 // 4:3, its width a whole multiple of 320 device pixels, every device pixel
 // exactly the colour of the screen pixel under it (nothing smoothed), also
 // at twice the pixel density.
@@ -340,6 +341,24 @@ async function dropAndDownload(page, work) {
   const got = readFileSync(join(downloads, 'HERO.SPR'));
   if (!got.equals(readFileSync(dropped))) fail('the downloaded HERO.SPR differs from the dropped file');
   console.log(`ok: a dropped sprite file (${got.length} bytes) downloads back byte for byte`);
+
+  // "Open files" takes the program's kinds of files only.
+  const palette = join(work, 'Extra.pal'), notes = join(work, 'notes.txt');
+  copyFileSync(join(source, readdirSync(source).find((n) => n.toUpperCase() === 'DEFAULT.PAL')),
+               palette);
+  writeFileSync(notes, 'not a palette');
+  const {root} = await page.send('DOM.getDocument');
+  const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#open'});
+  await page.send('DOM.setFileInputFiles', {nodeId, files: [palette, notes]});
+  await page.waitFor(`Module.zorbitFiles.names().includes('Extra.pal') &&
+                      Module.zorbitFiles.syncsInFlight() === 0`, 'the chosen file to be stored');
+  if (!(await storedBytes(page, 'EXTRA.PAL')).equals(readFileSync(palette))) {
+    fail('the chosen EXTRA.PAL differs from the file');
+  }
+  if (await storedName(page, 'notes.txt')) fail('"Open files" copied notes.txt too');
+  const said = await page.evaluate(`document.getElementById('log').textContent`);
+  if (!said.includes('notes.txt')) fail(`the page did not say that notes.txt was not copied: ${said}`);
+  console.log('ok: "Open files" copies a palette and refuses a text file, saying so');
 }
 
 async function main() {

@@ -177,6 +177,7 @@ var Module = (function() {
     printErr: function(text) { console.warn(text); },
     zorbitPrint: say,
     zorbitEnded: function() { say('Zorbit has ended. Reload the page to start it again.'); },
+    onAbort: function(what) { say('Zorbit stopped on an error (' + what + '). Reload the page.'); },
     // The program tells whether the sheet has changes not yet saved.
     zorbitUnsaved: function(flag) { unsaved = flag; },
     // For the page's tests.
