@@ -4,7 +4,8 @@
 //
 // One session, given both to the page and to the headless replay tool: the
 // info boxes, the pixel editor on cell 0, a line, back to the sheet, Save of
-// the cell as TEST. Then the page is loaded again with ?sheet=TEST. After
+// the cell as TEST (between drawing and saving, leaving the page must ask).
+// Then the page is loaded again with ?sheet=TEST. After
 // each run the screen's 64,000 palette indices (the page's test hook) must
 // equal the replay's shot, and the stored TEST sprite file, ZORBIT.INI and
 // DEFAULT.PAL must equal the replay's files byte for byte; an F12
@@ -50,7 +51,8 @@ function findChromium() {
 }
 
 // The session in the replay tool's words; the page gets the same commands.
-const session = `key Enter
+// Between the drawing and the save the page checks that leaving asks.
+const drawing = `key Enter
 key Enter
 click 10 10
 click 40 25
@@ -61,7 +63,8 @@ press
 move 139 94
 release
 click 210 10
-key Esc
+`;
+const saving = `key Esc
 click 40 42
 key Enter
 click 10 10
@@ -303,6 +306,23 @@ async function checkSharp(page, what) {
               'every one its screen pixel\'s colour');
 }
 
+// With a line drawn and not saved the title has its "*", and leaving the
+// page asks the browser's question; staying keeps the program running.
+async function checkLeaving(page, dialogs) {
+  const title = await page.evaluate('document.title');
+  if (!title.startsWith('*')) fail(`the title is "${title}", without the * of unsaved changes`);
+  const asked = dialogs.length;
+  const leaving = page.send('Page.navigate', {url: 'about:blank'}).catch(() => {});
+  const until = Date.now() + 10000;
+  while (dialogs.length === asked && Date.now() < until) await new Promise((r) => setTimeout(r, 20));
+  if (dialogs[asked] !== 'beforeunload') fail('leaving the page with unsaved changes did not ask');
+  await leaving;
+  if (!(await page.evaluate(`location.pathname === '/' && Module.zorbit.surface !== 0`))) {
+    fail('the page did not stay when the question was answered "stay"');
+  }
+  console.log(`ok: "${title}": leaving asks the browser's question, and the page stays`);
+}
+
 async function dropAndDownload(page, work) {
   const source = join(work, 'headless');
   const name = readdirSync(source).find((n) => n.toUpperCase() === 'TEST.SPR');
@@ -375,7 +395,7 @@ async function main() {
     // Each ends with a shot in both phases of the blinking box, which
     // changes every 0.4 s; the shots leave the directory to the sheet files.
     const bothPhases = (name) => `shot ${name}1.PNG\nwait 0.4\nshot ${name}2.PNG\n`;
-    writeFileSync(join(work, 'session'), session + bothPhases('SESSION'));
+    writeFileSync(join(work, 'session'), drawing + saving + bothPhases('SESSION'));
     writeFileSync(join(work, 'restart'), restart + bothPhases('RESTART'));
     execFileSync(replay, [join(work, 'session')], {cwd: headless});
     execFileSync(replay, [join(work, 'restart'), 'TEST'], {cwd: headless});
@@ -404,14 +424,23 @@ async function main() {
     await page.send('Page.enable');
 
     const driver = new PageDriver(page);
+    const dialogs = [];
+    page.on('Page.javascriptDialogOpening', (d) => {
+      dialogs.push(d.type);
+      page.send('Page.handleJavaScriptDialog', {accept: false});
+    });
     await loadPage(page, server.url);
-    await driver.run(session);
+    await driver.run(drawing);
+    await checkLeaving(page, dialogs);
+    await driver.run(saving);
     compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
                   shots.session, 'after the session');
     await compareFiles(page, headless, ['TEST.SPR', 'ZORBIT.INI', 'DEFAULT.PAL'],
                        'after the session');
 
+    const asked = dialogs.length;
     await loadPage(page, `${server.url}?sheet=TEST`);
+    if (dialogs.length !== asked) fail('leaving the page asked though everything was saved');
     await driver.run(restart);
     compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
                   shots.restart, 'after reloading with ?sheet=TEST');

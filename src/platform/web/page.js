@@ -178,7 +178,8 @@ var Module = (function() {
     zorbitPrint: say,
     zorbitEnded: function() { say('Zorbit has ended. Reload the page to start it again.'); },
     onAbort: function(what) { say('Zorbit stopped on an error (' + what + '). Reload the page.'); },
-    // The program tells whether the sheet has changes not yet saved.
+    // The program tells whether the sheet has changes not yet saved (its
+    // title starts with "*" then).
     zorbitUnsaved: function(flag) { unsaved = flag; },
     // For the page's tests.
     zorbitFiles: {

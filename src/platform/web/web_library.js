@@ -256,6 +256,13 @@ var LibraryZorbitWeb = {
   zorbit_web_toggle_full_screen__deps: ['$ZW'],
   zorbit_web_toggle_full_screen: function() { ZW.toggleFullScreen(); },
 
+  zorbit_web_set_title__deps: ['$ZW'],
+  zorbit_web_set_title: function(text) {
+    var title = UTF8ToString(text);
+    document.title = title;
+    if (Module['zorbitUnsaved']) Module['zorbitUnsaved'](title.charAt(0) === '*');
+  },
+
   zorbit_web_ended__deps: ['$ZW'],
   zorbit_web_ended: function() {
     ZW.ended = true;

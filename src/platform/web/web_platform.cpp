@@ -30,6 +30,7 @@ void zorbit_web_wait_frame();
 double zorbit_web_seconds_since_midnight();
 void zorbit_web_print(const char* text);
 void zorbit_web_toggle_full_screen();
+void zorbit_web_set_title(const char* text);
 void zorbit_web_ended();
 }
 
@@ -316,6 +317,8 @@ void WebPlatform::setKeyRepeat(int delayMilliseconds, int repeatsPerSecond) {
 }
 
 float WebPlatform::clock() { return static_cast<float>(zorbit_web_seconds_since_midnight()); }
+
+void WebPlatform::setTitle(const std::string& text) { zorbit_web_set_title(text.c_str()); }
 
 void WebPlatform::printLine(const std::string& text) { zorbit_web_print(text.c_str()); }
 

@@ -98,6 +98,9 @@ class WebPlatform final : public Platform {
   // The page has no close button of its own: leaving it asks the browser's
   // question instead.
   bool takeCloseRequest() override { return false; }
+  // The page's title; a leading "*" (unsaved changes) also makes leaving the
+  // page ask the browser's question.
+  void setTitle(const std::string& text) override;
   Files& files() override { return files_; }
   std::string commandTail() override { return tail_; }
   void printLine(const std::string& text) override;
