@@ -257,20 +257,28 @@ async function compareFiles(page, headlessDir, names, what) {
   console.log(`ok: ${what}: ${names.join(', ')} equal the replay's byte for byte`);
 }
 
-// The browser's screenshot and the picture the page drew last, taken while
-// the page draws nothing new (the box on the sheet blinks).
-async function screenshotWithPicture(page) {
+// The browser's screenshot and the pictures the page may have shown while it
+// was taken: the box on the sheet blinks, and on a busy machine a capture
+// can take longer than one phase, so a shot during which the page presented
+// once more may show either picture.
+async function screenshotWithPictures(page) {
+  const state = `(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {rect: {left: r.left, top: r.top, width: r.width, height: r.height},
+            ratio: window.devicePixelRatio, presents: Module.zorbit.presents,
+            picture: Array.from(Module.zorbit.image.data)};
+  })()`;
   for (let attempt = 0; attempt < 20; ++attempt) {
-    const before = await page.evaluate(`(() => {
-      const r = document.getElementById('screen').getBoundingClientRect();
-      return {rect: {left: r.left, top: r.top, width: r.width, height: r.height},
-              ratio: window.devicePixelRatio, presents: Module.zorbit.presents,
-              picture: Array.from(Module.zorbit.image.data)};
-    })()`);
+    const before = await page.evaluate(state);
     const shot = decodePng(Buffer.from(
         (await page.send('Page.captureScreenshot', {format: 'png'})).data, 'base64'));
-    if (await page.evaluate('Module.zorbit.presents') === before.presents) {
-      return {...before, shot};
+    const after = await page.evaluate(state);
+    if (after.presents - before.presents <= 1 &&
+        JSON.stringify(after.rect) === JSON.stringify(before.rect) &&
+        after.ratio === before.ratio) {
+      return {rect: before.rect, ratio: before.ratio, shot,
+              pictures: after.presents === before.presents ? [before.picture]
+                                                           : [before.picture, after.picture]};
     }
   }
   fail('the page kept drawing while its screenshot was taken');
@@ -280,7 +288,7 @@ async function screenshotWithPicture(page) {
 // 4:3, a whole multiple of 320 device pixels wide, and each device pixel has
 // exactly the colour of the screen pixel under its centre.
 async function checkSharp(page, what) {
-  const {rect, ratio, picture, shot} = await screenshotWithPicture(page);
+  const {rect, ratio, pictures, shot} = await screenshotWithPictures(page);
   const left = Math.round(rect.left * ratio), top = Math.round(rect.top * ratio);
   const width = Math.round(rect.width * ratio), height = Math.round(rect.height * ratio);
   if (width * 3 !== height * 4) fail(`${what}: the canvas is ${width} x ${height}, not 4:3`);
@@ -289,18 +297,22 @@ async function checkSharp(page, what) {
     fail(`${what}: the canvas (${left}, ${top}, ${width} x ${height}) is not all in the shot ` +
          `(${shot.width} x ${shot.height})`);
   }
-  let wrong = 0, first = '';
-  for (let y = 0; y < height; ++y) {
-    const sy = Math.floor((y + 0.5) * 200 / height);
-    for (let x = 0; x < width; ++x) {
-      const sx = Math.floor((x + 0.5) * 320 / width);
-      const s = (sy * 320 + sx) * 4, d = ((top + y) * shot.width + left + x) * shot.channels;
-      if (shot.pixels[d] !== picture[s] || shot.pixels[d + 1] !== picture[s + 1] ||
-          shot.pixels[d + 2] !== picture[s + 2]) {
-        if (!wrong++) first = `device pixel (${x}, ${y})`;
+  const wrongPixels = (picture) => {
+    let wrong = 0, first = '';
+    for (let y = 0; y < height; ++y) {
+      const sy = Math.floor((y + 0.5) * 200 / height);
+      for (let x = 0; x < width; ++x) {
+        const sx = Math.floor((x + 0.5) * 320 / width);
+        const s = (sy * 320 + sx) * 4, d = ((top + y) * shot.width + left + x) * shot.channels;
+        if (shot.pixels[d] !== picture[s] || shot.pixels[d + 1] !== picture[s + 1] ||
+            shot.pixels[d + 2] !== picture[s + 2]) {
+          if (!wrong++) first = `device pixel (${x}, ${y})`;
+        }
       }
     }
-  }
+    return {wrong, first};
+  };
+  const {wrong, first} = pictures.map(wrongPixels).reduce((a, b) => (b.wrong < a.wrong ? b : a));
   if (wrong) fail(`${what}: ${wrong} device pixels are not their screen pixel's colour, first ${first}`);
   console.log(`ok: ${what}: the canvas is ${width} x ${height} device pixels (ratio ${ratio}), ` +
               'every one its screen pixel\'s colour');

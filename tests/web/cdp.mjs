@@ -19,7 +19,10 @@ export class Browser {
     ];
     // Chromium's sandbox cannot start as root; an ordinary user keeps it.
     if (process.getuid?.() === 0) args.unshift('--no-sandbox');
-    const child = spawn(chromium, args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+    // In a process group of its own, so that closing ends its helper
+    // processes too (renderer, GPU, network, crash handler).
+    const child = spawn(chromium, args,
+                        {detached: true, stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
     let stderr = '';
     child.stderr.on('data', (d) => { stderr = (stderr + d).slice(-4000); });
     const browser = new Browser(child, profile, () => stderr);
@@ -90,7 +93,26 @@ export class Browser {
     }
     if (this.child.exitCode === null) this.child.kill('SIGKILL');
     await this.exited;
-    rmSync(this.profile, {recursive: true, force: true});
+    // Helpers that outlive the browser would go on writing to the profile.
+    const group = -this.child.pid;
+    const groupAlive = () => {
+      try {
+        process.kill(group, 0);
+        return true;
+      } catch {
+        return false;
+      }
+    };
+    if (groupAlive()) {
+      try {
+        process.kill(group, 'SIGKILL');
+      } catch {
+        // Ended in between.
+      }
+      const until = Date.now() + 5000;
+      while (groupAlive() && Date.now() < until) await new Promise((r) => setTimeout(r, 20));
+    }
+    rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 50});
   }
 }
 
