@@ -62,6 +62,14 @@ target_options() {
   if declare -F more_options >/dev/null; then more_options "$1"; fi
 }
 
+# The sanitizer holds freed blocks back (its quarantine, to catch a use after
+# free) up to 256 MB unless told, and keeps the pages it has used: that alone
+# took a target past 512 MB while its live heap was 24 MB. A quarantine of
+# 64 MB, and pages handed back to the system every second, leave the limit
+# to count what the program holds. Options given in ASAN_OPTIONS come after
+# these and win.
+export ASAN_OPTIONS="quarantine_size_mb=64:allocator_release_to_os_interval_ms=1000${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 # run_target NAME LIBFUZZER-OPTIONS...: runs the fuzzer with a working corpus
 # of its own in build-fuzz/corpus/NAME (the seeds are only read), writes its
 # output to build-fuzz/logs/NAME.log and a failing input to
@@ -78,16 +86,19 @@ run_target() {
 }
 
 # One line of figures from a finished run's log: executions and seconds, as
-# a single process or a fork-mode run reports them.
+# a single process or a fork-mode run reports them, and the peak resident
+# size a single process reports (fork mode's jobs do not report theirs).
 summary() {
-  local log="$build/logs/$1.log" runs seconds
+  local log="$build/logs/$1.log" runs seconds rss
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
   [ -n "$runs" ] || runs="$(grep -o 'fuzzed for [0-9]* iterations' "$log" | grep -o '[0-9]*' || true)"
   seconds="$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o '[0-9]* second' |
     grep -o '[0-9]*' || true)"
   [ -n "$seconds" ] || seconds="$(grep -o 'exiting: [0-9]* time: [0-9]*s' "$log" |
     grep -o '[0-9]*s$' | tr -d s || true)"
-  printf '%-14s %10s executions in %6s s\n' "$1" "${runs:-?}" "${seconds:-?}"
+  rss="$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
+  printf '%-14s %10s executions in %6s s, peak %4s MB\n' "$1" "${runs:-?}" "${seconds:-?}" \
+    "${rss:-?}"
 }
 
 # Runs every target in parallel with the options given and reports each;

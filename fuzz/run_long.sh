@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The long fuzz run: every reader's fuzzer for FUZZ_RUNS executions
-# (1,000,000 unless given), all six at once, the slower ones spread over
-# several processes (libFuzzer's fork mode) when the machine has the cores;
-# reports executions and time per target and fails on any fault.
+# (1,000,000 unless given) or, with FUZZ_SECONDS, for that long; all seven at
+# once, the slower ones spread over several processes (libFuzzer's fork mode)
+# when the machine has the cores and FUZZ_FORK is not 0; reports executions,
+# time and peak memory per target and fails on any fault.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -24,12 +25,20 @@ more_options() {
     sprite_file) share=2 ;;
     *) share=1 ;;
   esac
-  if [ "$(nproc)" -ge 13 ] && [ "$share" -gt 1 ]; then echo "-fork=$share"; fi
+  if [ "${FUZZ_FORK:-1}" != 0 ] && [ "$(nproc)" -ge 13 ] && [ "$share" -gt 1 ]; then
+    echo "-fork=$share"
+  fi
 }
 
-echo "Fuzzing each reader for $runs executions with $cxx on $(nproc) cores"
+if [ -n "${FUZZ_SECONDS:-}" ]; then
+  limit="-max_total_time=$FUZZ_SECONDS"
+  echo "Fuzzing each reader for $FUZZ_SECONDS s with $cxx on $(nproc) cores"
+else
+  limit="-runs=$runs"
+  echo "Fuzzing each reader for $runs executions with $cxx on $(nproc) cores"
+fi
 start=$(date +%s)
 status=0
-run_all -runs="$runs" || status=$?
+run_all "$limit" || status=$?
 echo "Wall time: $(($(date +%s) - start)) s"
 exit $status

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The short fuzz run of the test command: every reader's fuzzer for 30
-# seconds (FUZZ_SECONDS to change it), all six at once; fails on any fault.
+# seconds (FUZZ_SECONDS to change it), all seven at once; fails on any fault.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
