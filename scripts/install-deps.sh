@@ -17,8 +17,9 @@ test_packages=(
   # The test and benchmark frameworks.
   libgtest-dev libbenchmark-dev
   # The real window under an X server of its own, driven from outside:
-  # xdotool, xprop (x11-utils), the XTEST library of the benchmarks' input
-  # client, and a window manager for what only one does (the close button).
+  # xdotool, xprop, xwininfo and xdpyinfo (x11-utils), the XTEST library of
+  # the benchmarks' input client, and a window manager for what only one
+  # does (the close button, full screen at the window's request).
   xvfb xdotool x11-utils libxtst-dev openbox
   # Pictures read and written by other tools, as the converter's tests do,
   # and GNU time for the benchmarks' peak memory.

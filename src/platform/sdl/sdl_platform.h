@@ -144,6 +144,9 @@ class SdlPlatform final : public Platform {
   bool drainEvents(bool pumpSystem);
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
+  // Alt+Enter: full screen through the desktop where it can, else by
+  // covering the display with the window; again, the window as it was.
+  void toggleFullScreen();
   // Queues the repeats due now; true when there were any.
   bool addRepeats();
   // Milliseconds since the backend started, on the steady clock.
@@ -198,6 +201,10 @@ class SdlPlatform final : public Platform {
   int outputHeight_ = 0;
   Viewport windowView_;  // in window coordinates (the mouse's)
   Viewport outputView_;  // in output pixels (the renderer's)
+  // Full screen without a window manager: the window covers the display, and
+  // windowed_ is where it was before.
+  bool coversDisplay_ = false;
+  SDL_Rect windowed_{};
 
   const std::uint8_t* surface_ = nullptr;
   std::array<std::uint8_t, screenBytes> presented_{};       // surface bytes at the last present
