@@ -89,7 +89,6 @@ TEST(StartUpBoxes, EveryBoxBeforeTheFirstPaletteShowsInTheBuiltInColours) {
 }
 
 TEST(StartUpBoxes, APaletteFileThatIsNoWholePaletteIsTakenAsMissingAndSaid) {
-  const std::string ini = "\"zorbit 2.0\",\"DEFAULT.PAL\",20,20,14\r\n";
   struct Case {
     const char* name;
     Bytes palette;
@@ -99,17 +98,27 @@ TEST(StartUpBoxes, APaletteFileThatIsNoWholePaletteIsTakenAsMissingAndSaid) {
       {"cut short", Bytes(1542, 0x21)},
       {"a length field of 0", memoryImageBytes(Bytes(1536, 0x21), 0)},
   };
-  for (const Case& c : cases) {
-    ZorbitSession z;
-    z.writeFile("ZORBIT.INI", text(ini));
-    z.writeFile("DEFAULT.PAL", c.palette);
-    z.start();
-    expectSeen(z, " Can't find palette :", 23, 1, 7, c.name);
-    EXPECT_TRUE(textAt(z, " DEFAULT.PAL", 15, 31, 7, 1)) << c.name;
-    EXPECT_TRUE(textAt(z, " It is not a whole palette. ", 15, 39, 1, 7)) << c.name;
-    z.run("key Enter\nkey Esc");
-    EXPECT_EQ(z.machine().colourTable()[15], builtIn(15)) << c.name << ": not blacked out";
-    EXPECT_EQ(z.readFile("DEFAULT.PAL"), c.palette) << c.name << ": the file is left alone";
+  // The default palette, and one the configuration names, with a whole
+  // DEFAULT.PAL beside it that must not be taken instead.
+  for (const std::string configured : {"DEFAULT.PAL", "MY.PAL"}) {
+    for (const Case& c : cases) {
+      const std::string what = configured + ", " + c.name;
+      ZorbitSession z;
+      z.writeFile("ZORBIT.INI", text("\"zorbit 2.0\",\"" + configured + "\",20,20,14\r\n"));
+      if (configured != "DEFAULT.PAL") {
+        z.writeFile("DEFAULT.PAL",
+                    paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3})));
+      }
+      z.writeFile(configured, c.palette);
+      z.start();
+      expectSeen(z, " Can't find palette :", 23, 1, 7, what);
+      EXPECT_TRUE(textAt(z, " " + configured, 15, 31, 7, 1)) << what;
+      EXPECT_TRUE(textAt(z, " It is not a whole palette. ", 15, 39, 1, 7)) << what;
+      z.run("key Enter\nkey Esc");
+      EXPECT_EQ(z.machine().colourTable()[15], builtIn(15)) << what << ": not blacked out";
+      EXPECT_EQ(z.readFile(configured), c.palette) << what << ": the file is left alone";
+      EXPECT_EQ(z.program().settings.paletteFileName, configured) << what;
+    }
   }
 }
 
