@@ -64,11 +64,20 @@ TEST(AskNumber, TheBoxFitsThePromptAndPutsTheScreenBack) {
   EXPECT_EQ(h.pixel(227, 20), 0);
   EXPECT_EQ(h.pixel(20, 42), 8);
   EXPECT_EQ(h.pixel(20, 43), 0);
-  // The cursor "_" in colour 1 under the first position of the field.
-  bool cursor = false;
-  for (int x = 94; x < 103; ++x) cursor |= h.pixel(x, 33) == 1;
-  EXPECT_TRUE(cursor);
+  // The cursor "_" in colour 1 under one position of the field (the glyph
+  // cell of position k covers x 95 + 8 (k - 1) to 102 + 8 (k - 1)).
+  auto cursorAt = [&](int position) {
+    bool shown = false;
+    for (int x = 95 + 8 * (position - 1); x <= 102 + 8 * (position - 1); ++x) {
+      shown |= h.pixel(x, 33) == 1;
+    }
+    return shown;
+  };
+  EXPECT_TRUE(cursorAt(1));
   h.run("type 7");
+  // The cursor moves on, and none is left under the digit.
+  EXPECT_FALSE(cursorAt(1));
+  EXPECT_TRUE(cursorAt(2));
   // The digit in colour 4 exactly where the field's first glyph goes.
   screen::Surface expected;
   dialogs::drawText(expected, "7", 94, 26, 4);
@@ -77,6 +86,9 @@ TEST(AskNumber, TheBoxFitsThePromptAndPutsTheScreenBack) {
       ASSERT_EQ(h.pixel(x, y) == 4, expected.pixels[y * 320 + x] == 4) << x << "," << y;
     }
   }
+  h.run("key Backspace");
+  EXPECT_TRUE(cursorAt(1));
+  EXPECT_FALSE(cursorAt(2)) << "Backspace takes the cursor back";
   h.run("key Esc");
   EXPECT_EQ(e.result, 0);
   for (int y = 10; y <= 42; ++y)

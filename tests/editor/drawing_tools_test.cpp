@@ -149,6 +149,27 @@ TEST(Line, IsDrawnAfreshFromTheBackupAtEveryMove) {
   EXPECT_EQ(at(z, f, 5, 2), 15);
 }
 
+// With the button up a drawing tool only points: the cursor's zoomed pixel
+// shows the cursor colour wherever the pointer goes, never the drawing
+// colour of a stroke begun.
+TEST(Strokes, WithTheButtonUpTheCursorShowsItsOwnColour) {
+  for (int tool : {2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(testing::Message() << "tool " << tool);
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    openEditor(z);
+    z.run(chooseTool(tool));
+    const editor::EditorState& e = z.program().editor;
+    ASSERT_NE(e.drawColour, z.program().settings.cursorColour);
+    for (auto [c, r] : {std::pair{15, 12}, {1, 17}, {3, 3}}) {
+      z.run(moveToPixel(z, c, r));
+      EXPECT_EQ(z.pixel(c * e.zoomScale + e.zoomScale / 2, r * e.zoomScale + e.zoomScale / 2),
+                z.program().settings.cursorColour)
+          << "at " << c << "," << r;
+    }
+  }
+}
+
 TEST(Box, DraggedBackToItsStartShowsOnePixelUntilTheRelease) {
   ZorbitSession z;
   z.startPastInfoBoxes();

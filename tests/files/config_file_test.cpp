@@ -93,6 +93,20 @@ TEST(Config, ARecognisedFileGivesEachBadFieldItsDefault) {
   }
 }
 
+// A space is an ordinary character of a file name: the configuration names
+// such a palette and start-up loads it.
+TEST(Config, APaletteNamedWithASpaceIsLoadedAtStartUp) {
+  ZorbitSession z;
+  z.writeFile("ZORBIT.INI", text("\"zorbit 2.0\",\"MY PAL.PAL\",20,20,14\r\n"));
+  z.writeFile("MY PAL.PAL", userPalette());
+  z.startPastInfoBoxes();
+  EXPECT_EQ(z.program().settings.paletteFileName, "MY PAL.PAL");
+  const auto& table = z.machine().colourTable();
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_EQ(table[i], (std::array<std::uint8_t, 3>{1, 2, 3})) << "colour " << i;
+  }
+}
+
 TEST(Config, ARecognisedFileIsKeptAndNoSheetIsLaidOutOutsideItsLimits) {
   ZorbitSession z;
   const std::string ini = "\"zorbit 2.0\",\"DEFAULT.PAL\",70,2,0\r\n";

@@ -325,4 +325,23 @@ TEST(FloodFill, TheOpenSurfaceFillsWholeAndSeedsOnTheBorderColourDoNothing) {
   EXPECT_TRUE(pixelsOf(t, 6).empty());
 }
 
+// The fill reaches the clip's first and last rows and columns from a seed at
+// the far corner, and nothing beyond them.
+TEST(FloodFill, FromEitherCornerOfTheClipFillsItToItsEdges) {
+  struct Case {
+    const char* name;
+    int x, y;
+  };
+  const Case cases[] = {{"bottom right", 200, 150}, {"top left", 40, 30}, {"middle", 120, 90}};
+  for (const Case& c : cases) {
+    Surface s;
+    setClip(s, 40, 30, 200, 150);
+    floodFill(s, c.x, c.y, 6);
+    EXPECT_EQ(pixelsOf(s, 6).size(), 161u * 121u) << c.name;
+    for (auto [x, y] : {std::pair{40, 30}, {200, 30}, {40, 150}, {200, 150}}) {
+      EXPECT_EQ(s.pixels[y * 320 + x], 6) << c.name << ": corner " << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
