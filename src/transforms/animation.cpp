@@ -7,6 +7,7 @@
 #include "dialogs/text.h"
 #include "screen/input.h"
 #include "screen/timers.h"
+#include "transforms/spin_buttons.h"
 
 namespace transforms {
 
@@ -37,8 +38,7 @@ constexpr int frameX = 81, frameY = 51;
 constexpr int frameNumberX = 148, frameNumberY = 107;
 constexpr int pointerX = 187, pointerY = 82;  // the middle of the End up button
 
-// One value of the panel in a row: a down button at (x, y)-(x + 10, y + 8),
-// the value's box up to x + 35 and an up button up to x + 45.
+// One value of the panel, changed with its spin buttons (spin_buttons.h).
 struct Spinner {
   int x, y;
   int* value;
@@ -51,26 +51,14 @@ std::string valueText(const Spinner& sp) {
 }
 
 void drawSpinner(Surface& s, const Spinner& sp) {
-  fillBox(s, sp.x, sp.y, sp.x + 10, sp.y + 8, 8);
-  drawText(s, "\x11", sp.x + 1, sp.y + 1, 7);
-  drawBox(s, sp.x + 10, sp.y, sp.x + 35, sp.y + 8, 8);
-  drawText(s, valueText(sp), sp.x + 11, sp.y + 1, 7);
-  fillBox(s, sp.x + 35, sp.y, sp.x + 45, sp.y + 8, 8);
-  drawText(s, "\x10", sp.x + 36, sp.y + 1, 7);
-}
-
-// -1 on the down button, +1 on the up button, 0 elsewhere.
-int buttonAt(const Spinner& sp, int x, int y) {
-  if (y < sp.y || y > sp.y + 8) return 0;
-  if (x >= sp.x && x <= sp.x + 10) return -1;
-  if (x >= sp.x + 35 && x <= sp.x + 45) return +1;
-  return 0;
+  drawSpinButtons(s, sp.x, sp.y);
+  drawSpinValue(s, sp.x, sp.y, valueText(sp), 7);
 }
 
 void change(Surface& s, const Spinner& sp, int direction) {
-  drawText(s, valueText(sp), sp.x + 11, sp.y + 1, 0);
+  drawSpinValue(s, sp.x, sp.y, valueText(sp), 0);
   *sp.value = std::clamp(*sp.value + direction * sp.step, sp.minimum, sp.maximum);
-  drawText(s, valueText(sp), sp.x + 11, sp.y + 1, 7);
+  drawSpinValue(s, sp.x, sp.y, valueText(sp), 7);
 }
 
 void drawPreview(Surface& s, const std::array<Spinner, 4>& spinners) {
@@ -148,7 +136,8 @@ void animatePreview(sheet::Workbench& bench, AnimationState& state, int startFra
       if (!wasDown || repeat == 1) {
         hidePointer(bench);
         for (const Spinner& sp : spinners) {
-          if (int direction = buttonAt(sp, mouse.mouseX, mouse.mouseY)) change(s, sp, direction);
+          if (int direction = spinButtonAt(sp.x, sp.y, mouse.mouseX, mouse.mouseY))
+            change(s, sp, direction);
         }
         showPointer(bench);
         if (window.surrounds(mouse.mouseX, mouse.mouseY)) {

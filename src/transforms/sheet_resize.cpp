@@ -6,6 +6,7 @@
 #include "dialogs/text.h"
 #include "screen/input.h"
 #include "screen/timers.h"
+#include "transforms/spin_buttons.h"
 
 namespace transforms {
 
@@ -25,15 +26,15 @@ constexpr int repeatSlot = 1;
 constexpr float repeatSeconds = 0.15f;
 constexpr float idleSeconds = 1.0f;  // any other period, so a new press starts afresh
 
-// A row of the panel: its label above, then a down button, the value box and
-// an up button, each 8 pixels high.
+// A row of the panel: its label above, then its spin buttons
+// (spin_buttons.h).
 struct ControlRow {
   const char* label;
   int x, y;  // top-left corner of the down button
   ResizeControl down, up;
 };
 
-constexpr int buttonWidth = 10, valueWidth = 25, rowHeight = 8;
+constexpr int rowHeight = 8;
 
 constexpr ControlRow controlRows[] = {
     {"X1 ", 148, 60, ResizeControl::x1Down, ResizeControl::x1Up},
@@ -42,8 +43,6 @@ constexpr ControlRow controlRows[] = {
     {"Y1", 196, 60, ResizeControl::y1Down, ResizeControl::y1Up},
     {"Y2", 196, 78, ResizeControl::y2Down, ResizeControl::y2Up},
 };
-
-constexpr int upButtonX(const ControlRow& r) { return r.x + buttonWidth + valueWidth; }
 
 int rowValue(const ResizeCut& cut, const ControlRow& r) {
   switch (r.down) {
@@ -61,7 +60,7 @@ int rowValue(const ResizeCut& cut, const ControlRow& r) {
 }
 
 void drawValue(Surface& s, const ControlRow& r, int value, int colour) {
-  dialogs::drawText(s, std::to_string(value), r.x + buttonWidth + 1, r.y + 1, colour);
+  drawSpinValue(s, r.x, r.y, std::to_string(value), colour);
 }
 
 void drawSizeText(Surface& s, const ResizeCut& cut, int colour) {
@@ -75,13 +74,8 @@ void drawPanel(Surface& s, const ResizeCut& cut) {
   fillBox(s, panelX1, viewY1, panelX2, viewY2, 0);
   drawBox(s, panelX1, viewY1, panelX2, viewY2, 7);
   for (const ControlRow& r : controlRows) {
-    const int upX = upButtonX(r), bottom = r.y + rowHeight;
     dialogs::drawText(s, r.label, r.x, r.y - rowHeight, 7);
-    fillBox(s, r.x, r.y, r.x + buttonWidth, bottom, 8);
-    fillBox(s, upX, r.y, upX + buttonWidth, bottom, 8);
-    drawBox(s, r.x + buttonWidth, r.y, upX, bottom, 8);
-    dialogs::drawText(s, "\x11", r.x + 1, r.y + 1, 7);
-    dialogs::drawText(s, "\x10", upX + 1, r.y + 1, 7);
+    drawSpinButtons(s, r.x, r.y);
     drawValue(s, r, rowValue(cut, r), 7);
   }
   drawBox(s, applyX1, applyY1, applyX2, applyY2, 8);
@@ -158,9 +152,8 @@ ResizeCut wholeFrame(const sheet::Sheet& g, int cellIndex) {
 
 ResizeControl resizeControlAt(int x, int y) {
   for (const ControlRow& r : controlRows) {
-    const int upX = upButtonX(r), bottom = r.y + rowHeight;
-    if (inside(x, y, r.x, r.y, r.x + buttonWidth, bottom)) return r.down;
-    if (inside(x, y, upX, r.y, upX + buttonWidth, bottom)) return r.up;
+    const int button = spinButtonAt(r.x, r.y, x, y);
+    if (button != 0) return button < 0 ? r.down : r.up;
   }
   if (inside(x, y, applyX1, applyY1, applyX2, applyY2)) return ResizeControl::apply;
   return ResizeControl::none;
