@@ -62,14 +62,17 @@ async function idleCpu(browser, page, seconds) {
   const wall0 = performance.now();
   const tree0 = processTreeCpu(browser.child.pid);
   const task0 = await taskSeconds(page);
-  const polls0 = await page.evaluate('window.Module && Module.zorbit ? Module.zorbit.polls : 0');
+  const counts = `window.Module && Module.zorbit ? [Module.zorbit.polls, Module.zorbit.sleeps]
+                                                 : [0, 0]`;
+  const [polls0, sleeps0] = await page.evaluate(counts);
   await sleep(seconds * 1000);
   const wall = (performance.now() - wall0) / 1000;
-  const polls = await page.evaluate('window.Module && Module.zorbit ? Module.zorbit.polls : 0');
+  const [polls, sleeps] = await page.evaluate(counts);
   return {
     tab: (await taskSeconds(page) - task0) / wall * 100,
     browser: (processTreeCpu(browser.child.pid) - tree0) / wall * 100,
     pollsPerSecond: (polls - polls0) / wall,
+    sleepsPerSecond: (sleeps - sleeps0) / wall,
   };
 }
 
@@ -157,8 +160,8 @@ async function main() {
     const still = await idleCpu(browser, page, idleSeconds);
     console.log(`idle over ${idleSeconds} s, % of one core:`);
     console.log(`  the sheet      tab's main thread ${sheet.tab.toFixed(2)} %, whole browser ` +
-                `${sheet.browser.toFixed(2)} %, ${sheet.pollsPerSecond.toFixed(0)} input polls/s ` +
-                '(budget 1 %)');
+                `${sheet.browser.toFixed(2)} %, ${sheet.pollsPerSecond.toFixed(0)} input polls/s, ` +
+                `${sheet.sleepsPerSecond.toFixed(1)} sleeps/s (budget 1 %)`);
     console.log(`  static page    tab's main thread ${still.tab.toFixed(2)} %, whole browser ` +
                 `${still.browser.toFixed(2)} %`);
 

@@ -17,6 +17,7 @@ var LibraryZorbitWeb = {
     wake: null,       // ends the current sleep, while the program sleeps
     sleeping: false,  // in an input wait (not a refresh wait)
     polls: 0,         // input polls so far (the test hook waits on them)
+    sleeps: 0,        // sleeps of the input polls so far
     presents: 0,
     firstPresentAt: -1,  // performance.now() of the first picture shown
     presentMs: 0,        // time spent presenting, converting included
@@ -199,20 +200,23 @@ var LibraryZorbitWeb = {
   zorbit_web_wait: function(milliseconds) {
     return Asyncify.handleSleep(function(wakeUp) {
       if (ZW.queue.length > 0) {
-        wakeUp();
+        wakeUp(1);
         return;
       }
+      ++ZW.sleeps;
       var timer = 0;
-      var done = function() {
-        if (ZW.wake !== done) return;
+      var finished = false;
+      var done = function(byEvent) {
+        if (finished) return;
+        finished = true;
         ZW.wake = null;
         ZW.sleeping = false;
         clearTimeout(timer);
-        wakeUp();
+        wakeUp(byEvent ? 1 : 0);
       };
-      ZW.wake = done;
+      ZW.wake = function() { done(true); };
       ZW.sleeping = true;
-      timer = setTimeout(done, milliseconds);
+      timer = setTimeout(function() { done(false); }, milliseconds);
     });
   },
 

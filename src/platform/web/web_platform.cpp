@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock_reading.h"
 #include "platform/png_writer.h"
 #include "platform/pointer_arrow.h"
 #include "platform/web/dom_keys.h"
@@ -23,8 +24,9 @@ int zorbit_web_take_events(platform::WebEvent* out, int max);
 // Draws 320 x 200 pixels, bytes R, G, B, A each, on the canvas; startedMs:
 // when making the picture began (for the page's measurements).
 void zorbit_web_present(const std::uint32_t* pixels, double startedMs);
-// Sleeps until an event arrives or the time is up (Asyncify).
-void zorbit_web_wait(int milliseconds);
+// Sleeps until an event arrives or the time is up (Asyncify); returns 1 when
+// an event ended the sleep, else 0.
+int zorbit_web_wait(int milliseconds);
 // Sleeps until the browser's next animation frame (Asyncify).
 void zorbit_web_wait_frame();
 double zorbit_web_seconds_since_midnight();
@@ -39,9 +41,17 @@ namespace {
 
 static_assert(sizeof(WebEvent) == 68, "web_library.js writes events of 68 bytes");
 
-// A poll that finds nothing to do sleeps this long at most: events wake it at
-// once, and the program's clock-driven loops (blinking, animation) move on.
-constexpr int idleWaitMs = 10;
+// A poll sleeps only after this many polls in a row found nothing new, so
+// that the loop that polls has seen the last input before it sleeps.
+constexpr int quietPolls = 4;
+// With nothing due a sleep lasts this long at most: a wait the program did
+// not name is late by that much, never lost. Events end a sleep at once.
+constexpr double idleLimitMs = 100.0;
+// With a moment named a sleep lasts until it, but this long at most.
+constexpr double momentLimitMs = 1000.0;
+// Sleeps end this much after the clock reaches the moment asked for, so
+// that the program's clock reads past it.
+constexpr double wakeMarginMs = 0.05;
 constexpr double refreshPeriodMs = 1000.0 / 60.0;
 
 // The canvas takes bytes R, G, B, A: a little-endian word 0xAABBGGRR.
@@ -100,14 +110,14 @@ void WebPlatform::setColour(int index, int red, int green, int blue) {
 
 void WebPlatform::waitRefresh() {
   drainEvents();
-  keyboard_.addRepeats(static_cast<std::uint64_t>(nowMs()));
+  addRepeats();
   if (surface_ != nullptr && pictureChanged(true)) {
     present();
     presentedSlot_ = slotAt(nowMs());
   }
   zorbit_web_wait_frame();
   drainEvents();
-  keyboard_.addRepeats(static_cast<std::uint64_t>(nowMs()));
+  addRepeats();
 }
 
 double WebPlatform::nowMs() const { return emscripten_get_now() - epochMs_; }
@@ -186,27 +196,58 @@ void WebPlatform::saveScreenshot() {
 // ---------------------------------------------------------------------------
 // Events
 
-void WebPlatform::pump(bool mayWait) {
-  const bool hadEvents = drainEvents();
-  keyboard_.addRepeats(static_cast<std::uint64_t>(nowMs()));
+void WebPlatform::pump(Poll poll) {
+  bool fresh = drainEvents();
+  fresh = addRepeats() || fresh;
   presentIfDue(false);
-  if (!mayWait || hadEvents || keyboard_.size() > 0) return;
-
-  const bool changeWaiting = presentIfDue(true);
-  int waitMs = idleWaitMs;
-  if (changeWaiting) {
-    // A change waits for the next refresh slot: sleep no longer than that.
-    const double now = nowMs();
-    const double next = static_cast<double>(slotAt(now) + 1) * refreshPeriodMs;
-    waitMs = std::clamp(static_cast<int>(std::ceil(next - now)), 1, waitMs);
+  if (fresh || (poll == Poll::keyboard && keyboard_.size() > 0)) {
+    quietPolls_ = 0;
+    return;
   }
-  sleepForInput(waitMs);
+  if (poll != Poll::idle && ++quietPolls_ < quietPolls) return;
+  sleepUntilDue(presentIfDue(true));
 }
 
-void WebPlatform::sleepForInput(int milliseconds) {
-  zorbit_web_wait(milliseconds);
-  drainEvents();
+void WebPlatform::sleepUntilDue(bool changeWaiting) {
+  const double now = nowMs();
+  double until = now + idleLimitMs;
+  std::optional<double> moment;
+  if (wakeMoment_) {
+    // Every wake costs the page a timer task and Asyncify's unwinding and
+    // rewinding of the program's stack, so a sleep with a moment named lasts
+    // until that moment, up to momentLimitMs, rather than idleLimitMs: the
+    // sheet's blinking box wakes the page 2.5 times a second, not 10.
+    moment = now + 1000.0 * secondsUntilReading(*wakeMoment_, zorbit_web_seconds_since_midnight()) +
+             wakeMarginMs;
+    wakeMoment_.reset();
+    until = std::min(*moment, now + momentLimitMs);
+  }
+  // A picture drawn after this slot's present waits for the next slot.
+  if (changeWaiting) {
+    until = std::min(until, static_cast<double>(slotAt(now) + 1) * refreshPeriodMs);
+  }
+  if (std::optional<std::uint64_t> repeatMs = keyboard_.nextRepeatMs()) {
+    until = std::min(until, static_cast<double>(*repeatMs));
+  }
+  const bool forMoment = moment && until == *moment;
+  // The page's timers count whole milliseconds; a sleep of none still gives
+  // the browser its turn.
+  const int milliseconds = std::max(0, static_cast<int>(std::ceil(until - now)));
+  if (zorbit_web_wait(milliseconds) != 0) {
+    drainEvents();
+    addRepeats();
+    quietPolls_ = 0;
+    return;
+  }
+  // The program acts at this moment: let its loop see the clock before the
+  // next sleep.
+  if (forMoment) quietPolls_ = 0;
+}
+
+bool WebPlatform::addRepeats() {
+  const int before = keyboard_.size();
   keyboard_.addRepeats(static_cast<std::uint64_t>(nowMs()));
+  return keyboard_.size() != before;
 }
 
 bool WebPlatform::drainEvents() {
@@ -290,7 +331,7 @@ void WebPlatform::mouseShow() { mouse_.show(); }
 void WebPlatform::mouseHide() { mouse_.hide(); }
 
 MouseReading WebPlatform::mouseRead() {
-  pump(true);
+  pump(Poll::mouse);
   return mouse_.read(view_);
 }
 
@@ -306,7 +347,7 @@ void WebPlatform::mouseRangeY(int minimum, int maximum) { mouse_.setRangeY(minim
 // Keyboard, clock, the rest
 
 std::optional<Keystroke> WebPlatform::readKeystroke() {
-  pump(true);
+  pump(Poll::keyboard);
   return keyboard_.pop();
 }
 
@@ -317,6 +358,12 @@ void WebPlatform::setKeyRepeat(int delayMilliseconds, int repeatsPerSecond) {
 }
 
 float WebPlatform::clock() { return static_cast<float>(zorbit_web_seconds_since_midnight()); }
+
+void WebPlatform::wakeBy(float clockSeconds) {
+  if (!wakeMoment_ || clockSeconds < *wakeMoment_) wakeMoment_ = clockSeconds;
+}
+
+void WebPlatform::idle() { pump(Poll::idle); }
 
 void WebPlatform::setTitle(const std::string& text) { zorbit_web_set_title(text.c_str()); }
 

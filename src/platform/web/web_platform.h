@@ -11,11 +11,13 @@
 // whose page scales it 4:3 with sharp pixels.
 //
 // The program's loops poll without end; the browser can only show a picture
-// or deliver an event once the program gives control back. A poll that finds
-// nothing to do therefore sleeps through Asyncify until the next event or
-// the moment something falls due (a picture waiting for its refresh, a key
-// repeat, a few milliseconds at most), and the refresh wait sleeps until the
-// browser's next animation frame. A poll that has work to do never sleeps.
+// or deliver an event once the program gives control back. As in the window,
+// a poll that finds nothing new after several others that found nothing
+// either sleeps, here through Asyncify, until the next event or the first
+// moment something falls due (a picture waiting for its refresh slot, a key
+// repeat, the moment the program named with wakeBy, a tenth of a second at
+// most); the refresh wait sleeps until the browser's next animation frame.
+// A poll that found something new never sleeps.
 //
 // The current directory is mounted from the browser's IndexedDB by the page
 // before the program starts; every save flushes the file and the directory,
@@ -95,6 +97,10 @@ class WebPlatform final : public Platform {
 
   // Seconds since local midnight, to the millisecond.
   float clock() override;
+  // Polls sleep until an event, the moment or a tenth of a second at most
+  // (see Platform::wakeBy).
+  void wakeBy(float clockSeconds) override;
+  void idle() override;
   // The page has no close button of its own: leaving it asks the browser's
   // question instead.
   bool takeCloseRequest() override { return false; }
@@ -106,15 +112,25 @@ class WebPlatform final : public Platform {
   void printLine(const std::string& text) override;
 
  private:
+  enum class Poll {
+    mouse,     // mouseRead
+    keyboard,  // readKeystroke: keys waiting count as something new
+    idle,      // idle: sleeps at once unless something new came
+  };
   // Drains the page's events into the driver state, adds due key repeats and
-  // presents when due. With mayWait, a poll that found nothing to do sleeps
-  // until the next event or the next thing that falls due.
-  void pump(bool mayWait);
+  // presents when due. A poll that found nothing new, after quietPolls
+  // others that found nothing either, sleeps (see sleepUntilDue).
+  void pump(Poll poll);
+  // Sleeps until a page event or the first moment something is due: a
+  // changed picture's next refresh slot, the next key repeat, the moment the
+  // program named with wakeBy, and at most idleLimitMs. The page runs
+  // meanwhile.
+  void sleepUntilDue(bool changeWaiting);
   bool drainEvents();
+  // Queues the key repeats due by now; true when any was.
+  bool addRepeats();
   void handle(const WebEvent& event);
   void handleKeyDown(const WebEvent& event);
-  // Sleeps at most this long for the next event; the page runs meanwhile.
-  void sleepForInput(int milliseconds);
 
   double nowMs() const;
   // The refresh slot (1/60 s) a time falls in; one present per slot at most.
@@ -148,6 +164,9 @@ class WebPlatform final : public Platform {
   int presentedPointerY_ = -1;
 
   Keyboard keyboard_;
+
+  std::optional<float> wakeMoment_;  // the earliest named since the last sleep
+  int quietPolls_ = 0;               // polls in a row that found nothing new
 
   double epochMs_ = 0;
   std::int64_t presentedSlot_ = -1;
