@@ -7,6 +7,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh" test
+# Everything the browser page's test needs was installed just now: its
+# absence is a failure here, not a skip.
+export ZORBIT_REQUIRE_BROWSER=1
 "$here/scripts/check-format.sh"
 "$here/scripts/check-levels.sh"
 # zorbit.sh may have configured build/ without the tests: they are asked for.
