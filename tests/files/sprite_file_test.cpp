@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/cell_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/refusing_directory.h"
 #include "support/screen_checks.h"
@@ -15,13 +16,7 @@ using namespace testing_support;
 
 // Paints frame f of patternPixel into cell k of the screen, as if drawn.
 void paintCell(ZorbitSession& z, int k, int f) {
-  const sheet::Sheet& g = z.program().sheet;
-  const int x0 = (k % g.columns) * g.pitchX + 1, y0 = (k / g.columns) * g.pitchY + 1;
-  for (int y = 0; y < g.frameHeight; ++y) {
-    for (int x = 0; x < g.frameWidth; ++x) {
-      z.program().surface.pixels[(y0 + y) * 320 + x0 + x] = patternPixel(f, x, y);
-    }
-  }
+  testing_support::paintCell(z, k, [f](int x, int y) { return patternPixel(f, x, y); });
 }
 
 std::vector<std::uint8_t> patternFrame(int f, int w, int h) {

@@ -118,7 +118,7 @@ TEST(Resampling, MapsEveryDestinationPixelToItsNearestSourcePixel) {
     paintCell(z, work, workColour);
     // What lies on the far side: the cell above, or the strip below the
     // last row's grid line (the line itself carries the blinking box).
-    const int x1 = (cell % g.columns) * g.pitchX + 1;
+    const int x1 = cellLeft(z, cell);
     auto farSide = [&] {
       std::vector<int> out;
       for (int x = x1; x < x1 + c.w; ++x) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/text.h"
+#include "support/cell_fixtures.h"
 #include "support/zorbit_session.h"
 
 namespace {
@@ -30,13 +31,8 @@ int patternAt(int cell, int column, int row) { return (cell * 5 + column * 3 + r
 
 // Writes the pattern into every cell of the sheet on the screen.
 void paintCells(ZorbitSession& z) {
-  shell::Program& p = z.program();
-  const sheet::Sheet& g = p.sheet;
-  for (int k = 0; k < g.frameCount; ++k) {
-    int x0 = (k % g.columns) * g.pitchX + 1, y0 = (k / g.columns) * g.pitchY + 1;
-    for (int r = 0; r < g.frameHeight; ++r)
-      for (int c = 0; c < g.frameWidth; ++c)
-        p.surface.pixels[(y0 + r) * 320 + x0 + c] = static_cast<std::uint8_t>(patternAt(k, c, r));
+  for (int k = 0; k < z.program().sheet.frameCount; ++k) {
+    testing_support::paintCell(z, k, [k](int c, int r) { return patternAt(k, c, r); });
   }
 }
 
