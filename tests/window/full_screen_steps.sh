@@ -21,18 +21,11 @@ CHECK="$(dirname "${BASH_SOURCE[0]}")/picture_check.py"
 work=$(mktemp -d)
 trap 'stop_x; rm -rf "$work"' EXIT
 
-# The window's inside on the screen: "X Y WIDTH HEIGHT". (xdotool's own
-# getwindowgeometry counts the frame of a window manager twice.)
-geometry() {
-  xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
-}
-
 # Waits up to 5 s for the window's geometry to match the pattern $1.
 wait_geometry() {
   local now
   for _ in $(seq 1 50); do
-    now=$(geometry)
+    now=$(window_inside)
     # shellcheck disable=SC2254
     case $now in $1) return 0 ;; esac
     sleep 0.1
@@ -47,7 +40,7 @@ expect_picture() {
   local result
   for _ in $(seq 1 25); do
     import -window root "$work/screen.png" 2>/dev/null &&
-      result=$("$PY" "$CHECK" "$work/screen.png" "$dir/ZSHOT000.PNG" $(geometry)) && return 0
+      result=$("$PY" "$CHECK" "$work/screen.png" "$dir/ZSHOT000.PNG" $(window_inside)) && return 0
     sleep 0.1
   done
   [ -n "${ZORBIT_TEST_SHOTS:-}" ] && cp "$work/screen.png" "$dir/ZSHOT000.PNG" "$ZORBIT_TEST_SHOTS"
@@ -62,7 +55,7 @@ screen_size() {
 # Alt+Enter into full screen and out again, from the window as it is.
 full_screen_and_back() {
   local before
-  before=$(geometry)
+  before=$(window_inside)
   xdotool key --window "$WINDOW" alt+Return
   wait_geometry "0 0 $SCREEN_W $SCREEN_H" "$1, full screen from $before"
   expect_picture "$1, full screen from $before"

@@ -151,12 +151,19 @@ settle_pointer() {
   fail "the pointer would not stay at ($1, $2); it is at $(pointer_pixel)"
 }
 
+# The window's inside on the screen: "X Y WIDTH HEIGHT". (xdotool's own
+# getwindowgeometry counts the frame of a window manager twice.)
+window_inside() {
+  xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
 # The screen pixel under the real pointer, in the 4:3 picture of the window.
 pointer_pixel() {
-  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-  local wx=$X wy=$Y
+  local wx wy W H
+  read -r wx wy W H <<<"$(window_inside)"
   eval "$(xdotool getmouselocation --shell)"
-  awk -v px="$((X - wx))" -v py="$((Y - wy))" -v W="$WIDTH" -v H="$HEIGHT" 'BEGIN {
+  awk -v px="$((X - wx))" -v py="$((Y - wy))" -v W="$W" -v H="$H" 'BEGIN {
     w = W; h = w * 3 / 4; if (h > H) { h = H; w = h * 4 / 3 }
     left = (W - w) / 2; top = (H - h) / 2
     printf "%d %d\n", int((px - left) * 320 / w), int((py - top) * 200 / h) }'
