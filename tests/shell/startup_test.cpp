@@ -100,6 +100,9 @@ TEST(MainLoop, ArrowKeysMoveOneCellAndStopAtTheLastColumn) {
     z.run("key Right");
     EXPECT_EQ(g.boxX, std::min(i, 14) * 21) << "after " << i << " presses";
   }
+  // Every box it left is grey grid again: the first row's top line shows
+  // dashes over the last cell only.
+  for (int x = 0; x < 14 * 21; ++x) ASSERT_EQ(z.pixel(x, 0), 8) << "x " << x;
   EXPECT_EQ(z.machine().pointerHalfX(), 640) << "the driver clamps the pointer to x 320";
   z.run("key Down\nkey Down");
   EXPECT_EQ(g.boxY, 42);
