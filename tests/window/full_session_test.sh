@@ -67,36 +67,7 @@ start_x
 start_zorbit "$work/window"
 [ -f "$work/window/ZORBIT.INI" ] && [ -f "$work/window/DEFAULT.PAL" ] ||
   fail "the first run made no ZORBIT.INI and DEFAULT.PAL"
-key Return              # info box 0
-key Return              # info box 6
-click 10 10             # cell 0: the edit menu
-click 40 25             # "Edit "
-key Return              # info box 3
-click 220 76            # the line tool
-drag 22 22 139 94
-click 282 102           # colour 12 from the swatch
-click 262 76            # the filled box
-drag 40 130 157 157
-click 210 10            # the small image: back to the sheet
-click 10 10
-click 40 33             # "Copy "
-click 30 10             # cell 1
-click 40 49             # "Paste "
-click 30 10
-click 40 65             # "Flip x"
-key Escape
-click 40 42             # "Save"
-key Return              # info box 2
-settle_pointer 45 10    # the outline over cells 0 and 1
-xdotool click 1
-sleep 0.4
-xdotool type --delay 100 TEST
-key Return
-sleep 6                 # the save animation
-key Escape
-click 40 73             # "Quit"
-click 40 25             # " leave "
-wait_exit
+window_session 1
 [ "$EXIT_STATUS" = 0 ] || fail "the first run's exit status was $EXIT_STATUS"
 [ -f "$work/window/TEST.spr" ] || fail "no TEST.spr was saved"
 # Two slots of 20 x 20 frames: 7 + 2 x 406 bytes.

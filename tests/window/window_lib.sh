@@ -214,3 +214,43 @@ for f in range(int(sys.argv[2])):
 open(sys.argv[1], "wb").write(b"\xfd" + struct.pack("<HHH", 0, 0, len(data)) + data)
 PY
 }
+
+# The whole session that full_session_test and recorded_session_test run in
+# the window, from the two start-up boxes to its end: a line ($1 steps of
+# drag) and a filled box drawn in the editor on cell 0, with an F12 shot in
+# the editor when $2 is "shot"; Copy, Paste into cell 1, Flip x; Save of the
+# first two cells as TEST; Quit with " leave ". Sets EXIT_STATUS.
+window_session() {
+  local line_steps=$1 shot=${2:-}
+  key Return              # info box 0
+  key Return              # info box 6
+  click 10 10             # cell 0: the edit menu
+  click 40 25             # "Edit "
+  key Return              # info box 3
+  click 220 76            # the line tool
+  drag 22 22 139 94 "$line_steps"
+  click 282 102           # colour 12 from the swatch
+  click 262 76            # the filled box
+  drag 40 130 157 157
+  [ "$shot" = shot ] && key F12   # the editor, as it shows now
+  click 210 10            # the small image: back to the sheet
+  click 10 10
+  click 40 33             # "Copy "
+  click 30 10             # cell 1
+  click 40 49             # "Paste "
+  click 30 10
+  click 40 65             # "Flip x"
+  key Escape
+  click 40 42             # "Save"
+  key Return              # info box 2
+  settle_pointer 45 10    # the outline over cells 0 and 1
+  xdotool click 1
+  sleep 0.4
+  xdotool type --delay 100 TEST
+  key Return
+  sleep 6                 # the save animation
+  key Escape
+  click 40 73             # "Quit"
+  click 40 25             # " leave "
+  wait_exit
+}
