@@ -16,17 +16,10 @@
 
 namespace {
 
-sheet::Sheet sheetOf(int w, int h) {
-  sheet::Sheet g;
-  g.frameWidth = w;
-  g.frameHeight = h;
-  sheet::layoutSheet(g);
-  return g;
-}
-sheet::Sheet fullSheet() { return sheetOf(52, 32); }
+sheet::Sheet fullSheet() { return sheet::laidOutSheet(52, 32); }
 
 sheet::Sheet sheetOf(const benchmark::State& state) {
-  return sheetOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  return sheet::laidOutSheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 int framesSaved(const benchmark::State& state, const sheet::Sheet& g) {
   return state.range(2) == 0 ? g.frameCount : static_cast<int>(state.range(2));
@@ -125,10 +118,7 @@ void BM_LoadSheet(benchmark::State& state) {
   for (auto _ : state) {
     std::optional<std::vector<std::uint8_t>> bytes = disk.read("FULL.SPR");
     std::optional<files::SpriteImage> image = files::parseSpriteFile(*bytes);
-    sheet::Sheet g;
-    g.frameWidth = image->frameWidth;
-    g.frameHeight = image->frameHeight;
-    sheet::layoutSheet(g);
+    sheet::Sheet g = sheet::laidOutSheet(image->frameWidth, image->frameHeight);
     screen::clearScreen(s);
     sheet::drawGrid(s, g);
     files::putFrames(s, *image, g);

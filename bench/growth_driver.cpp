@@ -32,9 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::vector<std::uint8_t> spriteFile(int frames) {
-  sheet::Sheet g;
-  g.frameWidth = g.frameHeight = 20;
-  sheet::layoutSheet(g);
+  sheet::Sheet g = sheet::laidOutSheet(20, 20);
   screen::Surface s;
   for (std::size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = static_cast<std::uint8_t>(i * 7);
   sheet::storeSheet(s, g);

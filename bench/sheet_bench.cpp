@@ -9,17 +9,9 @@
 
 namespace {
 
-sheet::Sheet sheetOf(int w, int h) {
-  sheet::Sheet g;
-  g.frameWidth = w;
-  g.frameHeight = h;
-  sheet::layoutSheet(g);
-  return g;
-}
-
 void BM_DrawGrid(benchmark::State& state) {
   const sheet::Sheet g =
-      sheetOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+      sheet::laidOutSheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   screen::Surface s;
   for (auto _ : state) {
     sheet::drawGrid(s, g);
@@ -31,7 +23,7 @@ BENCHMARK(BM_DrawGrid)->Args({3, 3})->Args({20, 20})->Args({64, 64});
 // The two side by side in one loop, so that a busy machine slows both alike:
 // the counter `ratio` is the grid's time over the memset's.
 void BM_DrawGrid3x3OverMemsetScreenRatio(benchmark::State& state) {
-  const sheet::Sheet g = sheetOf(3, 3);
+  const sheet::Sheet g = sheet::laidOutSheet(3, 3);
   screen::Surface s;
   double grid = 0, filled = 0;
   std::uint8_t colour = 1;

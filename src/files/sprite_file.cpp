@@ -134,10 +134,7 @@ void copyFromFile(sheet::Workbench& bench, int entry) {
   sheet::Sheet& g = bench.sheet;
 
   // The other file's grid, with its origin at (0, 0).
-  sheet::Sheet other;
-  other.frameWidth = image->frameWidth;
-  other.frameHeight = image->frameHeight;
-  sheet::layoutSheet(other);
+  sheet::Sheet other = sheet::laidOutSheet(image->frameWidth, image->frameHeight);
   clearScreen(s);
   sheet::drawGrid(s, other);
   putFrames(s, *image, other);

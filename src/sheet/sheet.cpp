@@ -25,6 +25,14 @@ void layoutSheet(Sheet& sheet) {
   g.undoX = g.undoY = 0;
 }
 
+Sheet laidOutSheet(int frameWidth, int frameHeight) {
+  Sheet sheet;
+  sheet.frameWidth = frameWidth;
+  sheet.frameHeight = frameHeight;
+  layoutSheet(sheet);
+  return sheet;
+}
+
 namespace {
 
 // Column lines this close together are drawn by masking whole rows, which

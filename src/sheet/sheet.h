@@ -44,6 +44,8 @@ struct Sheet {
 // three buffers blank. A recorded undo belongs to the old grid, so it is
 // dropped (undoX = undoY = 0): Undo does nothing until the next change.
 void layoutSheet(Sheet& sheet);
+// A fresh sheet laid out for frames of frameWidth x frameHeight.
+Sheet laidOutSheet(int frameWidth, int frameHeight);
 // The grid box of every cell in colour 8; the screen is not cleared.
 void drawGrid(screen::Surface& s, const Sheet& sheet);
 // Every cell's frame from the screen into its block of sheetStore.

@@ -101,10 +101,7 @@ void openResize(ZorbitSession& z) {
 }
 
 TEST(ResizeCut, ControlsStopAtTheLimitsOfTheCut) {
-  sheet::Sheet wide;
-  wide.frameWidth = 32;
-  wide.frameHeight = 16;
-  sheet::layoutSheet(wide);
+  sheet::Sheet wide = sheet::laidOutSheet(32, 16);
   struct Case {
     const char* name;
     ResizeCut before;
