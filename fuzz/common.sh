@@ -63,12 +63,14 @@ target_options() {
 }
 
 # The sanitizer holds freed blocks back (its quarantine, to catch a use after
-# free) up to 256 MB unless told, and keeps the pages it has used: that alone
-# took a target past 512 MB while its live heap was 24 MB. A quarantine of
-# 64 MB, and pages handed back to the system every second, leave the limit
-# to count what the program holds. Options given in ASAN_OPTIONS come after
-# these and win.
-export ASAN_OPTIONS="quarantine_size_mb=64:allocator_release_to_os_interval_ms=1000${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# free) up to 256 MB unless told, and its allocator keeps the pages of each
+# size of block it has held: that alone took a target past 512 MB while its
+# live heap was 24 MB. A run of a seed allocates at most 9 MB in all (a PCX
+# run, which imports three times; the others 0.1 to 1.5 MB), so a quarantine
+# of 16 MB still holds every block a run frees until its end; with it, and
+# unused pages handed back every second, the limit counts the program rather
+# than the sanitizer. Options given in ASAN_OPTIONS come after these and win.
+export ASAN_OPTIONS="quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 # run_target NAME LIBFUZZER-OPTIONS...: runs the fuzzer with a working corpus
 # of its own in build-fuzz/corpus/NAME (the seeds are only read), writes its
