@@ -7,12 +7,22 @@
 #include <time.h>
 #include <unistd.h>
 
+// The browser page's file system has no watches: there every listing is
+// kept by the directory's times alone.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/inotify.h>
+#define ZORBIT_WATCH_DIRECTORIES 1
+#else
+#define ZORBIT_WATCH_DIRECTORIES 0
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -123,16 +133,32 @@ struct DirectoryStamp {
   }
 };
 
-// The directory's plain files with the names they are listed under, sorted
-// by the name on disk so that aliases are numbered the same way each time.
-// Reading it takes no status of a file whose type the directory entry
+// The directory's plain files with the names they are listed under, in the
+// order of their names on disk so that aliases are numbered the same way each
+// time. Reading it takes no status of a file whose type the directory entry
 // already gives.
+//
+// Where the system can watch a directory, the listing has it watched from
+// before it is read (DirectoryWatcher below), and every change since (a file made, removed or
+// renamed, by this process or another) is applied to it when it is next used: a name that takes its
+// own upper-case form, no other file sharing it, is added or removed in place; a change that could
+// move another name's alias makes the listing read again. Elsewhere it is kept while the
+// directory's times show no change.
 struct DirectoryListing {
   struct Entry {
-    std::string real;
+    std::string real;  // empty once the file was removed
     std::string listed;
   };
+  DirectoryListing() = default;
+  DirectoryListing(const DirectoryListing&) = delete;
+  DirectoryListing& operator=(const DirectoryListing&) = delete;
+  ~DirectoryListing();
+
+  // Indexes stay as they are given: a file added goes to the end, a removed
+  // one leaves its place empty.
   std::vector<Entry> entries;
+  // The indexes of the present entries, by name on disk.
+  std::vector<std::uint32_t> order;
   std::unordered_map<std::string, std::size_t> byListedName;
   // For the entries listed under an alias: the first, in order, whose name on
   // disk is the key in upper case (any other entry is listed under that key).
@@ -141,9 +167,23 @@ struct DirectoryListing {
   // a file system that does not tell types): a link's target can change
   // without the directory changing, so these are looked at again on reuse.
   std::vector<std::pair<std::string, bool>> followed;
+  // The temporary files of saves, which are never listed.
+  std::vector<std::string> temporaries;
   DirectoryStamp stamp;
-  // False when the directory changed while it was read, or so shortly before
-  // that a later change could carry the same times.
+  // The system's number for the watch of the directory, or -1 when there is
+  // none.
+  int watch = -1;
+  // What the watch saw since the listing last took it in; a lost change
+  // makes the listing read again.
+  struct Change {
+    std::uint32_t mask;
+    std::string name;
+  };
+  std::vector<Change> changes;
+  bool changesLost = false;
+  // False when the listing cannot be kept: without a watch, when the
+  // directory changed while it was read, or so shortly before that a later
+  // change could carry the same times.
   bool reusable = false;
 };
 
@@ -198,8 +238,210 @@ void sortNames(std::vector<std::string>& names) {
   names = std::move(sorted);
 }
 
-std::shared_ptr<const DirectoryListing> readListing(int dirFd) {
+constexpr std::string_view temporaryPrefix = ".zorbit-save-";
+
+bool isTemporary(std::string_view name) {
+  return name.substr(0, temporaryPrefix.size()) == temporaryPrefix;
+}
+
+// The present entry whose name on disk is real, if any.
+std::optional<std::size_t> entryNamed(const DirectoryListing& l, std::string_view real) {
+  auto at =
+      std::lower_bound(l.order.begin(), l.order.end(), real,
+                       [&](std::uint32_t i, std::string_view r) { return l.entries[i].real < r; });
+  if (at == l.order.end() || l.entries[*at].real != real) return std::nullopt;
+  return *at;
+}
+
+bool hasTilde(std::string_view name) { return name.find('~') != std::string_view::npos; }
+
+// A file that is now in the directory under real joins the listing. False
+// when that could change how another file is listed.
+bool addEntry(DirectoryListing& l, int dirFd, const std::string& real) {
+  struct stat st {};
+  // Gone again: the event of its removal is still to come.
+  if (::fstatat(dirFd, real.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  const std::optional<std::size_t> present = entryNamed(l, real);
+  if (S_ISLNK(st.st_mode)) return false;  // followed on a whole reading
+  if (!S_ISREG(st.st_mode)) return !present;
+  if (present) return true;
+  // A name of its own in upper case that nothing is listed under: no alias
+  // was given it, so none moves.
+  const std::string listed = upper(real);
+  if (!fitsShortForm(real) || l.byListedName.count(listed) != 0) return false;
+  const auto index = static_cast<std::uint32_t>(l.entries.size());
+  l.entries.push_back({real, listed});
+  l.byListedName.emplace(listed, index);
+  auto at = std::lower_bound(
+      l.order.begin(), l.order.end(), real,
+      [&](std::uint32_t i, const std::string& r) { return l.entries[i].real < r; });
+  l.order.insert(at, index);
+  return true;
+}
+
+// The file of that name left the directory. False when another file may
+// now be listed otherwise.
+bool removeEntry(DirectoryListing& l, const std::string& real) {
+  const std::optional<std::size_t> index = entryNamed(l, real);
+  if (!index) {
+    return std::none_of(l.followed.begin(), l.followed.end(),
+                        [&](const auto& f) { return f.first == real; });
+  }
+  DirectoryListing::Entry& e = l.entries[*index];
+  // Only a name that was its own listed name and that no other file's name
+  // on disk shares; a name with "~" may have kept an alias from its number.
+  if (e.listed != upper(real) || hasTilde(real) || l.byUpperName.count(e.listed) != 0) return false;
+  l.byListedName.erase(e.listed);
+  l.order.erase(std::find(l.order.begin(), l.order.end(), static_cast<std::uint32_t>(*index)));
+  e = {};
+  return true;
+}
+
+bool applyChange(DirectoryListing& l, int dirFd, std::uint32_t mask, const std::string& name) {
+#if !ZORBIT_WATCH_DIRECTORIES
+  (void)l, (void)dirFd, (void)mask, (void)name;
+  return false;
+#else
+  constexpr std::uint32_t lost =
+      IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+  if ((mask & lost) != 0 || name.empty()) return false;
+  const bool added = (mask & (IN_CREATE | IN_MOVED_TO)) != 0;
+  if (isTemporary(name)) {
+    auto at = std::find(l.temporaries.begin(), l.temporaries.end(), name);
+    if (added && at == l.temporaries.end()) l.temporaries.push_back(name);
+    if (!added && at != l.temporaries.end()) l.temporaries.erase(at);
+    return true;
+  }
+  // Directories and names the listing never shows.
+  if ((mask & IN_ISDIR) != 0 || !listable(name)) return true;
+  return added ? addEntry(l, dirFd, name) : removeEntry(l, name);
+#endif
+}
+
+// The system's watches of directories, one for the whole process: closing
+// the system's watching costs a wait of several milliseconds, so it stays
+// open. Each directory is watched once, for as long as any listing of it
+// lives, and every change seen goes to each of its listings.
+class DirectoryWatcher {
+ public:
+  static DirectoryWatcher& instance() {
+    static DirectoryWatcher* watcher = new DirectoryWatcher;  // never closed
+    return *watcher;
+  }
+
+  // Starts watching for l the directory at path, which dirFd has open.
+  void watch(DirectoryListing& l, const std::string& path, int dirFd) {
+#if ZORBIT_WATCH_DIRECTORIES
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0) return;
+    constexpr std::uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                      IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    const int wd = ::inotify_add_watch(fd_, path.c_str(), changes);
+    if (wd < 0) return;
+    std::vector<DirectoryListing*>& listings = listings_[wd];
+    listings.push_back(&l);
+    l.watch = wd;
+    // The path must still name the directory that is open.
+    struct stat watched {
+    }, open{};
+    if (::stat(path.c_str(), &watched) != 0 || ::fstat(dirFd, &open) != 0 ||
+        watched.st_dev != open.st_dev || watched.st_ino != open.st_ino) {
+      forgetLocked(l);
+    }
+#else
+    (void)l, (void)path, (void)dirFd;
+#endif
+  }
+
+  void forget(DirectoryListing& l) {
+    std::lock_guard lock(mutex_);
+    forgetLocked(l);
+  }
+
+  // Hands l the changes seen since the last call.
+  void collect() {
+#if ZORBIT_WATCH_DIRECTORIES
+    std::lock_guard lock(mutex_);
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      // The system writes whole events, each aligned for the next.
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        deliver(*event);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+#endif
+  }
+
+ private:
+#if ZORBIT_WATCH_DIRECTORIES
+  DirectoryWatcher() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+  void deliver(const inotify_event& event) {
+    if ((event.mask & IN_Q_OVERFLOW) != 0) {
+      for (auto& [wd, listings] : listings_) {
+        for (DirectoryListing* l : listings) l->changesLost = true;
+      }
+      return;
+    }
+    auto at = listings_.find(event.wd);
+    if (at == listings_.end()) return;  // a watch ended already
+    for (DirectoryListing* l : at->second) {
+      // A listing not used for a long time reads the directory again
+      // rather than keep every change.
+      if (l->changes.size() >= 8192) l->changesLost = true;
+      if (l->changesLost) {
+        l->changes.clear();
+        continue;
+      }
+      l->changes.push_back({event.mask, event.len > 0 ? std::string(event.name) : std::string()});
+    }
+  }
+#else
+  DirectoryWatcher() : fd_(-1) {}
+#endif
+
+  void forgetLocked(DirectoryListing& l) {
+    if (l.watch < 0) return;
+    auto at = listings_.find(l.watch);
+    if (at != listings_.end()) {
+      std::erase(at->second, &l);
+      if (at->second.empty()) {
+#if ZORBIT_WATCH_DIRECTORIES
+        ::inotify_rm_watch(fd_, l.watch);
+#endif
+        listings_.erase(at);
+      }
+    }
+    l.watch = -1;
+  }
+
+  std::mutex mutex_;
+  const int fd_;
+  std::unordered_map<int, std::vector<DirectoryListing*>> listings_;
+};
+
+// Applies every change the watch saw since the last time. False when the
+// listing must be read again.
+bool applyChanges(DirectoryListing& l, int dirFd) {
+  DirectoryWatcher::instance().collect();
+  std::vector<DirectoryListing::Change> changes;
+  changes.swap(l.changes);
+  if (l.changesLost) return false;
+  for (const DirectoryListing::Change& c : changes) {
+    if (!applyChange(l, dirFd, c.mask, c.name)) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<DirectoryListing> readListing(const std::string& path, int dirFd) {
   auto out = std::make_shared<DirectoryListing>();
+  // Watched from before the reading, so that no change is missed.
+  DirectoryWatcher::instance().watch(*out, path, dirFd);
   timespec startedAt{};
   ::clock_gettime(CLOCK_REALTIME, &startedAt);
   std::optional<DirectoryStamp> before = stampOf(dirFd);
@@ -207,6 +449,7 @@ std::shared_ptr<const DirectoryListing> readListing(int dirFd) {
   std::vector<std::string> names;
   if (DIR* dir = readFd >= 0 ? ::fdopendir(readFd) : nullptr) {
     while (dirent* e = ::readdir(dir)) {
+      if (isTemporary(e->d_name)) out->temporaries.emplace_back(e->d_name);
       if (!listable(e->d_name)) continue;
       if (e->d_type == DT_REG) {
         names.emplace_back(e->d_name);
@@ -222,8 +465,8 @@ std::shared_ptr<const DirectoryListing> readListing(int dirFd) {
   }
   sortNames(names);
   std::optional<DirectoryStamp> after = stampOf(dirFd);
-  if (before && after && *before == *after) {
-    out->stamp = *after;
+  if (after) out->stamp = *after;
+  if (out->watch < 0 && before && after && *before == *after) {
     double newest = std::max(seconds(after->modified), seconds(after->changed));
     out->reusable = seconds(startedAt) - newest > settleSeconds(*after);
   }
@@ -232,8 +475,10 @@ std::shared_ptr<const DirectoryListing> readListing(int dirFd) {
   // differ only in case included; everything else gets an alias that no
   // listed name uses.
   out->entries.resize(names.size());
+  out->order.resize(names.size());
   out->byListedName.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
+    out->order[i] = static_cast<std::uint32_t>(i);
     if (fitsShortForm(names[i]) && out->byListedName.emplace(upper(names[i]), i).second)
       out->entries[i].listed = upper(names[i]);
   }
@@ -250,14 +495,25 @@ std::shared_ptr<const DirectoryListing> readListing(int dirFd) {
     }
     e.real = std::move(names[i]);
   }
+  // What changed while the directory was read: the changes check the
+  // directory as it is now, so a file the reading saw already is not added
+  // twice, and one it missed is.
+  if (out->watch >= 0) out->reusable = applyChanges(*out, dirFd);
   return out;
 }
 
-// Whether a listing still shows the directory as it is.
-bool stillCurrent(const DirectoryListing& l, int dirFd) {
+// Brings a kept listing up to date; false when it must be read again.
+bool bringUpToDate(DirectoryListing& l, int dirFd) {
   if (!l.reusable) return false;
   std::optional<DirectoryStamp> now = stampOf(dirFd);
-  if (!now || !(*now == l.stamp)) return false;
+  if (!now) return false;
+  if (l.watch >= 0) {
+    // The same directory, its changes applied.
+    if (now->device != l.stamp.device || now->inode != l.stamp.inode || !applyChanges(l, dirFd))
+      return false;
+  } else if (!(*now == l.stamp)) {
+    return false;
+  }
   for (const auto& [name, plain] : l.followed) {
     if (isPlainFile(dirFd, name.c_str()) != plain) return false;
   }
@@ -270,8 +526,6 @@ std::int32_t listedSize(const struct stat& st) {
   return static_cast<std::int32_t>(
       std::min<std::int64_t>(st.st_size, std::numeric_limits<std::int32_t>::max()));
 }
-
-constexpr std::string_view temporaryPrefix = ".zorbit-save-";
 
 // The failure an errno stands for.
 WriteFailure failureOf(int error) {
@@ -305,6 +559,14 @@ pid_t temporaryOwner(std::string_view name) {
   return i > 0 && i < name.size() && name[i] == '-' ? pid : 0;
 }
 
+// Removes the temporary file of a save whose process no longer runs.
+void removeIfStale(int dirFd, const char* name) {
+  const pid_t owner = temporaryOwner(name);
+  // ESRCH only: a process of another user answers EPERM, and runs.
+  if (owner <= 0 || owner == ::getpid()) return;
+  if (::kill(owner, 0) != 0 && errno == ESRCH) ::unlinkat(dirFd, name, 0);
+}
+
 bool writeAll(int fd, std::span<const std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -332,10 +594,12 @@ bool fitsShortForm(std::string_view name) {
          std::all_of(ext.begin(), ext.end(), shortNameCharacter);
 }
 
+DirectoryListing::~DirectoryListing() { DirectoryWatcher::instance().forget(*this); }
+
 Files::Files(std::string directory) : directory_(std::move(directory)) {}
 
 std::shared_ptr<const DirectoryListing> Files::listing(int dirFd) const {
-  if (!listing_ || !stillCurrent(*listing_, dirFd)) listing_ = readListing(dirFd);
+  if (!listing_ || !bringUpToDate(*listing_, dirFd)) listing_ = readListing(directory_, dirFd);
   return listing_;
 }
 
@@ -378,7 +642,9 @@ std::vector<std::string> Files::names(const std::string& pattern) const {
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return out;
   const Eleven wanted = elevenCharacters(pattern);
-  for (const DirectoryListing::Entry& e : listing(dirFd)->entries) {
+  std::shared_ptr<const DirectoryListing> l = listing(dirFd);
+  for (std::uint32_t i : l->order) {
+    const DirectoryListing::Entry& e = l->entries[i];
     if (elevenMatch(wanted, elevenCharacters(e.listed))) out.push_back(e.listed);
   }
   ::close(dirFd);
@@ -395,7 +661,8 @@ std::vector<DirEntry> Files::find(const std::string& pattern) const {
   if (dirFd < 0) return out;
   const Eleven wanted = elevenCharacters(pattern);
   std::shared_ptr<const DirectoryListing> l = listing(dirFd);
-  for (const DirectoryListing::Entry& e : l->entries) {
+  for (std::uint32_t i : l->order) {
+    const DirectoryListing::Entry& e = l->entries[i];
     struct stat st {};
     if (elevenMatch(wanted, elevenCharacters(e.listed)) && isPlainFile(dirFd, e.real.c_str(), &st))
       out.push_back({e.listed, listedSize(st)});
@@ -450,7 +717,13 @@ bool Files::fail(WriteFailure why) {
 bool Files::write(const std::string& name, std::span<const std::uint8_t> data) {
   lastFailure_ = WriteFailure::none;
   if (!validPlainName(name) || hasWildcard(name)) return fail(WriteFailure::badName);
-  removeStaleTemporaries();
+  // The temporaries the listing knows of: the directory is not read again
+  // for them.
+  if (int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+    const std::vector<std::string> temporaries = listing(dirFd)->temporaries;
+    for (const std::string& t : temporaries) removeIfStale(dirFd, t.c_str());
+    ::close(dirFd);
+  }
   // An existing file keeps its own spelling on disk, and its permissions.
   std::optional<std::string> existing = resolve(name);
   std::string target = directory_ + "/" + existing.value_or(name);
@@ -504,13 +777,7 @@ bool Files::write(const std::string& name, std::span<const std::uint8_t> data) {
 void Files::removeStaleTemporaries() const {
   DIR* dir = opendir(directory_.c_str());
   if (!dir) return;
-  const pid_t self = ::getpid();
-  while (dirent* e = readdir(dir)) {
-    const pid_t owner = temporaryOwner(e->d_name);
-    // ESRCH only: a process of another user answers EPERM, and runs.
-    if (owner <= 0 || owner == self) continue;
-    if (::kill(owner, 0) != 0 && errno == ESRCH) ::unlinkat(dirfd(dir), e->d_name, 0);
-  }
+  while (dirent* e = readdir(dir)) removeIfStale(dirfd(dir), e->d_name);
   closedir(dir);
 }
 

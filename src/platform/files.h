@@ -17,8 +17,12 @@
 //
 // A large directory costs little: a name that is its own upper-case short
 // form is looked up on its own, and the listing (names only, no file's
-// status) is kept and read again only once the directory's times show a
-// change, or while they are too recent to show the next one.
+// status) is kept. Where the system can watch the directory, the changes
+// since it was read (this process's saves among them) are applied to it as
+// they come, and it is read again only for a change that may move another
+// name's alias; elsewhere it is read again once the directory's times show
+// a change, or while they are too recent to show the next one. A save finds
+// the temporary files of killed saves in the listing too.
 //
 // Saving never loses the old file: the data go to a temporary file in the same
 // directory, which is flushed to disk and then renamed over the old one. A
@@ -150,7 +154,7 @@ class Files {
 
   std::string directory_;
   WriteFailure lastFailure_ = WriteFailure::none;
-  mutable std::shared_ptr<const DirectoryListing> listing_;
+  mutable std::shared_ptr<DirectoryListing> listing_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/refusing_directory.h"
 #include "support/scratch_directory.h"
 
@@ -198,6 +199,97 @@ TEST_F(FilesTest, AKeptListingFollowsEveryChangeOfTheDirectory) {
   std::ofstream(dir_ + "/HERO.SPR", std::ios::app).put('y');
   ASSERT_EQ(files.find("*.SPR").at(0).size, 2) << "a size is never kept from an earlier listing";
   fs::remove_all(outside);
+}
+
+// A kept listing takes in changes as they come, without the directory
+// settling first: after each change it must list, and look up, what a listing
+// read afresh does, however the change moves other names' aliases.
+TEST_F(FilesTest, AKeptListingAgreesWithAFreshOneRightAfterEachChange) {
+  make("HERO.SPR", {1});
+  make("a long name.spr", {2});
+  Files files(dir_);
+  auto path = [&](const std::string& name) { return dir_ + "/" + name; };
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a file made", [&] { make("NEW.SPR", {3}); }},
+      {"a file made in lower case", [&] { make("low.spr", {4}); }},
+      {"a second spelling of a listed name", [&] { make("new.spr", {5}); }},
+      {"the first spelling removed", [&] { fs::remove(path("NEW.SPR")); }},
+      {"a name with a tilde", [&] { make("NEW~1.SPR", {6}); }},
+      {"a file under an alias's name", [&] { make("ALONGN~1.SPR", {7}); }},
+      {"that file removed again", [&] { fs::remove(path("ALONGN~1.SPR")); }},
+      {"the file that had the alias removed", [&] { fs::remove(path("a long name.spr")); }},
+      {"a file renamed over another", [&] { fs::rename(path("low.spr"), path("HERO.SPR")); }},
+      {"a file renamed to a new name", [&] { fs::rename(path("HERO.SPR"), path("MOVED.SPR")); }},
+      {"a directory made", [&] { fs::create_directory(path("DIR.SPR")); }},
+      {"a link made", [&] { fs::create_symlink(path("MOVED.SPR"), path("LINK.SPR")); }},
+      {"a hidden file and one with a long extension",
+       [&] {
+         make(".hidden.spr", {8});
+         make("x.sprite", {9});
+       }},
+      {"a file made and removed again",
+       [&] {
+         make("GONE.SPR", {10});
+         fs::remove(path("GONE.SPR"));
+       }},
+      {"a file replaced by a directory",
+       [&] {
+         fs::remove(path("MOVED.SPR"));
+         fs::create_directory(path("MOVED.SPR"));
+       }},
+      {"saves through the object",
+       [&] {
+         files.write("SAVED.SPR", Bytes{11});
+         files.write("saved.spr", Bytes{12});
+         files.write("new.spr", Bytes{13});
+       }},
+      {"a thousand files made and half of them removed",
+       [&] {
+         for (int i = 0; i < 1000; ++i) make("F" + std::to_string(i) + ".SPR", {14});
+         for (int i = 0; i < 1000; i += 2) fs::remove(path("F" + std::to_string(i) + ".SPR"));
+       }},
+  };
+  for (const Case& c : cases) {
+    files.find("*.*");  // the listing kept, or read, before the change
+    c.make();
+    const Files fresh(dir_);
+    std::vector<std::string> kept, read;
+    for (const platform::DirEntry& e : files.find("*.*"))
+      kept.push_back(e.name + "/" + std::to_string(e.size));
+    for (const platform::DirEntry& e : fresh.find("*.*"))
+      read.push_back(e.name + "/" + std::to_string(e.size));
+    EXPECT_EQ(kept, read) << "after " << c.change;
+    EXPECT_EQ(files.names("*.SPR"), fresh.names("*.SPR")) << "after " << c.change;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      std::string upper = name;
+      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      for (const std::string& asked : {name, upper}) {
+        EXPECT_EQ(files.resolve(asked), fresh.resolve(asked)) << asked << " after " << c.change;
+      }
+    }
+    for (const char* gone : {"NEW.SPR", "GONE.SPR", "LOW.SPR", "NEW~2.SPR", "ALONGN~2.SPR"}) {
+      EXPECT_EQ(files.resolve(gone), fresh.resolve(gone)) << gone << " after " << c.change;
+    }
+  }
+}
+
+// The temporary file a killed save left is removed by the next save, also
+// when the object kept its listing from before that file appeared.
+TEST_F(FilesTest, ASaveRemovesATemporaryFileThatCameAfterTheListing) {
+  Files files(dir_);
+  ASSERT_TRUE(files.write("HERO.SPR", Bytes{1}));
+  files.find("*.SPR");
+  const std::string left =
+      ".zorbit-save-" + std::to_string(testing_support::endedProcessId()) + "-Ab12Cd";
+  make(left, {2});
+  ASSERT_TRUE(files.write("HERO.SPR", Bytes{3}));
+  EXPECT_FALSE(fs::exists(dir_ + "/" + left));
+  EXPECT_EQ(onDisk(), std::vector<std::string>{"HERO.SPR"});
 }
 
 TEST_F(FilesTest, ReadStopsAtTheLimitGiven) {
