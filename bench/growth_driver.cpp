@@ -7,6 +7,7 @@
 // Lookups and saves go through the platform's files as the program's do; the
 // chooser and start-up run the whole program headless; F12 is the window's
 // three steps (the next name, the PNG, the safe write) without the window.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,24 +65,49 @@ double microseconds(Clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
 }
 
-// The median time of `runs` calls, in microseconds; `before` runs untimed
-// ahead of each call.
-double median(int runs, const std::function<void()>& call,
-              const std::function<void()>& before = {}) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    if (before) before();
-    auto t0 = Clock::now();
-    call();
-    times.push_back(microseconds(Clock::now() - t0));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+double threadCpuMicroseconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec * 1e-3;
 }
 
-void report(const char* name, double value, const char* unit) {
-  std::printf("%s %.3f %s\n", name, value, unit);
+// The medians of `runs` calls, in microseconds: wall time, and this thread's
+// processor time (which leaves out waiting for the disk); `before` and
+// `after` run untimed around each call.
+struct Medians {
+  double wall, cpu;
+};
+Medians medians(int runs, const std::function<void()>& call,
+                const std::function<void()>& before = {}, const std::function<void()>& after = {}) {
+  std::vector<double> walls, cpus;
+  for (int i = 0; i < runs; ++i) {
+    if (before) before();
+    const double c0 = threadCpuMicroseconds();
+    auto t0 = Clock::now();
+    call();
+    walls.push_back(microseconds(Clock::now() - t0));
+    cpus.push_back(threadCpuMicroseconds() - c0);
+    if (after) after();
+  }
+  std::sort(walls.begin(), walls.end());
+  std::sort(cpus.begin(), cpus.end());
+  return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+double median(int runs, const std::function<void()>& call,
+              const std::function<void()>& before = {}) {
+  return medians(runs, call, before).wall;
+}
+
+void report(const std::string& name, double value, const char* unit) {
+  std::printf("%s %.3f %s\n", name.c_str(), value, unit);
   std::fflush(stdout);
+}
+
+// A figure as wall time and, as NAME-cpu, this thread's processor time.
+void report(const std::string& name, Medians m) {
+  report(name, m.wall, "us");
+  report(name + "-cpu", m.cpu, "us");
 }
 
 void timeLookupsAndSaves(const std::string& dir) {
@@ -100,17 +126,13 @@ void timeLookupsAndSaves(const std::string& dir) {
     files.find(name);
     if (!files.write(name, sheet)) std::fprintf(stderr, "growth_driver: a save failed\n");
   };
-  report("save-existing",
-         median(
-             20, [&] { save("AFULL.SPR"); }, settle),
-         "us");
+  report("save-existing", medians(
+                              20, [&] { save("AFULL.SPR"); }, settle));
   int fresh = 0;
   auto newName = [&] { return "NEW" + std::to_string(fresh++) + ".SPR"; };
-  report("save-new",
-         median(
-             20, [&] { save(newName()); }, settle),
-         "us");
-  report("save-new-after-change", median(20, [&] { save(newName()); }), "us");
+  report("save-new", medians(
+                         20, [&] { save(newName()); }, settle));
+  report("save-new-after-change", medians(20, [&] { save(newName()); }));
   for (int i = 0; i < fresh; ++i) ::unlink((dir + "/NEW" + std::to_string(i) + ".SPR").c_str());
 }
 
@@ -131,22 +153,34 @@ void timeScreenshots(const std::string& dir) {
   auto shot = [&] {
     if (!screenshot(files, screen)) std::fprintf(stderr, "growth_driver: a screenshot failed\n");
   };
-  settle();
-  report("f12-first", median(1, shot), "us");
-  // 997 earlier shots more, made directly, then the last two numbers.
-  for (int n = 1; n < 998; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "ZSHOT%03d.PNG", n);
-    writeRaw(dir + "/" + name, {1});
-  }
-  settle();
-  report("f12-after-998", median(1, shot), "us");
-  report("f12-right-after-another", median(1, shot), "us");
-  for (int n = 0; n < 1000; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "ZSHOT%03d.PNG", n);
-    ::unlink((dir + "/" + name).c_str());
-  }
+  auto name = [](int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "ZSHOT%03d.PNG", n);
+    return std::string(text);
+  };
+  // Each shot is removed again, so that every call finds the same shots.
+  auto removeShot = [&](int n) { ::unlink((dir + "/" + name(n)).c_str()); };
+  files.exists("NOSUCH.SPR");  // the listing read once, as the window's would be
+  report("f12-no-shots", medians(9, shot, settle, [&] { removeShot(0); }));
+  // The first F12 of a run: nothing listed yet.
+  report("f12-first-of-a-run", medians(
+                                   5,
+                                   [&] {
+                                     platform::Files own(dir);
+                                     if (!screenshot(own, screen))
+                                       std::fprintf(stderr, "growth_driver: a screenshot failed\n");
+                                   },
+                                   settle, [&] { removeShot(0); }));
+  // 998 earlier shots, made directly: ZSHOT000 to ZSHOT997.
+  for (int n = 0; n < 998; ++n) writeRaw(dir + "/" + name(n), {1});
+  report("f12-after-998", medians(9, shot, settle, [&] { removeShot(998); }));
+  report("f12-right-after-another", medians(
+                                        9, shot, [&] { settle(), shot(); },
+                                        [&] {
+                                          removeShot(999);
+                                          removeShot(998);
+                                        }));
+  for (int n = 0; n < 1000; ++n) removeShot(n);
 }
 
 // Start-up on the headless machine up to its first input poll, and a sheet
