@@ -48,10 +48,16 @@ class Replay : public ::testing::Test {
   // asUser, a run started as root runs as nobody, whom the permission bits
   // stop as they stop any user.
   Outcome replay(const std::string& script, rlim_t fileSizeLimit = 0, bool asUser = false) {
-    const fs::path scriptPath = root_ / "script.txt", errPath = root_ / "stderr.txt";
+    const fs::path scriptPath = root_ / "script.txt";
     std::ofstream(scriptPath) << script;
     fs::permissions(scriptPath, fs::perms::owner_read | fs::perms::owner_write |
                                     fs::perms::group_read | fs::perms::others_read);
+    return replayFrom(scriptPath, fileSizeLimit, asUser);
+  }
+
+  // The same with the script at scriptPath, whatever is there.
+  Outcome replayFrom(const fs::path& scriptPath, rlim_t fileSizeLimit = 0, bool asUser = false) {
+    const fs::path errPath = root_ / "stderr.txt";
     const pid_t child = fork();
     if (child == 0) {
       const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -100,6 +106,27 @@ TEST_F(Replay, AShotIsWrittenAndTheRunEndsWithZero) {
   char signature[8] = {};
   png.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+// A script that cannot be read is refused before the program starts: the
+// path and the system's reason, status 2, nothing written.
+TEST_F(Replay, AScriptThatCannotBeReadSaysWhyAndEndsWithTwo) {
+  fs::create_directory(root_ / "folder");
+  struct Case {
+    const char* name;
+    fs::path script;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a directory", root_ / "folder", "not a file"},
+      {"no such file", root_ / "missing.txt", "no such file"},
+  };
+  for (const Case& c : cases) {
+    const Outcome out = replayFrom(c.script);
+    EXPECT_EQ(out.status, 2) << c.name;
+    EXPECT_EQ(out.err, c.script.string() + ": cannot read the script: " + c.why + "\n") << c.name;
+    EXPECT_TRUE(names().empty()) << c.name;
+  }
 }
 
 // A shot that cannot be written is a failure of the run: it says which line,
