@@ -31,7 +31,10 @@ import {serve} from './serve.mjs';
 
 const [buildWeb, replay] = process.argv.slice(2).map((p) => resolve(p));
 
+// Where the test packages were installed (ZORBIT_REQUIRE_BROWSER, see
+// browser_test.sh) a missing or broken browser is a failure.
 function skip(why) {
+  if (process.env.ZORBIT_REQUIRE_BROWSER) fail(why);
   console.log(`SKIPPED: ${why}`);
   process.exit(77);
 }
@@ -335,6 +338,135 @@ async function checkLeaving(page, dialogs) {
   console.log(`ok: "${title}": leaving asks the browser's question, and the page stays`);
 }
 
+// The page's own pointer: over the canvas the browser's cursor is hidden,
+// and the arrow is drawn with its tip on the screen pixel the window would
+// put it on for the same place in its picture (Viewport: the driver cell
+// floor(x * 640 / width), floor(y * 200 / height) of the device pixel under
+// the pointer). The places are the first and the last device pixel of
+// screen pixels on crossings of the sheet's grey grid lines (every 21
+// pixels), where a rounding slip moves the arrow, and an arrow one pixel off
+// leaves its black tip off the grey or paints the line beside it. The main
+// menu is open meanwhile, so that the sheet's box does not follow the
+// pointer onto the lines.
+async function checkPointer(page, driver, what) {
+  await driver.key('Esc');
+  await driver.settle();
+  const cursor = await page.evaluate(`getComputedStyle(document.getElementById('screen')).cursor`);
+  if (cursor !== 'none') fail(`${what}: the browser's cursor over the canvas is "${cursor}"`);
+  const {rect, ratio, view} = await page.evaluate(`(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {rect: {left: r.left, top: r.top}, ratio: window.devicePixelRatio,
+            view: Module.zorbit.view};
+  })()`);
+  const first = (s, size, cells) => Math.ceil(s * size / cells);
+  const last = (s, size, cells) => Math.ceil((s + 1) * size / cells) - 1;
+  const places = [
+    [first(189, view.width, 320), first(105, view.height, 200)],
+    [last(210, view.width, 320), last(126, view.height, 200)],
+    [first(252, view.width, 320), last(147, view.height, 200)],
+    [last(168, view.width, 320), first(84, view.height, 200)],
+  ];
+  for (const [dx, dy] of places) {
+    const at = {x: rect.left + (dx + 0.5) / ratio, y: rect.top + (dy + 0.5) / ratio};
+    await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: at.x, y: at.y});
+    await driver.settle();
+    const expected = {x: Math.floor(Math.floor(dx * 640 / view.width) / 2),
+                      y: Math.floor(dy * 200 / view.height)};
+    let found = null;
+    for (let attempt = 0; attempt < 20 && !(found && found.stray === 0); ++attempt) {
+      if (found) await new Promise((r) => setTimeout(r, 50));
+      found = await page.evaluate(arrowPixels);
+    }
+    const where = `${what}: the pointer at device pixel (${dx}, ${dy})`;
+    if (!found.pointer.visible) fail(`${where}: no arrow drawn`);
+    if (found.pointer.x !== expected.x || found.pointer.y !== expected.y) {
+      fail(`${where}: the arrow's tip is on screen pixel (${found.pointer.x}, ${found.pointer.y}), ` +
+           `the window's would be on (${expected.x}, ${expected.y})`);
+    }
+    if (found.stray !== 0) fail(`${where}: ${found.stray} pixels outside the arrow differ`);
+    if (found.inside < 20) fail(`${where}: only ${found.inside} pixels of the arrow show`);
+    if (found.tip !== 0) fail(`${where}: the tip's pixel is #${found.tip.toString(16)}, not black`);
+  }
+  await driver.key('Esc');
+  await driver.settle();
+  console.log(`ok: ${what}: no browser cursor; the arrow is drawn where the window would draw it, ` +
+              `at ${places.length} places`);
+}
+
+// In the page: which pixels of the picture last shown differ from the colour
+// their palette index has everywhere else (learnt away from the pointer):
+// those inside the arrow's 8 x 11 box at the place the page drew it, and
+// those elsewhere (none, when the arrow is drawn only there and the picture
+// shows the screen as it is).
+const arrowPixels = `(() => {
+  const z = Module.zorbit, indices = z.screenIndices(), picture = z.image.data, p = z.pointer;
+  const nearArrow = (x, y) => x >= p.x - 1 && x <= p.x + 8 && y >= p.y - 1 && y <= p.y + 11;
+  const inArrow = (x, y) => x >= p.x && x < p.x + 8 && y >= p.y && y < p.y + 11;
+  const colour = new Map();
+  let stray = 0, inside = 0;
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) {
+      if (nearArrow(x, y)) continue;
+      const i = y * 320 + x, rgb = picture[4 * i] << 16 | picture[4 * i + 1] << 8 | picture[4 * i + 2];
+      if (!colour.has(indices[i])) colour.set(indices[i], rgb);
+      else if (colour.get(indices[i]) !== rgb) ++stray;
+    }
+  }
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) {
+      if (!nearArrow(x, y)) continue;
+      const i = y * 320 + x, rgb = picture[4 * i] << 16 | picture[4 * i + 1] << 8 | picture[4 * i + 2];
+      if (!colour.has(indices[i]) || colour.get(indices[i]) === rgb) continue;
+      if (inArrow(x, y)) ++inside;
+      else ++stray;
+    }
+  }
+  const t = 4 * (p.y * 320 + p.x);
+  return {pointer: p, stray, inside, tip: picture[t] << 16 | picture[t + 1] << 8 | picture[t + 2]};
+})()`;
+
+// A stored file's delete button asks, and once confirmed the file leaves the
+// directory and the list.
+async function deleteFile(page, dialogs, name) {
+  const asked = dialogs.length;
+  await page.evaluate(`Array.from(document.querySelectorAll('#files li'))
+      .find((li) => li.querySelector('a').textContent === ${JSON.stringify(name)})
+      .querySelector('button').click()`);
+  if (dialogs[asked] !== 'confirm') fail(`deleting ${name} did not ask first`);
+  await page.waitFor(`Module.zorbitFiles.syncsInFlight() === 0`, 'the deletion to be stored');
+  if (await storedName(page, name)) fail(`${name} is still stored after its delete button`);
+  const listed = await page.evaluate(`Array.from(document.querySelectorAll('#files a'))
+                                          .map((a) => a.textContent)`);
+  if (listed.includes(name)) fail(`the file list still shows ${name}`);
+  console.log(`ok: ${name}'s delete button asks, then removes it from the directory and the list`);
+}
+
+// Keys the editor uses reach it and are kept from the browser; the
+// browser's own reload keys are left to it. A listener after the page's sees
+// whether the page kept each one.
+async function checkKeysKept(page) {
+  await page.evaluate(`window.keysSeen = [];
+    window.addEventListener('keydown', (e) => keysSeen.push([e.key, e.defaultPrevented]));`);
+  const kept = ['Escape', 'F12', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Backspace',
+                'Enter', 'Tab', 'a'];
+  const left = ['F5', 'F11'];
+  const events = {Escape: 'Esc', ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up',
+                  ArrowDown: 'Down'};
+  for (const key of [...kept, ...left]) {
+    const e = keyEvent(events[key] ?? key);
+    await page.send('Input.dispatchKeyEvent', {type: e.text ? 'keyDown' : 'rawKeyDown', ...e});
+    await page.send('Input.dispatchKeyEvent', {type: 'keyUp', ...e, text: undefined});
+  }
+  const seen = new Map(await page.evaluate('keysSeen'));
+  for (const key of kept) {
+    if (seen.get(key) !== true) fail(`the page left ${key} to the browser`);
+  }
+  for (const key of left) {
+    if (seen.get(key) !== false) fail(`the page kept the browser's ${key} from it`);
+  }
+  console.log(`ok: ${kept.join(', ')} are kept from the browser; ${left.join(', ')} are not`);
+}
+
 async function dropAndDownload(page, work) {
   const source = join(work, 'headless');
   const name = readdirSync(source).find((n) => n.toUpperCase() === 'TEST.SPR');
@@ -393,6 +525,30 @@ async function dropAndDownload(page, work) {
   console.log('ok: "Open files" copies a palette and refuses a text file, saying so');
 }
 
+// A browser with the page's tab made ready: the exceptions the page throws
+// collected, its dialogs answered (a delete's confirm yes, leaving "stay").
+// profile: a profile of an earlier run, for a restart of the browser.
+async function openBrowser(chromium, profile) {
+  let browser;
+  try {
+    browser = await Browser.launch(chromium, {profile});
+  } catch (e) {
+    skip(`chromium could not be started: ${e.message}`);
+  }
+  const page = browser.page;
+  page.browser = browser;
+  const errors = [], dialogs = [];
+  page.on('Runtime.exceptionThrown', (e) => errors.push(e.exceptionDetails.exception?.description ??
+                                                        e.exceptionDetails.text));
+  page.on('Page.javascriptDialogOpening', (d) => {
+    dialogs.push(d.type);
+    page.send('Page.handleJavaScriptDialog', {accept: d.type === 'confirm'});
+  });
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  return {browser, page, errors, dialogs};
+}
+
 async function main() {
   const chromium = findChromium();
   if (!chromium) skip('no chromium on the PATH (scripts/install-deps.sh installs it)');
@@ -422,25 +578,9 @@ async function main() {
     }
 
     server = await serve(buildWeb);
-    try {
-      browser = await Browser.launch(chromium);
-    } catch (e) {
-      skip(`chromium could not be started: ${e.message}`);
-    }
-    const page = browser.page;
-    page.browser = browser;
-    const errors = [];
-    page.on('Runtime.exceptionThrown', (e) => errors.push(e.exceptionDetails.exception?.description ??
-                                                          e.exceptionDetails.text));
-    await page.send('Runtime.enable');
-    await page.send('Page.enable');
-
-    const driver = new PageDriver(page);
-    const dialogs = [];
-    page.on('Page.javascriptDialogOpening', (d) => {
-      dialogs.push(d.type);
-      page.send('Page.handleJavaScriptDialog', {accept: false});
-    });
+    let page, errors, dialogs;
+    ({browser, page, errors, dialogs} = await openBrowser(chromium));
+    let driver = new PageDriver(page);
     await loadPage(page, server.url);
     await driver.run(drawing);
     await checkLeaving(page, dialogs);
@@ -471,12 +611,30 @@ async function main() {
 
     await dropAndDownload(page, work);
     await checkSharp(page, 'the page\'s screenshot');
+    await checkPointer(page, driver, 'at one device pixel per CSS pixel');
     await page.send('Emulation.setDeviceMetricsOverride',
                     {width: 1280, height: 800, deviceScaleFactor: 2, mobile: false});
     await page.waitFor('window.devicePixelRatio === 2 && Module.zorbit.view.width % 320 === 0',
                        'the page to lay out for twice the density');
     await driver.settle();
     await checkSharp(page, 'at twice the pixel density');
+    await checkPointer(page, driver, 'at twice the pixel density');
+    await deleteFile(page, dialogs, 'ZSHOT000.PNG');
+    if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
+
+    // The stored directory outlives the browser: closed, started again on
+    // the same profile, the page finds the files as they were.
+    const profile = browser.profile;
+    await browser.close({keepProfile: true});
+    browser = null;
+    ({browser, page, errors, dialogs} = await openBrowser(chromium, profile));
+    driver = new PageDriver(page);
+    await loadPage(page, server.url);
+    await compareFiles(page, headless, ['TEST.SPR', 'ZORBIT.INI', 'DEFAULT.PAL'],
+                       'after a restart of the browser');
+    if (!(await storedName(page, 'HERO.SPR'))) fail('the dropped HERO.SPR is gone after a restart');
+    if (await storedName(page, 'ZSHOT000.PNG')) fail('the deleted ZSHOT000.PNG is back after a restart');
+    await checkKeysKept(page);
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');

@@ -7,9 +7,10 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
 export class Browser {
-  // Starts a headless Chromium with a fresh profile. chromium: the program.
-  static async launch(chromium, {width = 1280, height = 800, scale = 1} = {}) {
-    const profile = mkdtempSync(join(tmpdir(), 'zorbit-chromium-'));
+  // Starts a headless Chromium with a fresh profile, or with the profile
+  // folder of an earlier one. chromium: the program.
+  static async launch(chromium, {width = 1280, height = 800, scale = 1, profile = null} = {}) {
+    profile ??= mkdtempSync(join(tmpdir(), 'zorbit-chromium-'));
     const args = [
       '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-quic',
@@ -85,7 +86,9 @@ export class Browser {
     });
   }
 
-  async close() {
+  // Ends the browser; keepProfile leaves its profile folder for a restart
+  // (the caller removes it then).
+  async close({keepProfile = false} = {}) {
     try {
       await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
     } catch {
@@ -112,7 +115,7 @@ export class Browser {
       const until = Date.now() + 5000;
       while (groupAlive() && Date.now() < until) await new Promise((r) => setTimeout(r, 20));
     }
-    rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 50});
+    if (!keepProfile) rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 50});
   }
 }
 

@@ -19,6 +19,7 @@ var LibraryZorbitWeb = {
     polls: 0,         // input polls so far (the test hook waits on them)
     sleeps: 0,        // sleeps of the input polls so far
     presents: 0,
+    pointer: null,       // where the last present drew the arrow's tip
     firstPresentAt: -1,  // performance.now() of the first picture shown
     presentMs: 0,        // time spent presenting, converting included
     firstPicture: null,  // what the first present showed
@@ -184,8 +185,9 @@ var LibraryZorbitWeb = {
   },
 
   zorbit_web_present__deps: ['$ZW'],
-  zorbit_web_present: function(pixels, startedMs) {
+  zorbit_web_present: function(pixels, startedMs, pointerX, pointerY, pointerVisible) {
     if (!ZW.context) return;
+    ZW.pointer = {x: pointerX, y: pointerY, visible: pointerVisible !== 0};
     ZW.image.data.set(HEAPU8.subarray(pixels, pixels + 320 * 200 * 4));
     ZW.context.putImageData(ZW.image, 0, 0);
     var now = performance.now();

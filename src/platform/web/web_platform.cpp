@@ -22,8 +22,10 @@ void zorbit_web_leave();
 // Copies up to max queued events into out; returns how many.
 int zorbit_web_take_events(platform::WebEvent* out, int max);
 // Draws 320 x 200 pixels, bytes R, G, B, A each, on the canvas; startedMs:
-// when making the picture began (for the page's measurements).
-void zorbit_web_present(const std::uint32_t* pixels, double startedMs);
+// when making the picture began (for the page's measurements); the arrow's
+// tip, when visible, is on screen pixel (pointerX, pointerY) (for the tests).
+void zorbit_web_present(const std::uint32_t* pixels, double startedMs, int pointerX, int pointerY,
+                        int pointerVisible);
 // Sleeps until an event arrives or the time is up (Asyncify); returns 1 when
 // an event ended the sleep, else 0.
 int zorbit_web_wait(int milliseconds);
@@ -163,7 +165,7 @@ void WebPlatform::present() {
   if (visible) {
     drawPointerArrow(composed_.data(), screenWidth, screenHeight, screenWidth, pointerX, y);
   }
-  zorbit_web_present(composed_.data(), started);
+  zorbit_web_present(composed_.data(), started, pointerX, y, visible ? 1 : 0);
   std::memcpy(presented_.data(), surface_, screenBytes);
   coloursChanged_ = false;
   mustRedraw_ = false;
