@@ -200,4 +200,24 @@ TEST(FramePainter, PaintsTheRowsOfChangedSourceRowsOverTheLastFrame) {
   }
 }
 
+// The picture at its own size, for a texture or a canvas that is scaled
+// elsewhere: the same pixels as the painter gives at 320 x 200, packed or
+// with rows further apart, and nothing right of the rows.
+TEST(PaintUnscaled, GivesThePaintersPictureAtItsOwnSizeAtAnyPitch) {
+  for (int pitch : {screenWidth, screenWidth + 13}) {
+    for (std::optional<FramePainter::Arrow> arrow :
+         {std::optional<FramePainter::Arrow>{}, std::optional{FramePainter::Arrow{150, 90}},
+          std::optional{FramePainter::Arrow{317, 195}}}) {
+      SCOPED_TRACE(testing::Message() << "pitch " << pitch << ", arrow "
+                                      << (arrow ? std::to_string(arrow->x) : "none"));
+      Picture p(5);
+      FramePainter painter;
+      const std::vector<std::uint32_t> want = onePass(painter, p, arrow, 320, 200, pitch);
+      std::vector<std::uint32_t> got(want.size(), guard);
+      platform::paintUnscaled(p.surface.data(), p.lookup, arrow, got.data(), pitch);
+      EXPECT_EQ(firstDifference(want, got, pitch), "");
+    }
+  }
+}
+
 }  // namespace

@@ -486,15 +486,9 @@ void SdlPlatform::presentWithTextures(bool visible, int pointerX, int y) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
-  for (int row = 0; row < screenHeight; ++row) {
-    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + row * pitch);
-    const std::uint8_t* in = surface_ + row * screenWidth;
-    pixels_.convert(in, out, screenWidth);
-  }
-  if (visible) {
-    drawPointerArrow(static_cast<std::uint32_t*>(pixels), screenWidth, screenHeight, pitch / 4,
-                     pointerX, y);
-  }
+  std::optional<FramePainter::Arrow> arrow;
+  if (visible) arrow = FramePainter::Arrow{pointerX, y};
+  paintUnscaled(surface_, pixels_, arrow, static_cast<std::uint32_t*>(pixels), pitch / 4);
   SDL_UnlockTexture(picture_);
 
   SDL_Texture* last = picture_;

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "platform/clock_reading.h"
+#include "platform/frame_painter.h"
 #include "platform/png_writer.h"
-#include "platform/pointer_arrow.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/stored_png.h"
 
@@ -161,10 +161,9 @@ void WebPlatform::present() {
   mouse_.position(view_, &halfX, &y);
   const bool visible = mouse_.visible();
   const int pointerX = halfX / 2;
-  pixels_.convert(surface_, composed_.data(), screenBytes);
-  if (visible) {
-    drawPointerArrow(composed_.data(), screenWidth, screenHeight, screenWidth, pointerX, y);
-  }
+  std::optional<FramePainter::Arrow> arrow;
+  if (visible) arrow = FramePainter::Arrow{pointerX, y};
+  paintUnscaled(surface_, pixels_, arrow, composed_.data(), screenWidth);
   zorbit_web_present(composed_.data(), started, pointerX, y, visible ? 1 : 0);
   std::memcpy(presented_.data(), surface_, screenBytes);
   coloursChanged_ = false;
