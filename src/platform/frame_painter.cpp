@@ -12,42 +12,46 @@
 namespace platform {
 namespace {
 
-// Each of the 320 pixels Factor times over; Factor known at compile time so
-// that the inner copies unroll.
-template <int Factor>
-void widenBy(const std::uint32_t* in, std::uint32_t* out) {
+// One source row scaled across into out. pixel(x) gives the row's pixel x:
+// looked up straight from the indices, or read from a row buffer that has
+// the arrow. Each of the 320 pixels is written Factor times for a whole
+// factor (known at compile time up to 6, so that the copies unroll).
+template <int Factor, typename Pixel>
+void widenBy(Pixel pixel, std::uint32_t* out) {
   for (int x = 0; x < screenWidth; ++x) {
-    const std::uint32_t p = in[x];
+    const std::uint32_t p = pixel(x);
     for (int k = 0; k < Factor; ++k) out[x * Factor + k] = p;
   }
 }
 
-void widenByAny(const std::uint32_t* in, std::uint32_t* out, int factor) {
-  for (int x = 0; x < screenWidth; ++x) std::fill_n(out + x * factor, factor, in[x]);
-}
-
-void scaleAcross(const std::uint32_t* in, const std::vector<ScaleTap>& columns,
+template <typename Pixel>
+void scaleAcross(Pixel pixel, int wholeFactor, const std::vector<ScaleTap>& columns,
                  std::uint32_t* out) {
-  const std::size_t width = columns.size();
-  for (std::size_t x = 0; x < width; ++x) {
-    const ScaleTap& t = columns[x];
-    out[x] = t.nextWeight == 0 ? in[t.source]
-                               : blendPixels(in[t.source], in[t.source + 1], t.nextWeight);
-  }
-}
-
-// blendPixels on every pixel, one channel at a time: each channel's sum
-// a * (256 - w) + b * w stays below 65,536, so that sixteen bits hold it and
-// the compiler can work on many channels at once. The alpha channel of two
-// opaque pixels stays 255, as blendPixels makes it.
-void blendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* out,
-               std::size_t width) {
-  const auto* pa = reinterpret_cast<const std::uint8_t*>(a);
-  const auto* pb = reinterpret_cast<const std::uint8_t*>(b);
-  auto* po = reinterpret_cast<std::uint8_t*>(out);
-  const auto v = static_cast<std::uint16_t>(256 - weight), u = static_cast<std::uint16_t>(weight);
-  for (std::size_t i = 0; i < width * 4; ++i) {
-    po[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(pa[i] * v + pb[i] * u) >> 8);
+  switch (wholeFactor) {
+    case 1:
+      return widenBy<1>(pixel, out);
+    case 2:
+      return widenBy<2>(pixel, out);
+    case 3:
+      return widenBy<3>(pixel, out);
+    case 4:
+      return widenBy<4>(pixel, out);
+    case 5:
+      return widenBy<5>(pixel, out);
+    case 6:
+      return widenBy<6>(pixel, out);
+    case 0:
+      for (std::size_t x = 0; x < columns.size(); ++x) {
+        const ScaleTap& t = columns[x];
+        out[x] = t.nextWeight == 0
+                     ? pixel(t.source)
+                     : blendPixels(pixel(t.source), pixel(t.source + 1), t.nextWeight);
+      }
+      return;
+    default:
+      for (int x = 0; x < screenWidth; ++x)
+        std::fill_n(out + x * wholeFactor, wholeFactor, pixel(x));
+      return;
   }
 }
 
@@ -66,6 +70,43 @@ void storeRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t width) {
   for (; x < width; ++x) dst[x] = src[x];
 #else
   std::memcpy(dst, src, width * sizeof(std::uint32_t));
+#endif
+}
+
+// An output row of two scaled rows blended, stored as storeRow stores.
+// With SSE2 the blend is done four pixels at a time in 16-bit lanes (each
+// channel's sum a * (256 - w) + b * w stays below 65,536) and each four go
+// to the window at once; elsewhere through a row buffer.
+void storeBlendedRow(std::uint32_t* dst, const std::uint32_t* a, const std::uint32_t* b, int weight,
+                     std::size_t width, std::uint32_t* buffer) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i v = _mm_set1_epi16(static_cast<short>(256 - weight));
+  const __m128i u = _mm_set1_epi16(static_cast<short>(weight));
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  std::size_t x = 0;
+  for (; x < width && (reinterpret_cast<std::uintptr_t>(dst + x) & 15) != 0; ++x) {
+    dst[x] = blendPixels(a[x], b[x], weight);
+  }
+  for (; x + 4 <= width; x += 4) {
+    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    const __m128i low =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), v),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), u)),
+                       8);
+    const __m128i high =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), v),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), u)),
+                       8);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x),
+                     _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+  }
+  for (; x < width; ++x) dst[x] = blendPixels(a[x], b[x], weight);
+  (void)buffer;
+#else
+  for (std::size_t x = 0; x < width; ++x) buffer[x] = blendPixels(a[x], b[x], weight);
+  storeRow(dst, buffer, width);
 #endif
 }
 
@@ -103,41 +144,23 @@ const std::uint32_t* FramePainter::scaledRow(int sourceRow) {
 
   // The plain table of 256 colours stays in the nearest cache, where the
   // pair table of a whole-picture conversion would not.
+  const std::uint8_t* indices = surface_ + static_cast<std::size_t>(sourceRow) * screenWidth;
+  const std::uint32_t* colours = colours_;
+  const bool arrowHere = arrow_ && sourceRow >= arrow_->y && sourceRow < arrow_->y + arrowHeight;
+  // A whole factor looks each pixel up once as it widens it; other sizes
+  // read each source pixel for two taps or more, from a row buffer.
+  if (!arrowHere && wholeAcross_ != 0) {
+    scaleAcross([=](int x) { return colours[indices[x]]; }, wholeAcross_, columns_, out);
+    return out;
+  }
   sourceRow_.resize(screenWidth);
   std::uint32_t* in = sourceRow_.data();
-  const std::uint8_t* indices = surface_ + static_cast<std::size_t>(sourceRow) * screenWidth;
-  for (int x = 0; x < screenWidth; ++x) in[x] = colours_[indices[x]];
-  if (arrow_ && sourceRow >= arrow_->y && sourceRow < arrow_->y + arrowHeight) {
-    // The arrow's part on this row: the row as a picture one pixel high,
-    // with the tip as many rows above it.
+  for (int x = 0; x < screenWidth; ++x) in[x] = colours[indices[x]];
+  // The arrow's part on this row: the row as a picture one pixel high, with
+  // the tip as many rows above it.
+  if (arrowHere)
     drawPointerArrow(in, screenWidth, 1, screenWidth, arrow_->x, arrow_->y - sourceRow);
-  }
-  switch (wholeAcross_) {
-    case 1:
-      std::memcpy(out, in, screenWidth * sizeof(std::uint32_t));
-      break;
-    case 2:
-      widenBy<2>(in, out);
-      break;
-    case 3:
-      widenBy<3>(in, out);
-      break;
-    case 4:
-      widenBy<4>(in, out);
-      break;
-    case 5:
-      widenBy<5>(in, out);
-      break;
-    case 6:
-      widenBy<6>(in, out);
-      break;
-    case 0:
-      scaleAcross(in, columns_, out);
-      break;
-    default:
-      widenByAny(in, out, wholeAcross_);
-      break;
-  }
+  scaleAcross([=](int x) { return in[x]; }, wholeAcross_, columns_, out);
   return out;
 }
 
@@ -163,8 +186,7 @@ FramePainter::Rows FramePainter::paint(const std::uint8_t* surface, const PixelL
     if (t.nextWeight == 0) {
       storeRow(dst, a, width);
     } else {
-      blendRows(a, scaledRow(t.source + 1), t.nextWeight, blended_.data(), width);
-      storeRow(dst, blended_.data(), width);
+      storeBlendedRow(dst, a, scaledRow(t.source + 1), t.nextWeight, width, blended_.data());
     }
   }
   storesDone();
