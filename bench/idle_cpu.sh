@@ -5,7 +5,8 @@
 # a second (context switches of all our threads), and the X server's CPU
 # beside the X server's with no program running over the same time.
 # Budgets: 0.3 % of one core and 20 wake-ups a second on every screen, the
-# animation preview 0.5 %; holding a scroll button of the file chooser 5 %.
+# animation preview 0.5 %; holding a scroll button of the file chooser, a
+# button of the resize screen or of the preview 5 %.
 #   bench/idle_cpu.sh [SECONDS] [SHOTS_DIR]
 # With SHOTS_DIR, each screen's picture (F12) is kept there, to check that
 # the steps reached the screen named.
@@ -59,18 +60,18 @@ fresh_sheet() {
   mouse_to 100 100
 }
 
-# Keeps the screen's picture, then measures it.
+# Measures the screen, then keeps its picture (as it is at the end, so that
+# a held button's picture shows how far its repeats went).
 measure() {
   local name=$1 budget=$2
   sleep 1
+  sample "$ZORBIT_PID"
+  report "$name" "$budget"
   if [ -n "$shots" ]; then
     key F12
     mkdir -p "$shots"
     mv "$dir"/ZSHOT*.PNG "$shots/$name.png" 2>/dev/null
-    sleep 0.5
   fi
-  sample "$ZORBIT_PID"
-  report "$name" "$budget"
 }
 
 fresh_sheet
@@ -130,6 +131,27 @@ xdotool mousedown 1
 measure chooser-scrolling 5
 xdotool mouseup 1
 rm -f "$dir"/P*.PAL
+
+# Holding a button that repeats: the resize screen's X2 down arrow (a step
+# every 0.15 s until X2 reaches its least), the preview's delay up arrow
+# (every 0.25 s until the longest delay, the frames running meanwhile).
+fresh_sheet
+click 100 100
+click 40 161                     # "Resize"
+click 40 33                      # " No "
+mouse_to 152 82
+xdotool mousedown 1
+measure resize-button-held 5
+xdotool mouseup 1
+
+fresh_sheet
+click 100 100
+click 40 153                     # "Animate"
+key Return
+mouse_to 188 100
+xdotool mousedown 1
+measure preview-button-held 5
+xdotool mouseup 1
 
 # The blink's timing, on the sheet with the pointer still: every picture
 # shown then is a blink.

@@ -78,10 +78,11 @@ class Platform {
   // until the next input event. wakeBy names a moment, on the clock's scale,
   // at which the loop will act even without input (a blink, a timer, a
   // repeat): no sleep lasts past the moment at which clock() first reads at
-  // least that much. A sleep heeds the earliest moment named since the
-  // previous sleep, so a loop names its moments on every pass; with none
-  // named a sleep is short (a tenth of a second at most), so that a wait the
-  // backend was not told of is late by that much, never lost. idle sleeps as
+  // least that much. A sleep heeds the earliest moment named and not yet
+  // slept to, which a sleep that ends at it forgets, so a loop names its
+  // moments on every pass; with none named a sleep is short (a tenth of a
+  // second at most), so that a wait the backend was not told of is late by
+  // that much, never lost. idle sleeps as
   // such a poll would, without reading any input, for a loop that waits on
   // the clock alone. A backend that cannot sleep ignores both.
   virtual void wakeBy(float clockSeconds) { (void)clockSeconds; }

@@ -616,22 +616,35 @@ void SdlPlatform::pump(Poll poll) {
 
 void SdlPlatform::sleepUntilDue(bool changeWaiting) {
   const Clock::time_point now = Clock::now();
-  Clock::time_point until = now + idleLimit;
-  // A picture drawn after this slot's present waits for the next slot.
-  if (changeWaiting ||
-      (surface_ != nullptr && std::memcmp(presented_.data(), surface_, screenBytes) != 0)) {
-    until = std::min(until, epoch_ + (slotAt(now) + 1) * refreshPeriod_);
+  // A picture drawn since this slot's comparison (a blink drawn right after
+  // the wake for it) is shown before sleeping when the slot has no present
+  // yet, and waits for the next slot only after one.
+  const bool canShow = surface_ != nullptr && (renderer_ != nullptr || onWindowSurface_);
+  if (!changeWaiting && canShow && std::memcmp(presented_.data(), surface_, screenBytes) != 0) {
+    if (slotAt(now) != presentedSlot_) {
+      // Shown now; the next quiet poll sleeps, after the loop has seen that
+      // this one returned.
+      comparedSlot_ = -1;
+      presentIfDue();
+      return;
+    }
+    changeWaiting = true;
   }
+  Clock::time_point until = now + idleLimit;
+  if (changeWaiting) until = std::min(until, epoch_ + (slotAt(now) + 1) * refreshPeriod_);
   if (std::optional<std::uint64_t> repeatMs = keyboard_.nextRepeatMs()) {
     until = std::min(until, epoch_ + std::chrono::milliseconds(*repeatMs));
   }
+  // A moment further away than this sleep's end stays named: a loop that
+  // polls twice a pass (keys, then the mouse) names it once, and the second
+  // sleep must still end there.
   bool forMoment = false;
   if (wakeMoment_) {
     const Clock::time_point moment = whenClockReaches(*wakeMoment_);
-    wakeMoment_.reset();
     if (moment <= until) {
       until = moment;
       forMoment = true;
+      wakeMoment_.reset();
     }
   }
   if (until > now && waitForInput(until)) {

@@ -238,7 +238,7 @@ class SdlPlatform final : public Platform {
   EndHandler endHandler_;
   std::function<void(const std::string& name)> screenshotListener_;
 
-  std::optional<float> wakeMoment_;  // the earliest named since the last sleep
+  std::optional<float> wakeMoment_;  // the earliest named and not yet slept to
   int quietPolls_ = 0;               // polls in a row that found nothing new
 
   int displayFd_ = -1;  // X connection, or -1 (see systemPumpDue)
