@@ -40,6 +40,36 @@ TEST(ScriptLanguage, EveryKeystrokeWithANameGivesThatNameBack) {
   EXPECT_EQ(platform::keystrokeName({0, 76}), std::nullopt) << "the keypad's 5 has no name";
 }
 
+// A shot goes into the session's own directory: a plain name ending in .png
+// in any case, never a path with either separator.
+TEST(ScriptLanguage, AShotIsAPlainNameEndingInPng) {
+  struct Case {
+    const char* line;
+    bool parses;
+  };
+  const Case cases[] = {
+      {"shot A.png", true},        {"shot ZSHOT000.PNG", true},
+      {"shot sub/A.png", false},   {"shot sub\\A.png", false},
+      {"shot /A.png", false},      {"shot .png", false},
+      {"shot A.gif", false},       {"shot", false},
+      {"shot A.png B.png", false},
+  };
+  for (const Case& c : cases) {
+    auto parsed = platform::parseScript(c.line);
+    if (auto* e = std::get_if<platform::ScriptError>(&parsed)) {
+      EXPECT_FALSE(c.parses) << c.line << ": " << e->message;
+      EXPECT_EQ(e->line, 1) << c.line;
+      EXPECT_EQ(e->message.rfind("shot: ", 0), 0u) << c.line << ": " << e->message;
+      continue;
+    }
+    ASSERT_TRUE(c.parses) << c.line;
+    const auto& commands = std::get<std::vector<platform::ScriptCommand>>(parsed);
+    ASSERT_EQ(commands.size(), 1u) << c.line;
+    EXPECT_EQ(commands[0].kind, platform::ScriptCommand::Kind::shot) << c.line;
+    EXPECT_EQ(commands[0].file, std::string(c.line).substr(5)) << c.line;
+  }
+}
+
 TEST(ScriptLanguage, WaitUntilCountsFromTheFirstInputPoll) {
   struct Case {
     const char* line;

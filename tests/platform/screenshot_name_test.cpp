@@ -36,6 +36,8 @@ TEST_F(ScreenshotName, TakesTheLowestNumberNoFileAnswersTo) {
       {"two shots", {"ZSHOT000.PNG", "ZSHOT001.PNG"}, "ZSHOT002.PNG"},
       {"a deleted first shot", {"ZSHOT001.PNG"}, "ZSHOT000.PNG"},
       {"a shot in lower case", {"zshot000.png"}, "ZSHOT001.PNG"},
+      // Read as digits, "01&" would come to 0 * 100 + 1 * 10 - 10.
+      {"a character other than a digit among the three", {"ZSHOT01&.PNG"}, "ZSHOT000.PNG"},
       {"two spellings of one shot", {"zshot000.png", "ZShot000.png"}, "ZSHOT001.PNG"},
       {"names that only look alike",
        {"ZSHOT00.PNG", "ZSHOT0.PNG", "ZSHOT000.PCX", "ZSHOTABC.PNG", "ZSHOT000.PNG.OLD",
