@@ -177,6 +177,29 @@ TEST(FileChooser, AClickRightOfOrBelowTheBoxCancelsAndOneLeftOrAboveDoesNothing)
   }
 }
 
+// The scroll buttons take a click strictly inside their outlines: x 121 to
+// 130, the up button on rows 14 to 19, the down one from row 150 to three
+// rows above the box's bottom (159 with twenty files).
+TEST(FileChooser, TheScrollButtonsCountOnlyInsideTheirOutlines) {
+  struct Case {
+    int x, y;
+    bool steps;
+  };
+  const Case cases[] = {{121, 152, true}, {130, 152, true},  {120, 152, false}, {131, 152, false},
+                        {125, 150, true}, {125, 149, false}, {125, 155, true},  {125, 156, false},
+                        {121, 14, true},  {130, 19, true},   {120, 16, false},  {125, 13, false},
+                        {125, 20, false}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    openChooserOn(z, 20);
+    // Row 2 highlighted, so that either button has a step to take.
+    z.run("key Down\nmove " + std::to_string(c.x) + " " + std::to_string(c.y));
+    ASSERT_TRUE(textAt(z, "F02.SPR", 17, 35, 7, 1));
+    z.run("press\nrelease");
+    EXPECT_EQ(!textAt(z, "F02.SPR", 17, 35, 7, 1), c.steps) << c.x << "," << c.y;
+  }
+}
+
 TEST(FileChooser, AHeldScrollButtonStepsOncePerClockTick) {
   ZorbitSession z;
   openChooserOn(z, 40);
