@@ -78,6 +78,10 @@ TEST(ColourView, RestoreBringsBackTheFrameAsItWasAtEntry) {
   EXPECT_EQ(z.pixel(227, 72), 8);
   z.run(pickColour(blue) + pickColour(green));
   z.run(clickAt(viewX(z, 15), viewY(z, 15)) + pickColour(red));
+  const Frame replaced = smallImage(z);
+  ASSERT_NE(replaced, framePixels(z, mixed));
+  z.run(moveTo(270, 81));
+  EXPECT_EQ(smallImage(z), replaced) << "the pointer on the button without a click";
   z.run(clickAt(270, 81));
   EXPECT_EQ(smallImage(z), framePixels(z, mixed));
   EXPECT_EQ(z.program().editor.underCursorColour, grey) << "the selected pixel's colour at entry";
