@@ -299,6 +299,10 @@ TEST(SaveBoxes, TheFailureBoxFitsTheScreenForAnyName) {
   EXPECT_EQ(row.substr(row.size() - 4), "... ");
   EXPECT_LE(10 + 8 * static_cast<int>(row.size()) + 8, 320 - 1) << "the box ends on the screen";
   EXPECT_EQ(files::fitBoxText(" Could not write HERO.spr "), " Could not write HERO.spr ");
+  // A row of exactly the longest length fits whole; one more shortens it.
+  const std::string fits(files::longestBoxText, 'F');
+  EXPECT_EQ(files::fitBoxText(fits), fits);
+  EXPECT_EQ(files::fitBoxText(fits + "F").size(), files::longestBoxText);
 }
 
 TEST(StartUp, RemovesTheTemporaryFilesOfEndedRunsOnly) {
