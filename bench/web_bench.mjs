@@ -6,7 +6,9 @@
 //   - idle CPU with the sheet on screen (the box blinking), against the same
 //     browser showing the static page;
 //   - the cost of one frame (palette lookup, pointer, putImageData), against
-//     the putImageData of the same picture alone.
+//     the putImageData of the same picture alone;
+//   - input to picture: from the page's pointer event to the present that
+//     shows it.
 //   node bench/web_bench.mjs BUILD_WEB_DIR [LOADS] [IDLE_SECONDS]
 import {readFileSync, mkdtempSync, writeFileSync, rmSync, readdirSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -176,6 +178,17 @@ async function main() {
     await sleep(500);
     const after = await page.evaluate('[Module.zorbit.presents, Module.zorbit.presentMs]');
     const frames = after[0] - before[0];
+
+    // Input to picture: pointer moves 40 ms apart, each to another cell, from
+    // the page's event handler to the present that shows the move (the
+    // browser's compositing to the screen comes after and is not counted).
+    await page.evaluate('Module.zorbit.inputToPicture = []');
+    for (let i = 0; i < 100; ++i) {
+      await page.send('Input.dispatchMouseEvent',
+                      {type: 'mouseMoved', x: 60 + (i % 20) * 28, y: 60 + (i % 7) * 50});
+      await sleep(40);
+    }
+    const delays = await page.evaluate('Module.zorbit.inputToPicture');
     await page.send('Page.navigate', {url: baseServer.url});
     await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
     const put = await page.evaluate('window.putMany(300)');
@@ -183,6 +196,9 @@ async function main() {
     console.log(`  the page       ${((after[1] - before[1]) / frames).toFixed(3)} ms ` +
                 '(colour lookup, pointer, putImageData)');
     console.log(`  putImageData   ${put.toFixed(3)} ms (the same picture put alone)`);
+    console.log(`input to picture, ${delays.length} pointer moves 40 ms apart:`);
+    console.log(`  median ${median(delays).toFixed(2)} ms, max ${Math.max(...delays).toFixed(2)} ms ` +
+                '(event handler to putImageData; compositing not counted)');
   } finally {
     await browser.close();
     await server.close();

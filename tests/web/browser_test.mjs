@@ -425,6 +425,51 @@ const arrowPixels = `(() => {
   return {pointer: p, stray, inside, tip: picture[t] << 16 | picture[t + 1] << 8 | picture[t + 2]};
 })()`;
 
+// Full screen through the Fullscreen API: the page's button fills the screen
+// with the picture's stage, the canvas keeps its 4:3 shape and whole-number
+// width there, and Alt+Enter, which the program reads as in the window,
+// leaves full screen and enters it again.
+async function checkFullScreen(page, driver) {
+  const state = `(() => {
+    const stage = document.getElementById('stage');
+    return {view: Module.zorbit.view, fills: stage.clientWidth === innerWidth &&
+                                             stage.clientHeight === innerHeight,
+            stage: [stage.clientWidth, stage.clientHeight], inner: [innerWidth, innerHeight]};
+  })()`;
+  const button = await page.evaluate(`(() => {
+    const r = document.getElementById('fullscreen').getBoundingClientRect();
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+  })()`);
+  for (const type of ['mousePressed', 'mouseReleased']) {
+    await page.send('Input.dispatchMouseEvent',
+                    {type, x: button.x, y: button.y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0,
+                     clickCount: 1});
+  }
+  await page.waitFor(`document.fullscreenElement && document.fullscreenElement.id === 'stage'`,
+                     'the button to fill the screen');
+  await driver.settle();
+  const full = await page.evaluate(state);
+  if (!full.fills) fail(`in full screen the stage is ${full.stage.join(' x ')}, the page ${full.inner.join(' x ')}`);
+  if (full.view.width * 3 !== full.view.height * 4 || full.view.width % 320 !== 0) {
+    fail(`in full screen the canvas is ${full.view.width} x ${full.view.height} device pixels`);
+  }
+  const altEnter = async () => {
+    const e = keyEvent('Enter');
+    await page.send('Input.dispatchKeyEvent', {type: 'keyDown', modifiers: 1, ...e, text: undefined});
+    await page.send('Input.dispatchKeyEvent', {type: 'keyUp', modifiers: 1, ...e, text: undefined});
+  };
+  await altEnter();
+  await page.waitFor('document.fullscreenElement === null', 'Alt+Enter to leave full screen');
+  await altEnter();
+  await page.waitFor(`document.fullscreenElement && document.fullscreenElement.id === 'stage'`,
+                     'Alt+Enter to fill the screen again');
+  await altEnter();
+  await page.waitFor('document.fullscreenElement === null', 'Alt+Enter to leave full screen again');
+  await driver.settle();
+  console.log(`ok: the full-screen button and Alt+Enter fill the screen and leave it; in full ` +
+              `screen the canvas is ${full.view.width} x ${full.view.height}`);
+}
+
 // A stored file's delete button asks, and once confirmed the file leaves the
 // directory and the list.
 async function deleteFile(page, dialogs, name) {
@@ -634,6 +679,7 @@ async function main() {
                        'after a restart of the browser');
     if (!(await storedName(page, 'HERO.SPR'))) fail('the dropped HERO.SPR is gone after a restart');
     if (await storedName(page, 'ZSHOT000.PNG')) fail('the deleted ZSHOT000.PNG is back after a restart');
+    await checkFullScreen(page, driver);
     await checkKeysKept(page);
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +

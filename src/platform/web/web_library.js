@@ -20,6 +20,8 @@ var LibraryZorbitWeb = {
     sleeps: 0,        // sleeps of the input polls so far
     presents: 0,
     pointer: null,       // where the last present drew the arrow's tip
+    inputSince: -1,      // performance.now() of the first input not yet shown
+    inputToPicture: [],  // ms from such an input to the present after it (the last 1000)
     firstPresentAt: -1,  // performance.now() of the first picture shown
     presentMs: 0,        // time spent presenting, converting included
     firstPicture: null,  // what the first present showed
@@ -88,6 +90,7 @@ var LibraryZorbitWeb = {
     },
 
     push: function(event) {
+      if (event.type <= 4 && ZW.inputSince < 0) ZW.inputSince = performance.now();
       ZW.queue.push(event);
       if (ZW.wake) ZW.wake();
     },
@@ -192,6 +195,11 @@ var LibraryZorbitWeb = {
     ZW.context.putImageData(ZW.image, 0, 0);
     var now = performance.now();
     ZW.presentMs += now - startedMs;
+    if (ZW.inputSince >= 0) {
+      ZW.inputToPicture.push(now - ZW.inputSince);
+      if (ZW.inputToPicture.length > 1000) ZW.inputToPicture.shift();
+      ZW.inputSince = -1;
+    }
     if (ZW.presents++ === 0) {
       ZW.firstPresentAt = now;
       ZW.firstPicture = ZW.image.data.slice();
