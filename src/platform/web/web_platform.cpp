@@ -11,6 +11,7 @@
 #include "platform/clock_reading.h"
 #include "platform/frame_painter.h"
 #include "platform/png_writer.h"
+#include "platform/screenshot_name.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/stored_png.h"
 
@@ -175,23 +176,15 @@ void WebPlatform::present() {
 
 void WebPlatform::saveScreenshot() {
   if (surface_ == nullptr) return;
-  char name[16];
-  for (int n = 0; n < 1000; ++n) {
-    std::snprintf(name, sizeof name, "ZSHOT%03d.PNG", n);
-    if (files_.exists(name)) continue;
-    std::array<Rgb8, 256> palette;
-    for (int i = 0; i < 256; ++i) {
-      palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
-    }
-    std::vector<std::uint8_t> png =
-        encodeIndexedPngStored(surface_, screenWidth, screenHeight, palette);
-    // The program's own boxes belong to the program; the page can only say
-    // beside the canvas that a screenshot was not written.
-    if (png.empty() || !files_.write(name, png)) {
-      printLine(std::string("Zorbit: could not write ") + name);
-    }
-    return;
-  }
+  std::optional<std::string> name = nextScreenshotName(files_);
+  if (!name) return;
+  std::array<Rgb8, 256> palette;
+  for (int i = 0; i < 256; ++i) palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
+  std::vector<std::uint8_t> png =
+      encodeIndexedPngStored(surface_, screenWidth, screenHeight, palette);
+  // The program's own boxes belong to the program; the page can only say
+  // beside the canvas that a screenshot was not written.
+  if (png.empty() || !files_.write(*name, png)) printLine("Zorbit: could not write " + *name);
 }
 
 // ---------------------------------------------------------------------------
@@ -220,7 +213,6 @@ void WebPlatform::sleepUntilDue(bool changeWaiting) {
     // sheet's blinking box wakes the page 2.5 times a second, not 10.
     moment = now + 1000.0 * secondsUntilReading(*wakeMoment_, zorbit_web_seconds_since_midnight()) +
              wakeMarginMs;
-    wakeMoment_.reset();
     until = std::min(*moment, now + momentLimitMs);
   }
   // A picture drawn after this slot's present waits for the next slot.
@@ -241,8 +233,11 @@ void WebPlatform::sleepUntilDue(bool changeWaiting) {
     return;
   }
   // The program acts at this moment: let its loop see the clock before the
-  // next sleep.
-  if (forMoment) quietPolls_ = 0;
+  // next sleep, which forgets the moment; one not reached yet stays named.
+  if (forMoment) {
+    wakeMoment_.reset();
+    quietPolls_ = 0;
+  }
 }
 
 bool WebPlatform::addRepeats() {

@@ -165,7 +165,7 @@ class WebPlatform final : public Platform {
 
   Keyboard keyboard_;
 
-  std::optional<float> wakeMoment_;  // the earliest named since the last sleep
+  std::optional<float> wakeMoment_;  // the earliest named and not yet slept to
   int quietPolls_ = 0;               // polls in a row that found nothing new
 
   double epochMs_ = 0;
