@@ -16,7 +16,7 @@ void MouseDriver::reset() {
   // No real pointer event comes from this point, so the centre holds until
   // the first one.
   constexpr int nowhere = std::numeric_limits<int>::min();
-  held_ = Held{nowhere, nowhere, driverCellsX / 2, driverCellsY / 2};
+  held_ = Held{nowhere, nowhere, driverCellsX / 2, driverCellsY / 2, false};
 }
 
 void MouseDriver::setRangeX(int minimum, int maximum) {
@@ -59,10 +59,30 @@ MouseReading MouseDriver::read(const Viewport& view) {
   return reading;
 }
 
-void MouseDriver::setPosition(int halfX, int y, int windowX, int windowY) {
-  held_ = Held{windowX, windowY, clampHalfX(halfX), clampY(y)};
+void MouseDriver::pointerLeft(int windowWidth, int windowHeight) {
+  int x = pointerX_;
+  int y = pointerY_;
+  if (x <= 0) x = -1;
+  if (x >= windowWidth - 1) x = windowWidth;
+  if (y <= 0) y = -1;
+  if (y >= windowHeight - 1) y = windowHeight;
+  if (x == pointerX_ && y == pointerY_) return;
+  pointerX_ = x;
+  pointerY_ = y;
+  held_.reset();
+}
+
+void MouseDriver::setPosition(int halfX, int y, int windowX, int windowY, bool realPointerMoved) {
+  held_ = Held{windowX, windowY, clampHalfX(halfX), clampY(y), realPointerMoved};
   pointerX_ = windowX;
   pointerY_ = windowY;
+}
+
+bool MouseDriver::alreadyAt(const Viewport& view, int halfX, int y) const {
+  halfX = clampHalfX(halfX);
+  y = clampY(y);
+  if (held_) return held_->realPointerMoved && held_->halfX == halfX && held_->y == y;
+  return view.halfXAt(pointerX_) == halfX && view.yAt(pointerY_) == y;
 }
 
 }  // namespace platform

@@ -45,6 +45,10 @@ class MouseDriver {
   void buttonsUp(int bits) { down_ &= ~bits; }
   // Releases may go to another window now.
   void forgetButtons() { down_ = 0; }
+  // The real pointer left a window of this size: unless an event put it
+  // outside already, it is taken past the edge it was last seen nearest,
+  // so the driver reads that edge's cell until the pointer comes back.
+  void pointerLeft(int windowWidth, int windowHeight);
 
   // The position the driver reports: the set position while it holds, else
   // the cell under the real pointer, clamped to the range either way.
@@ -53,8 +57,12 @@ class MouseDriver {
   MouseReading read(const Viewport& view);
   // Sets the position (clamped to the range); it holds until the real
   // pointer is seen at another window point than (windowX, windowY), where
-  // the backend moved the real pointer or where it stays.
-  void setPosition(int halfX, int y, int windowX, int windowY);
+  // the backend moved the real pointer (realPointerMoved) or where it stays.
+  void setPosition(int halfX, int y, int windowX, int windowY, bool realPointerMoved = false);
+  // Whether setting (halfX, y), clamped, would change nothing: the driver
+  // already reads it, from the real pointer or from a set position the real
+  // pointer was moved to. A backend need not move the real pointer then.
+  bool alreadyAt(const Viewport& view, int halfX, int y) const;
   // The position, clamped, that setPosition would keep.
   int clampHalfX(int halfX) const;
   int clampY(int y) const;
@@ -66,6 +74,7 @@ class MouseDriver {
   int pointerX_ = 0, pointerY_ = 0;
   struct Held {
     int windowX, windowY, halfX, y;
+    bool realPointerMoved;  // the backend moved the real pointer there
   };
   std::optional<Held> held_;
   int down_ = 0;

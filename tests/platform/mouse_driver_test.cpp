@@ -87,5 +87,49 @@ TEST(MouseDriver, ASetPositionHoldsUntilThePointerLeavesItsPoint) {
   EXPECT_EQ(r.y, view.yAt(300));
 }
 
+// A backend asks before it moves the real pointer: only a position the real
+// pointer already reads, or one it was moved to and still holds, needs no move.
+TEST(MouseDriver, KnowsWhenASetPositionWouldChangeNothing) {
+  MouseDriver m;
+  m.pointerAt(100 + 41, 50 + 25);  // reads (41, 10)
+  EXPECT_TRUE(m.alreadyAt(view, 41, 10));
+  EXPECT_FALSE(m.alreadyAt(view, 42, 10));
+  m.setRangeX(0, 40);
+  EXPECT_FALSE(m.alreadyAt(view, 45, 10)) << "set at 40, clamped; the real pointer is at 41";
+
+  m.setPosition(200, 100, 300, 290, false);  // the real pointer could not follow
+  EXPECT_FALSE(m.alreadyAt(view, 200, 100)) << "it must be tried again";
+  m.setRangeX(0, 639);
+  m.setPosition(200, 100, 300, 290, true);
+  EXPECT_TRUE(m.alreadyAt(view, 200, 100));
+  EXPECT_FALSE(m.alreadyAt(view, 202, 100));
+}
+
+// A pointer that leaves the window reads the cell beyond the edge it left
+// by, and a set position no longer holds.
+TEST(MouseDriver, APointerLeavingTheWindowReadsBeyondItsEdge) {
+  struct Case {
+    int lastX, lastY;  // where the pointer was last seen
+    int halfX, y;      // what the driver reads after it left (range 0..640, 0..200)
+  };
+  const Case cases[] = {
+      {839, 200, 640, view.yAt(200)},  // off the right edge of an 840 wide window
+      {0, 200, 0, view.yAt(200)},      // off the left: window x -1, left of the picture
+      {300, 529, 200, 200},            // off the bottom of a 530 high window
+      {300, 0, 200, 0},
+  };
+  for (const Case& c : cases) {
+    MouseDriver m;
+    m.setRangeX(0, 640);
+    m.setRangeY(0, 200);
+    m.pointerAt(c.lastX, c.lastY);
+    m.setPosition(10, 10, c.lastX, c.lastY, true);
+    m.pointerLeft(840, 530);
+    MouseReading r = m.read(view);
+    EXPECT_EQ(r.halfX, c.halfX) << c.lastX << "," << c.lastY;
+    EXPECT_EQ(r.y, c.y) << c.lastX << "," << c.lastY;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -439,10 +439,10 @@ bool SdlPlatform::presentIfDue() {
   if ((renderer_ == nullptr && !onWindowSurface_) || surface_ == nullptr) return false;
   int halfX = 0;
   int y = 0;
-  driverPosition(&halfX, &y);
+  mouse_.position(windowView_, &halfX, &y);
   bool pointerMoved =
-      pointerVisible() != presentedPointerVisible_ ||
-      (pointerVisible() && (halfX / 2 != presentedPointerX_ || y != presentedPointerY_));
+      mouse_.visible() != presentedPointerVisible_ ||
+      (mouse_.visible() && (halfX / 2 != presentedPointerX_ || y != presentedPointerY_));
   bool known = coloursChanged_ || mustRedraw_ || pointerMoved;
   std::int64_t slot = slotAt(Clock::now());
   if (slot == presentedSlot_) return known;
@@ -462,8 +462,8 @@ bool SdlPlatform::presentIfDue() {
 void SdlPlatform::present() {
   int halfX = 0;
   int y = 0;
-  driverPosition(&halfX, &y);
-  const bool visible = pointerVisible();
+  mouse_.position(windowView_, &halfX, &y);
+  const bool visible = mouse_.visible();
   const int pointerX = halfX / 2;
 
   if (onWindowSurface_ || (scaleOnProcessor_ && direct_ != nullptr)) {
@@ -723,12 +723,15 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
           mustRedraw_ = true;
           break;
         case SDL_WINDOWEVENT_LEAVE:
-          pointerLeft();
+          // SDL clamps the pointer to the window and reports nothing once
+          // it has left: one pixel beyond the edge it crossed, so that
+          // pushing it off the right side reads x 640 as on the PC.
+          mouse_.pointerLeft(windowWidth_, windowHeight_);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Key and button releases may go to the other window.
           keyboard_.focusLost();
-          buttonsDown_ = 0;
+          mouse_.forgetButtons();
           break;
         default:
           break;
@@ -741,18 +744,15 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       prepareTextures();
       break;
     case SDL_MOUSEMOTION:
-      pointerAt(event.motion.x, event.motion.y);
+      mouse_.pointerAt(event.motion.x, event.motion.y);
       break;
-    case SDL_MOUSEBUTTONDOWN: {
-      pointerAt(event.button.x, event.button.y);
-      int bit = buttonBit(event.button.button);
-      buttonsDown_ |= bit;
-      buttonsLatched_ |= bit;
+    case SDL_MOUSEBUTTONDOWN:
+      mouse_.pointerAt(event.button.x, event.button.y);
+      mouse_.buttonsDown(buttonBit(event.button.button));
       break;
-    }
     case SDL_MOUSEBUTTONUP:
-      pointerAt(event.button.x, event.button.y);
-      buttonsDown_ &= ~buttonBit(event.button.button);
+      mouse_.pointerAt(event.button.x, event.button.y);
+      mouse_.buttonsUp(buttonBit(event.button.button));
       break;
     case SDL_KEYDOWN:
       handleKeyDown(event.key);
@@ -850,102 +850,46 @@ bool SdlPlatform::mouseReset() {
     SDL_EnableScreenSaver();
   }
   if (window_ == nullptr && !openWindow()) return false;
-  cursorLevel_ = -1;
-  minHalfX_ = 0;
-  maxHalfX_ = driverCellsX - 1;
-  minY_ = 0;
-  maxY_ = driverCellsY - 1;
-  buttonsDown_ = 0;
-  buttonsLatched_ = 0;
-  // The pointer starts at the centre, as after a driver reset, and follows
-  // the real pointer from its first move.
-  constexpr int nowhere = std::numeric_limits<int>::min();
-  warp_ = Warp{nowhere, nowhere, driverCellsX / 2, driverCellsY / 2, false};
+  mouse_.reset();
   return true;
 }
 
-void SdlPlatform::mouseShow() {
-  if (cursorLevel_ < 0) ++cursorLevel_;
-}
+void SdlPlatform::mouseShow() { mouse_.show(); }
 
-void SdlPlatform::mouseHide() { --cursorLevel_; }
-
-void SdlPlatform::driverPosition(int* halfX, int* y) const {
-  if (warp_) {
-    *halfX = warp_->halfX;
-    *y = warp_->y;
-  } else {
-    *halfX = windowView_.halfXAt(pointerWindowX_);
-    *y = windowView_.yAt(pointerWindowY_);
-  }
-  *halfX = std::clamp(*halfX, minHalfX_, maxHalfX_);
-  *y = std::clamp(*y, minY_, maxY_);
-}
-
-void SdlPlatform::pointerAt(int windowX, int windowY) {
-  pointerWindowX_ = windowX;
-  pointerWindowY_ = windowY;
-  if (warp_ && (warp_->windowX != windowX || warp_->windowY != windowY)) warp_.reset();
-}
-
-void SdlPlatform::pointerLeft() {
-  int x = pointerWindowX_;
-  int y = pointerWindowY_;
-  if (x <= 0) x = -1;
-  if (x >= windowWidth_ - 1) x = windowWidth_;
-  if (y <= 0) y = -1;
-  if (y >= windowHeight_ - 1) y = windowHeight_;
-  if (x == pointerWindowX_ && y == pointerWindowY_) return;
-  pointerWindowX_ = x;
-  pointerWindowY_ = y;
-  warp_.reset();
-}
+void SdlPlatform::mouseHide() { mouse_.hide(); }
 
 MouseReading SdlPlatform::mouseRead() {
   pump(Poll::mouse);
-  MouseReading reading;
-  driverPosition(&reading.halfX, &reading.y);
-  reading.buttons = buttonsDown_ | buttonsLatched_;
-  buttonsLatched_ = 0;
-  return reading;
+  return mouse_.read(windowView_);
 }
 
 void SdlPlatform::mouseSetPosition(int halfX, int y) {
-  halfX = std::clamp(halfX, minHalfX_, maxHalfX_);
-  y = std::clamp(y, minY_, maxY_);
   // Where the pointer already reads that cell nothing needs to move: a screen
   // that sets the position on every pass costs the display nothing while the
   // pointer stays.
-  const bool there = warp_ ? warp_->moved && warp_->halfX == halfX && warp_->y == y
-                           : windowView_.halfXAt(pointerWindowX_) == halfX &&
-                                 windowView_.yAt(pointerWindowY_) == y;
-  if (there) return;
-  Warp warp{windowView_.windowXFor(halfX), windowView_.windowYFor(y), halfX, y, false};
+  if (mouse_.alreadyAt(windowView_, halfX, y)) return;
+  halfX = mouse_.clampHalfX(halfX);
+  y = mouse_.clampY(y);
+  const int windowX = windowView_.windowXFor(halfX);
+  const int windowY = windowView_.windowYFor(y);
+  bool moved = false;
   // The system pointer follows only while the window has the keyboard focus:
   // a hidden or inactive window leaves the user's pointer alone.
   const Uint32 needed = SDL_WINDOW_SHOWN | SDL_WINDOW_INPUT_FOCUS;
   if (window_ != nullptr && (SDL_GetWindowFlags(window_) & needed) == needed) {
-    SDL_WarpMouseInWindow(window_, warp.windowX, warp.windowY);
+    SDL_WarpMouseInWindow(window_, windowX, windowY);
     // Motion that happened before the warp no longer counts.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
     forcePump_ = true;
-    warp.moved = true;
+    moved = true;
   }
-  pointerWindowX_ = warp.windowX;
-  pointerWindowY_ = warp.windowY;
-  warp_ = warp;
+  mouse_.setPosition(halfX, y, windowX, windowY, moved);
 }
 
-void SdlPlatform::mouseRangeX(int minimum, int maximum) {
-  minHalfX_ = std::min(minimum, maximum);
-  maxHalfX_ = std::max(minimum, maximum);
-}
+void SdlPlatform::mouseRangeX(int minimum, int maximum) { mouse_.setRangeX(minimum, maximum); }
 
-void SdlPlatform::mouseRangeY(int minimum, int maximum) {
-  minY_ = std::min(minimum, maximum);
-  maxY_ = std::max(minimum, maximum);
-}
+void SdlPlatform::mouseRangeY(int minimum, int maximum) { mouse_.setRangeY(minimum, maximum); }
 
 // ---------------------------------------------------------------------------
 // Keyboard, clock, the rest

@@ -36,6 +36,7 @@
 #include "platform/colour_lookup.h"
 #include "platform/frame_painter.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/mouse_driver.h"
 #include "platform/platform.h"
 #include "platform/window_geometry.h"
 
@@ -152,22 +153,12 @@ class SdlPlatform final : public Platform {
   // Milliseconds since the backend started, on the steady clock.
   std::uint64_t millisecondsNow() const;
 
-  // The driver's position from the real pointer (or the last set position
-  // while the pointer has not moved away from it), clamped to the range.
-  void driverPosition(int* halfX, int* y) const;
-  bool pointerVisible() const { return cursorLevel_ == 0; }
   // The two ways of showing the picture with the pointer at (pointerX, y).
   void presentWithTextures(bool visible, int pointerX, int y);
   void presentOnProcessor(bool visible, int pointerX, int y);
   // The surface rows that differ from the last present's, with those of the
   // arrow where it was and where it is now; first > last when none does.
   void changedRows(bool visible, int pointerX, int y, int* first, int* last) const;
-  // The real pointer is at this window point (from a motion or button event).
-  void pointerAt(int windowX, int windowY);
-  // SDL clamps the pointer to the window and reports nothing once it has
-  // left: a pointer that left across an edge counts as one pixel beyond it,
-  // so that pushing it off the right side reads x 640 as on the PC.
-  void pointerLeft();
 
   // The refresh slot a time falls in; one present per slot at most.
   std::int64_t slotAt(Clock::time_point t) const;
@@ -213,20 +204,7 @@ class SdlPlatform final : public Platform {
   bool coloursChanged_ = false;
   bool mustRedraw_ = false;  // layout changed or window exposed
 
-  int cursorLevel_ = -1;
-  int minHalfX_ = 0;
-  int maxHalfX_ = driverCellsX - 1;
-  int minY_ = 0;
-  int maxY_ = driverCellsY - 1;
-  int pointerWindowX_ = 0;
-  int pointerWindowY_ = 0;
-  struct Warp {
-    int windowX, windowY, halfX, y;
-    bool moved;  // the system pointer was moved there
-  };
-  std::optional<Warp> warp_;  // the last set position while the pointer stays there
-  int buttonsDown_ = 0;
-  int buttonsLatched_ = 0;  // presses not yet read
+  MouseDriver mouse_;  // in window coordinates (windowView_'s)
   bool presentedPointerVisible_ = false;
   int presentedPointerX_ = -1;
   int presentedPointerY_ = -1;
