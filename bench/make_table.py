@@ -99,7 +99,7 @@ def main():
         return None if a is None or b is None or b == 0 else a / b
 
     machine = " ".join(s.get("machine", ["not recorded"])).strip()
-    t = Table(["point", "what", "measured", "baseline in the same run", "budget", "result", "not covered"])
+    t = Table(["goal", "what", "measured", "baseline in the same run", "budget", "result", "not covered"])
 
     # 1 and 4: idle on every screen, the blink, a held scroll button.
     idle = s.get("idle on every screen", [])
@@ -113,10 +113,13 @@ def main():
             continue
         seen_idle = True
         name, cpu, budget, wake, x, alone = m.group(1), *map(float, m.groups()[1:])
-        moving = name == "chooser-scrolling"
+        held = {"chooser-scrolling": "holding the chooser's scroll-down arrow",
+                "resize-button-held": "holding a button of the resize screen",
+                "preview-button-held": "holding the preview's delay button"}
+        moving = name in held
         ok = cpu <= budget and (moving or (wake <= 20 and x <= alone + 0.1))
         t.add("4" if moving else "1",
-              "holding the chooser's scroll-down arrow" if moving else "idle: " + name,
+              held[name] if moving else "idle: " + name,
               "%.2f %% of a core, %.1f wake-ups/s, X server %.2f %%" % (cpu, wake, x),
               "X server with no program: %.2f %%" % alone,
               ("<= %s %%" % m.group(3)) + ("" if moving else ", <= 20 wake-ups/s, X server within 0.1 points of alone"),
