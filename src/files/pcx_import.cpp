@@ -120,6 +120,36 @@ ColourMap nearestColourMap(const ColourTable& picture, const ColourTable& curren
   return map;
 }
 
+namespace {
+
+// Decodes whole codes (both bytes at hand) into out from *pos while the
+// line is short of length. The value and the count are selected with masks:
+// a branch on the code mispredicts on every other code of a picture without
+// long runs. Kept apart from the stream's members, in locals the stores into
+// out cannot alias, so the loop stays in registers.
+// Every code stores runRoom bytes of its value, as decodeLine explains.
+template <std::size_t runRoom>
+void decodeCodes(const std::uint8_t* data, std::size_t size, std::uint8_t* out, std::size_t length,
+                 std::size_t* posInOut, std::size_t* jInOut, std::uint8_t* valueInOut) {
+  std::size_t pos = *posInOut;
+  std::size_t j = *jInOut;
+  std::uint8_t value = *valueInOut;
+  while (j < length && pos + 2 <= size) {
+    const std::size_t b = data[pos];
+    const std::size_t run = b >= runMark;
+    const std::size_t mask = 0 - run;
+    value = static_cast<std::uint8_t>(b ^ ((b ^ data[pos + 1]) & mask));
+    std::memset(out + j, value, runRoom);
+    j += 1 + ((b - runMark - 1) & mask);
+    pos += 1 + run;
+  }
+  *posInOut = pos;
+  *jInOut = j;
+  *valueInOut = value;
+}
+
+}  // namespace
+
 bool RunLengthStream::refill() {
   if (!file_ || nextOffset_ >= file_->size()) return false;
   if (window_.empty()) window_.resize(streamWindowBytes);
@@ -155,18 +185,7 @@ void RunLengthStream::decodeLine(std::size_t length, std::span<std::uint8_t> kee
   std::memset(out, value, j);
   runLeft_ -= j;
   for (;;) {
-    // While both bytes of a code are at hand. The value and the count are
-    // selected with masks: a branch on the code mispredicts on every other
-    // code of a picture without long runs.
-    while (j < length && pos + 2 <= size) {
-      const std::size_t b = data[pos];
-      const std::size_t run = b >= runMark;
-      const std::size_t mask = 0 - run;
-      value = static_cast<std::uint8_t>(b ^ ((b ^ data[pos + 1]) & mask));
-      std::memset(out + j, value, runRoom);
-      j += 1 + ((b - runMark - 1) & mask);
-      pos += 1 + run;
-    }
+    decodeCodes<runRoom>(data, size, out, length, &pos, &j, &value);
     if (j >= length) break;
     pos_ = pos;
     if (!refill()) break;
