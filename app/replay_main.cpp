@@ -1,6 +1,8 @@
-// zorbit-replay SCRIPT [FILE.spr]: runs the editor headless in the current
-// directory with a script of user input; exits 0, 1 when a shot could not be
-// written, or 2 for a bad script.
+// zorbit-replay [--window WxH] SCRIPT [FILE.spr]: runs the editor headless in
+// the current directory with a script of user input; exits 0, 1 when a shot
+// could not be written, or 2 for a bad script. With --window each shot is the
+// picture as a window of that size shows it, instead of the indexed 320 x 200
+// screen.
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -11,9 +13,36 @@
 #include "platform/headless/session.h"
 #include "shell/startup.h"
 
+namespace {
+
+constexpr const char* usage = "usage: zorbit-replay [--window WxH] SCRIPT [FILE.spr]";
+
+// "WxH" with each side 1 to 16384 (a window of a few screens at most).
+bool parseSize(const std::string& text, int& width, int& height) {
+  constexpr int largest = 16384;
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x') return false;
+  if (w < 1 || h < 1 || w > largest || h > largest) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  int windowWidth = 0, windowHeight = 0;
+  if (argc >= 2 && std::string(argv[1]) == "--window") {
+    if (argc < 3 || !parseSize(argv[2], windowWidth, windowHeight)) {
+      std::fprintf(stderr, "zorbit-replay: --window needs a size such as 960x720\n%s\n", usage);
+      return 2;
+    }
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: zorbit-replay SCRIPT [FILE.spr]\n");
+    std::fprintf(stderr, "%s\n", usage);
     return 2;
   }
   // Far more than a recorded session of hours; a longer file is refused
@@ -42,6 +71,7 @@ int main(int argc, char** argv) {
   auto program = std::make_unique<shell::Program>();
   platform::Session session([&](platform::Platform& io) { return shell::run(*program, io); },
                             options);
+  session.setShotWindow(windowWidth, windowHeight);
   session.start();
   for (const platform::ScriptCommand& c : std::get<std::vector<platform::ScriptCommand>>(parsed)) {
     if (session.apply(c)) continue;

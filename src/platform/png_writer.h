@@ -1,5 +1,5 @@
 // PNG encoding of a picture of palette indices: screenshots of the 320 x 200
-// surface.
+// surface; and of a picture of colours, for a picture as a window shows it.
 //
 // The picture is written as an 8-bit palette PNG whose pixel values are the
 // index bytes exactly as given and whose palette is the full 256-entry colour
@@ -36,5 +36,10 @@ Rgb8 widen6(int r6, int g6, int b6);
 std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t* pixels, int width, int height,
                                            const std::array<Rgb8, 256>& palette,
                                            std::optional<int> transparentIndex = std::nullopt);
+
+// The complete PNG file of a width x height picture of 0xAARRGGBB pixels,
+// rows one after the other, as 8-bit red, green and blue (alpha is left out).
+// Empty on the same faults as encodeIndexedPng.
+std::vector<std::uint8_t> encodeRgbPng(const std::uint32_t* pixels, int width, int height);
 
 }  // namespace platform

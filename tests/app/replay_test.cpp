@@ -14,7 +14,9 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "support/png_decode.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -71,7 +73,11 @@ class Replay : public ::testing::Test {
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
       }
-      execl(ZORBIT_REPLAY, ZORBIT_REPLAY, scriptPath.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(ZORBIT_REPLAY)};
+      for (std::string& o : options_) argv.push_back(o.data());
+      argv.push_back(const_cast<char*>(scriptPath.c_str()));
+      argv.push_back(nullptr);
+      execv(ZORBIT_REPLAY, argv.data());
       _exit(127);
     }
     Outcome out;
@@ -91,6 +97,8 @@ class Replay : public ::testing::Test {
     return out;
   }
 
+  // Given before the script.
+  std::vector<std::string> options_;
   testing_support::ScratchDirectory scratch_{"replay"};
   const fs::path root_{scratch_.path()};
 };
@@ -182,6 +190,37 @@ TEST_F(Replay, AShotThatCannotBeWrittenSaysWhyAndEndsWithOne) {
     fs::permissions(work() / "SHOT.png", fs::perms::owner_all, ignored);
     fs::remove_all(work() / "SHOT.png", ignored);
     EXPECT_EQ(names(), made) << c.name;
+  }
+}
+
+// --window WxH: the shots are the picture as a window of that size shows
+// it; a size that is not one is refused before the script runs.
+TEST_F(Replay, WindowShotsHaveTheSizeAskedForAndABadSizeIsRefused) {
+  options_ = {"--window", "640x480"};
+  Outcome out = replay(shotScript);
+  ASSERT_EQ(out.status, 0) << out.err;
+  std::ifstream in(work() / "SHOT.png", std::ios::binary);
+  const testing_support::DecodedPng png =
+      testing_support::decode({std::istreambuf_iterator<char>(in), {}});
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 480);
+  fs::remove(work() / "SHOT.png");
+
+  const std::vector<std::string> refused[] = {{"--window"},
+                                              {"--window", "640"},
+                                              {"--window", "0x480"},
+                                              {"--window", "640x480x2"},
+                                              {"--window", "20000x100"},
+                                              {"--window", "640*480"}};
+  for (const std::vector<std::string>& options : refused) {
+    options_ = options;
+    out = replay(shotScript);
+    const std::string said = options.size() > 1 ? options[1] : "(no size)";
+    EXPECT_EQ(out.status, 2) << said;
+    EXPECT_NE(out.err.find("usage: zorbit-replay [--window WxH] SCRIPT"), std::string::npos)
+        << said << ": " << out.err;
+    EXPECT_FALSE(fs::exists(work() / "SHOT.png")) << said;
   }
 }
 

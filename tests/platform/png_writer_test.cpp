@@ -1,4 +1,4 @@
-// The indexed PNG encoder, whose files the tests decode again with libpng's
+// The PNG encoders, whose files the tests decode again with libpng's
 // low-level reader, and the widening of 6-bit colours.
 #include "platform/png_writer.h"
 
@@ -6,12 +6,15 @@
 #include <png.h>
 
 #include <cmath>
-#include <csetjmp>
-#include <cstring>
 #include <vector>
+
+#include "support/png_decode.h"
 
 namespace platform {
 namespace {
+
+using testing_support::decode;
+using testing_support::DecodedPng;
 
 // ---------------------------------------------------------------------------
 // PNG
@@ -38,69 +41,6 @@ TEST(Widen6, MapsSixBitsOntoTheFullRange) {
   EXPECT_EQ(mixed.r, 255);
   EXPECT_EQ(mixed.g, 0);
   EXPECT_EQ(mixed.b, 130);
-}
-
-struct DecodedPng {
-  bool ok = false;
-  int width = 0, height = 0, bitDepth = 0, colourType = 0;
-  std::vector<Rgb8> palette;
-  std::vector<int> alphas;
-  std::vector<std::uint8_t> pixels;
-};
-
-struct ReadCursor {
-  const std::vector<std::uint8_t>* data;
-  std::size_t at;
-};
-
-void readFromVector(png_structp png, png_bytep out, png_size_t length) {
-  auto* cursor = static_cast<ReadCursor*>(png_get_io_ptr(png));
-  if (cursor->at + length > cursor->data->size()) png_error(png, "read past the end");
-  std::memcpy(out, cursor->data->data() + cursor->at, length);
-  cursor->at += length;
-}
-
-// Decodes with libpng's low-level reader, without any transformation, so the
-// pixels are the stored indices.
-DecodedPng decode(const std::vector<std::uint8_t>& file) {
-  DecodedPng result;
-  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return result;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  ReadCursor cursor{&file, 0};
-  std::vector<png_bytep> rows;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    result.ok = false;
-    return result;
-  }
-  png_set_read_fn(png, &cursor, readFromVector);
-  png_read_info(png, info);
-  result.width = static_cast<int>(png_get_image_width(png, info));
-  result.height = static_cast<int>(png_get_image_height(png, info));
-  result.bitDepth = png_get_bit_depth(png, info);
-  result.colourType = png_get_color_type(png, info);
-  png_colorp colours = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &colours, &count) != 0) {
-    for (int i = 0; i < count; ++i)
-      result.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-  }
-  png_bytep alpha = nullptr;
-  int alphaCount = 0;
-  if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) != 0) {
-    for (int i = 0; i < alphaCount; ++i) result.alphas.push_back(alpha[i]);
-  }
-  result.pixels.resize(png_get_rowbytes(png, info) * result.height);
-  rows.resize(result.height);
-  for (int y = 0; y < result.height; ++y) {
-    rows[y] = result.pixels.data() + y * png_get_rowbytes(png, info);
-  }
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  result.ok = true;
-  return result;
 }
 
 TEST(IndexedPng, DecodesToTheSameIndicesAndPalette) {
@@ -172,6 +112,39 @@ TEST(IndexedPng, RefusesWhatCannotBeEncoded) {
         << c.name;
   }
   EXPECT_FALSE(encodeIndexedPng(pixels.data(), 4, 4, palette, 0).empty());
+}
+
+TEST(RgbPng, DecodesToTheSameColoursWithoutAlpha) {
+  const int sizes[][2] = {{1, 1}, {7, 3}, {960, 720}};
+  for (const auto& size : sizes) {
+    const int width = size[0], height = size[1];
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    std::uint32_t seed = static_cast<std::uint32_t>(width * 31 + height);
+    for (std::uint32_t& p : pixels) {
+      seed = seed * 1664525u + 1013904223u;
+      p = seed;  // the alpha byte varies too, and must not show
+    }
+    DecodedPng d = decode(encodeRgbPng(pixels.data(), width, height));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, width);
+    EXPECT_EQ(d.height, height);
+    EXPECT_EQ(d.bitDepth, 8);
+    EXPECT_EQ(d.colourType, PNG_COLOR_TYPE_RGB);
+    ASSERT_EQ(d.pixels.size(), pixels.size() * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::uint32_t p = pixels[i];
+      if (d.pixels[3 * i] != ((p >> 16) & 255) || d.pixels[3 * i + 1] != ((p >> 8) & 255) ||
+          d.pixels[3 * i + 2] != (p & 255)) {
+        ADD_FAILURE() << "pixel " << i << " differs";
+        break;
+      }
+    }
+  }
+  std::vector<std::uint32_t> four(4, 0xFF102030u);
+  EXPECT_TRUE(encodeRgbPng(nullptr, 2, 2).empty());
+  EXPECT_TRUE(encodeRgbPng(four.data(), 0, 2).empty());
+  EXPECT_TRUE(encodeRgbPng(four.data(), 70000, 1).empty());
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ class ZorbitSession {
   int exitCode() const { return session_->exitCode(); }
   shell::Program& program() { return *program_; }
   platform::HeadlessPlatform& machine() { return session_->machine(); }
+  platform::Session& session() { return *session_; }
 
   int pixel(int x, int y) const { return program_->surface.pixels[y * 320 + x]; }
   // The frame of a cell as rows of pixels, read from the screen.

@@ -218,7 +218,8 @@ PY
 # The whole session that full_session_test and recorded_session_test run in
 # the window, from the two start-up boxes to its end: a line ($1 steps of
 # drag) and a filled box drawn in the editor on cell 0, with an F12 shot in
-# the editor when $2 is "shot"; Copy, Paste into cell 1, Flip x; Save of the
+# the editor when $2 is "shot" (then the caller's after_shot, if it defines
+# one); Copy, Paste into cell 1, Flip x; Save of the
 # first two cells as TEST; Quit with " leave ". Sets EXIT_STATUS.
 window_session() {
   local line_steps=$1 shot=${2:-}
@@ -232,7 +233,11 @@ window_session() {
   click 282 102           # colour 12 from the swatch
   click 262 76            # the filled box
   drag 40 130 157 157
-  [ "$shot" = shot ] && key F12   # the editor, as it shows now
+  if [ "$shot" = shot ]; then
+    key F12               # the editor, as it shows now
+    # A caller's look at the window at that moment, if it defines one.
+    if declare -F after_shot >/dev/null; then after_shot; fi
+  fi
   click 210 10            # the small image: back to the sheet
   click 10 10
   click 40 33             # "Copy "

@@ -4,7 +4,10 @@
 #include <variant>
 #include <vector>
 
+#include "platform/colour_lookup.h"
+#include "platform/frame_painter.h"
 #include "platform/png_writer.h"
+#include "platform/window_geometry.h"
 
 namespace platform {
 
@@ -97,19 +100,49 @@ void Session::stop() {
   thread_.join();
 }
 
+void Session::setShotWindow(int width, int height) {
+  const bool sized = width > 0 && height > 0;
+  shotWindowWidth_ = sized ? width : 0;
+  shotWindowHeight_ = sized ? height : 0;
+}
+
 bool Session::writeShot(const std::string& name) {
   shotFailure_.reset();
   if (!machine_.surface()) {
     shotFailure_ = "the program shows no screen";
     return false;
   }
-  std::array<Rgb8, 256> palette{};
-  for (int i = 0; i < 256; ++i) {
-    const auto& c = machine_.colourTable()[i];
-    palette[i] = widen6(c[0], c[1], c[2]);
+  std::vector<std::uint8_t> png;
+  if (shotWindowWidth_ > 0) {
+    PixelLookup lookup;
+    for (int i = 0; i < 256; ++i) {
+      const auto& c = machine_.colourTable()[i];
+      lookup.setColour(i, opaquePixelOf6(c[0], c[1], c[2]));
+    }
+    const Viewport view = Viewport::fit(shotWindowWidth_, shotWindowHeight_);
+    std::optional<FramePainter::Arrow> arrow;
+    if (machine_.pointerVisible()) arrow = {machine_.pointerHalfX() / 2, machine_.pointerY()};
+    const std::size_t width = static_cast<std::size_t>(shotWindowWidth_);
+    std::vector<std::uint32_t> window(width * static_cast<std::size_t>(shotWindowHeight_),
+                                      opaquePixelOf6(0, 0, 0));
+    FramePainter painter;
+    painter.setSize(view.width, view.height);
+    painter.paint(machine_.surface(), lookup, arrow,
+                  window.data() + static_cast<std::size_t>(view.top) * width + view.left,
+                  shotWindowWidth_);
+    png = encodeRgbPng(window.data(), shotWindowWidth_, shotWindowHeight_);
+  } else {
+    std::array<Rgb8, 256> palette{};
+    for (int i = 0; i < 256; ++i) {
+      const auto& c = machine_.colourTable()[i];
+      palette[i] = widen6(c[0], c[1], c[2]);
+    }
+    png = encodeIndexedPng(machine_.surface(), screenWidth, screenHeight, palette);
   }
-  std::vector<std::uint8_t> png =
-      encodeIndexedPng(machine_.surface(), screenWidth, screenHeight, palette);
+  if (png.empty()) {
+    shotFailure_ = "the picture could not be encoded";
+    return false;
+  }
   if (machine_.files().write(name, png)) return true;
   shotFailure_ = describe(machine_.files().lastFailure());
   return false;

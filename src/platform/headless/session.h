@@ -58,6 +58,11 @@ class Session final : private HeadlessDriver {
   // Writes the screen as an indexed PNG into the session's directory; false
   // when it could not be written, and shotFailure then says why.
   bool writeShot(const std::string& name);
+  // From now on a shot is the picture as a window of this size shows it
+  // instead: the 4:3 rectangle scaled as the window scales it, with the
+  // pointer's arrow where the program shows the pointer, black around it, as
+  // a PNG of colours. A size that is not positive goes back to indexed shots.
+  void setShotWindow(int width, int height);
   // Why the last shot was not written (the system's reason, as the files
   // word it); nothing while every shot was.
   const std::optional<std::string>& shotFailure() const { return shotFailure_; }
@@ -82,6 +87,7 @@ class Session final : private HeadlessDriver {
   std::optional<ScriptCommand> pending_;
   SettleDetector settle_;
   std::optional<std::string> shotFailure_;
+  int shotWindowWidth_ = 0, shotWindowHeight_ = 0;
 };
 
 }  // namespace platform
