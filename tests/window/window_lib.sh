@@ -219,8 +219,8 @@ PY
 # the window, from the two start-up boxes to its end: a line ($1 steps of
 # drag) and a filled box drawn in the editor on cell 0, with an F12 shot in
 # the editor when $2 is "shot" (then the caller's after_shot, if it defines
-# one); Copy, Paste into cell 1, Flip x; Save of the
-# first two cells as TEST; Quit with " leave ". Sets EXIT_STATUS.
+# one); Copy, Paste into cell 1, Flip x; Save of the first two cells as
+# TEST; Quit with " leave ". Sets EXIT_STATUS.
 window_session() {
   local line_steps=$1 shot=${2:-}
   key Return              # info box 0
