@@ -22,7 +22,7 @@ click 210 10          # the small image: back to the sheet
 mouse_to 30 30        # a cell that the main menu covers
 key Escape
 key F12
-[ -f "$work/window/ZSHOT000.PNG" ] || fail "F12 wrote no ZSHOT000.PNG"
+wait_file "$work/window/ZSHOT000.PNG" "F12 wrote no ZSHOT000.PNG"
 key Escape
 kill "$ZORBIT_PID"
 

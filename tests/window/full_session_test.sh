@@ -78,7 +78,7 @@ key Return
 key Return
 mouse_to 300 180
 key F12
-[ -f "$work/window/ZSHOT000.PNG" ] || fail "F12 wrote no ZSHOT000.PNG"
+wait_file "$work/window/ZSHOT000.PNG" "F12 wrote no ZSHOT000.PNG"
 kill "$ZORBIT_PID"
 
 (cd "$work/headless" && "$REPLAY" ../session) || fail "the headless session failed"

@@ -17,7 +17,7 @@ key Return            # info box 6
 mouse_to 30 30        # a cell that the main menu covers
 key Escape            # the main menu
 key F12
-[ -f "$work/window/ZSHOT000.PNG" ] || fail "F12 wrote no ZSHOT000.PNG"
+wait_file "$work/window/ZSHOT000.PNG" "F12 wrote no ZSHOT000.PNG"
 key Down              # from item 7 (remembered from info box 6) to Quit
 key Return
 key Down              # " leave "

@@ -202,6 +202,16 @@ wait_title() {
   fail "the title stayed \"$(window_title)\", not /$1/"
 }
 
+# Waits up to 10 s for the file $1 to be there and not empty (a screenshot
+# the editor is still writing on a loaded machine); fails with $2.
+wait_file() {
+  for _ in $(seq 1 100); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+
 # Writes a sprite file of 20 x 20 frames $2, each pixel different: $1 is
 # the file.
 write_sheet() {
