@@ -633,21 +633,26 @@ std::optional<std::pair<std::string, DirEntry>> Files::lookUp(const std::string&
   return out;
 }
 
+template <class Take>
+void Files::eachMatch(const std::string& pattern, Take take) const {
+  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  const Eleven wanted = elevenCharacters(pattern);
+  std::shared_ptr<const DirectoryListing> l = listing(dirFd);
+  for (std::uint32_t i : l->order) {
+    const DirectoryListing::Entry& e = l->entries[i];
+    if (elevenMatch(wanted, elevenCharacters(e.listed))) take(dirFd, e);
+  }
+  ::close(dirFd);
+}
+
 std::vector<std::string> Files::names(const std::string& pattern) const {
   std::vector<std::string> out;
   if (!hasWildcard(pattern)) {
     if (auto found = lookUp(pattern)) out.push_back(found->second.name);
     return out;
   }
-  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return out;
-  const Eleven wanted = elevenCharacters(pattern);
-  std::shared_ptr<const DirectoryListing> l = listing(dirFd);
-  for (std::uint32_t i : l->order) {
-    const DirectoryListing::Entry& e = l->entries[i];
-    if (elevenMatch(wanted, elevenCharacters(e.listed))) out.push_back(e.listed);
-  }
-  ::close(dirFd);
+  eachMatch(pattern, [&](int, const DirectoryListing::Entry& e) { out.push_back(e.listed); });
   return out;
 }
 
@@ -657,17 +662,10 @@ std::vector<DirEntry> Files::find(const std::string& pattern) const {
     if (auto found = lookUp(pattern)) out.push_back(found->second);
     return out;
   }
-  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return out;
-  const Eleven wanted = elevenCharacters(pattern);
-  std::shared_ptr<const DirectoryListing> l = listing(dirFd);
-  for (std::uint32_t i : l->order) {
-    const DirectoryListing::Entry& e = l->entries[i];
+  eachMatch(pattern, [&](int dirFd, const DirectoryListing::Entry& e) {
     struct stat st {};
-    if (elevenMatch(wanted, elevenCharacters(e.listed)) && isPlainFile(dirFd, e.real.c_str(), &st))
-      out.push_back({e.listed, listedSize(st)});
-  }
-  ::close(dirFd);
+    if (isPlainFile(dirFd, e.real.c_str(), &st)) out.push_back({e.listed, listedSize(st)});
+  });
   return out;
 }
 

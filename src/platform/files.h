@@ -149,6 +149,10 @@ class Files {
   std::optional<std::pair<std::string, DirEntry>> lookUp(const std::string& name) const;
   // The listing of the open directory, read again only when it changed.
   std::shared_ptr<const DirectoryListing> listing(int dirFd) const;
+  // Calls take(dirFd, entry) for every listed entry whose name matches the
+  // wildcard pattern, in the listing's order.
+  template <class Take>
+  void eachMatch(const std::string& pattern, Take take) const;
 
   bool fail(WriteFailure why);
 
