@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +111,40 @@ void report(const std::string& name, Medians m) {
   report(name + "-cpu", m.cpu, "us");
 }
 
+// The window's start-up reads the listing ahead in a thread of its own: what
+// that costs start-up's own thread, beside the removal of ended saves'
+// temporaries alone (which reads the directory too); how long after it the
+// listing is ready (a missing name looked up at once waits for it); and the
+// first lookup of a missing name 60 ms later, by when the window shows its
+// first frame (window-startup).
+void timeReadAhead(const std::string& dir) {
+  std::vector<double> start, ready, later;
+  for (int run = 0; run < 9; ++run) {
+    settle();
+    {
+      platform::Files files(dir, platform::ReadAhead::inBackground);
+      auto t0 = Clock::now();
+      files.prepare();
+      start.push_back(microseconds(Clock::now() - t0));
+      files.exists("NOSUCH.SPR");
+      ready.push_back(microseconds(Clock::now() - t0));
+    }
+    settle();
+    platform::Files files(dir, platform::ReadAhead::inBackground);
+    files.prepare();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    auto t0 = Clock::now();
+    files.exists("NOSUCH.SPR");
+    later.push_back(microseconds(Clock::now() - t0));
+  }
+  for (auto* v : {&start, &ready, &later}) std::sort(v->begin(), v->end());
+  report("read-ahead-start", start[4], "us");
+  report("stale-removal-alone", median(9, [&] { platform::Files(dir).removeStaleTemporaries(); }),
+         "us");
+  report("read-ahead-ready", ready[4], "us");
+  report("lookup-first-after-read-ahead", later[4], "us");
+}
+
 void timeLookupsAndSaves(const std::string& dir) {
   platform::Files files(dir);
   settle();
@@ -119,6 +154,7 @@ void timeLookupsAndSaves(const std::string& dir) {
   report("lookup-other-case", median(200, [&] { files.exists("LOWER.SPR"); }), "us");
   report("lookup-fresh-listing", median(20, [&] { platform::Files(dir).exists("NOSUCH.SPR"); }),
          "us");
+  timeReadAhead(dir);
 
   const std::vector<std::uint8_t> sheet = spriteFile(0);
   // A save as the program makes one: is the name there, then the safe write.
@@ -162,15 +198,29 @@ void timeScreenshots(const std::string& dir) {
   auto removeShot = [&](int n) { ::unlink((dir + "/" + name(n)).c_str()); };
   files.exists("NOSUCH.SPR");  // the listing read once, as the window's would be
   report("f12-no-shots", medians(9, shot, settle, [&] { removeShot(0); }));
-  // The first F12 of a run: nothing listed yet.
+  // The first F12 of a run: the listing read ahead at start-up, as the
+  // window's is, and F12 pressed once the window could show its first frame;
+  // and with nothing read ahead (the listing read by F12 itself).
+  std::optional<platform::Files> own;
+  auto firstShot = [&] {
+    if (!screenshot(*own, screen)) std::fprintf(stderr, "growth_driver: a screenshot failed\n");
+  };
   report("f12-first-of-a-run", medians(
-                                   5,
+                                   5, firstShot,
                                    [&] {
-                                     platform::Files own(dir);
-                                     if (!screenshot(own, screen))
-                                       std::fprintf(stderr, "growth_driver: a screenshot failed\n");
+                                     settle();
+                                     own.emplace(dir, platform::ReadAhead::inBackground);
+                                     own->prepare();
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(60));
                                    },
-                                   settle, [&] { removeShot(0); }));
+                                   [&] { removeShot(0); }));
+  report("f12-first-without-read-ahead", medians(
+                                             5, firstShot,
+                                             [&] {
+                                               settle();
+                                               own.emplace(dir);
+                                             },
+                                             [&] { removeShot(0); }));
   // 998 earlier shots, made directly: ZSHOT000 to ZSHOT997.
   for (int n = 0; n < 998; ++n) writeRaw(dir + "/" + name(n), {1});
   report("f12-after-998", medians(9, shot, settle, [&] { removeShot(998); }));

@@ -185,8 +185,19 @@ def main():
               verdict(None if a is None or b is None else b - a <= 1000),
               "wall time includes the disk's flush, which varies by milliseconds from save to save" if "save" in name and "cpu" not in name
               else ("leaves out waiting for the disk" if "cpu" in name else "the listing kept from before; a listing read afresh is in the growth table"))
+    a, b = gr(few, "lookup-first-after-read-ahead"), gr(many, "lookup-first-after-read-ahead")
+    t.add("3", "the first `fileExists` of a missing name in a run, 20,000 files", us(b),
+          "10 files: %s; the listing read ahead %s after start-up began (at once: %s)" % (
+              us(a), us(gr(many, "read-ahead-ready")), us(gr(many, "lookup-fresh-listing"))),
+          "<= 1 ms more", verdict(None if a is None or b is None else b - a <= 1000),
+          "60 ms after start-up began, as after the window's first frame; asked sooner it waits for the reading")
+    a, b = gr(many, "read-ahead-start"), gr(many, "stale-removal-alone")
+    t.add("3", "start-up's look at the directory on its own thread, 20,000 files", us(a),
+          "the removal of ended saves' temporaries alone: %s" % us(b), "none", "",
+          "the reading itself runs in a thread of its own")
     for name, what in (("f12-no-shots", "F12, no earlier shots"),
-                       ("f12-first-of-a-run", "F12, the first of a run (the directory not listed yet)"),
+                       ("f12-first-of-a-run", "F12, the first of a run (the listing read ahead at start-up)"),
+                       ("f12-first-without-read-ahead", "F12, the first of a run, nothing read ahead"),
                        ("f12-after-998", "F12 after 998 earlier shots"),
                        ("f12-right-after-another", "F12 right after another")):
         b = gr(many, name)
@@ -270,9 +281,12 @@ def main():
             ("headless-startup", "start-up on the headless machine, to its first input poll", ""),
             ("lookup-missing", "a lookup (`fileExists` of a missing name), listing kept", ""),
             ("lookup-fresh-listing", "the same lookup in a fresh object (the directory listed)", ""),
+            ("read-ahead-ready", "the listing read ahead: ready after start-up began", ""),
+            ("lookup-first-after-read-ahead", "the first lookup of a run, 60 ms after start-up began", ""),
             ("chooser-open", "the chooser opened: listed with sizes, sorted, drawn", "a size is one status a file"),
             ("chooser-load", "the chosen sheet loaded", ""),
-            ("f12-first-of-a-run", "F12, the first of a run", ""),
+            ("f12-first-of-a-run", "F12, the first of a run", "the listing read ahead"),
+            ("f12-first-without-read-ahead", "F12, the first of a run, nothing read ahead", ""),
             ("f12-after-998", "F12 after 998 earlier shots", ""),
             ("f12-right-after-another", "F12 right after another", "")):
         gt.add(what, *[us(gr(n, name)) for n in counts], note)

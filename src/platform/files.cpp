@@ -16,6 +16,13 @@
 #define ZORBIT_WATCH_DIRECTORIES 0
 #endif
 
+// Where there are threads, start-up can read the listing in one.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define ZORBIT_THREADS 1
+#else
+#define ZORBIT_THREADS 0
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -358,10 +365,12 @@ class DirectoryWatcher {
     forgetLocked(l);
   }
 
-  // Hands l the changes seen since the last call.
-  void collect() {
-#if ZORBIT_WATCH_DIRECTORIES
+  // Moves the changes seen for l since the last call into changes; false
+  // when some were lost. The watch's changes reach every listing under
+  // the lock, as a listing may be read in another thread meanwhile.
+  bool takeChanges(DirectoryListing& l, std::vector<DirectoryListing::Change>& changes) {
     std::lock_guard lock(mutex_);
+#if ZORBIT_WATCH_DIRECTORIES
     alignas(inotify_event) char buffer[16384];
     for (;;) {
       const ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -375,6 +384,8 @@ class DirectoryWatcher {
       }
     }
 #endif
+    changes.swap(l.changes);
+    return !l.changesLost;
   }
 
  private:
@@ -428,10 +439,8 @@ class DirectoryWatcher {
 // Applies every change the watch saw since the last time. False when the
 // listing must be read again.
 bool applyChanges(DirectoryListing& l, int dirFd) {
-  DirectoryWatcher::instance().collect();
   std::vector<DirectoryListing::Change> changes;
-  changes.swap(l.changes);
-  if (l.changesLost) return false;
+  if (!DirectoryWatcher::instance().takeChanges(l, changes)) return false;
   for (const DirectoryListing::Change& c : changes) {
     if (!applyChange(l, dirFd, c.mask, c.name)) return false;
   }
@@ -596,9 +605,14 @@ bool fitsShortForm(std::string_view name) {
 
 DirectoryListing::~DirectoryListing() { DirectoryWatcher::instance().forget(*this); }
 
-Files::Files(std::string directory) : directory_(std::move(directory)) {}
+Files::Files(std::string directory, ReadAhead readAhead)
+    : directory_(std::move(directory)), readAhead_(readAhead) {}
 
 std::shared_ptr<const DirectoryListing> Files::listing(int dirFd) const {
+  if (readingAhead_.valid()) {
+    listing_ = readingAhead_.get();
+    readingAhead_ = {};
+  }
   if (!listing_ || !bringUpToDate(*listing_, dirFd)) listing_ = readListing(directory_, dirFd);
   return listing_;
 }
@@ -777,6 +791,26 @@ void Files::removeStaleTemporaries() const {
   if (!dir) return;
   while (dirent* e = readdir(dir)) removeIfStale(dirfd(dir), e->d_name);
   closedir(dir);
+}
+
+void Files::prepare() {
+#if ZORBIT_THREADS
+  if (readAhead_ == ReadAhead::inBackground && !listing_ && !readingAhead_.valid()) {
+    // The listing is read first: its temporaries are the ones to look at,
+    // and their removal reaches it as changes to the directory.
+    readingAhead_ = std::async(std::launch::async, [directory = directory_] {
+                      std::shared_ptr<DirectoryListing> l;
+                      int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                      if (dirFd < 0) return l;
+                      l = readListing(directory, dirFd);
+                      for (const std::string& t : l->temporaries) removeIfStale(dirFd, t.c_str());
+                      ::close(dirFd);
+                      return l;
+                    }).share();
+    return;
+  }
+#endif
+  removeStaleTemporaries();
 }
 
 std::optional<InputFile> Files::open(const std::string& name) const {

@@ -22,7 +22,10 @@
 // they come, and it is read again only for a change that may move another
 // name's alias; elsewhere it is read again once the directory's times show
 // a change, or while they are too recent to show the next one. A save finds
-// the temporary files of killed saves in the listing too.
+// the temporary files of killed saves in the listing too. A program that
+// shows a window has the listing read ahead at start-up in a thread of its
+// own, so that even the first name a user types that needs it (one not
+// found under its own upper-case name) finds it read.
 //
 // Saving never loses the old file: the data go to a temporary file in the same
 // directory, which is flushed to disk and then renamed over the old one. A
@@ -37,6 +40,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -109,9 +113,12 @@ bool fitsShortForm(std::string_view name);
 
 struct DirectoryListing;
 
+// Whether start-up reads the directory's listing ahead in the background.
+enum class ReadAhead { no, inBackground };
+
 class Files {
  public:
-  explicit Files(std::string directory = ".");
+  explicit Files(std::string directory = ".", ReadAhead readAhead = ReadAhead::no);
 
   const std::string& directory() const { return directory_; }
 
@@ -137,6 +144,11 @@ class Files {
   // Removes the temporary files of saves whose process no longer runs; a
   // running process's, and every other file, are left alone.
   void removeStaleTemporaries() const;
+  // Start-up's look at the directory: removes those temporaries. Made to
+  // read ahead, it first reads the listing, both in a thread of its own;
+  // the first use of the listing waits for that thread if it is still at
+  // work.
+  void prepare();
   // The name on disk for a listed or typed name, if such a file exists: the
   // file that read opens and that write replaces.
   std::optional<std::string> resolve(const std::string& name) const;
@@ -157,8 +169,11 @@ class Files {
   bool fail(WriteFailure why);
 
   std::string directory_;
+  ReadAhead readAhead_;
   WriteFailure lastFailure_ = WriteFailure::none;
   mutable std::shared_ptr<DirectoryListing> listing_;
+  // The listing being read ahead, until the first use takes it.
+  mutable std::shared_future<std::shared_ptr<DirectoryListing>> readingAhead_;
 };
 
 }  // namespace platform

@@ -107,8 +107,9 @@ bool startMachine(Program& program, platform::Platform& io) {
   sendPalette(p);
   clearClip(p.surface);
   clearScreen(p.surface);
-  // Saves that a killed run left half done.
-  io.files().removeStaleTemporaries();
+  // Saves that a killed run left half done; the window's program reads the
+  // directory's listing meanwhile.
+  io.files().prepare();
   editor::loadRestoreButton(p.editor.pictures);
   editor::loadToolIcons(p.editor.pictures);
   return true;

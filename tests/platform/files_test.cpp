@@ -292,6 +292,48 @@ TEST_F(FilesTest, ASaveRemovesATemporaryFileThatCameAfterTheListing) {
   EXPECT_EQ(onDisk(), std::vector<std::string>{"HERO.SPR"});
 }
 
+// Start-up's read-ahead: the listing is read in another thread while the
+// directory changes under it, at every moment of the reading; what the
+// first use finds must be what a fresh listing finds, and only the ended
+// save's temporary file is gone.
+TEST_F(FilesTest, AListingReadAheadAgreesWithAFreshOneWhateverChangesMeanwhile) {
+  for (int i = 0; i < 3000; ++i) make("S" + std::to_string(i) + ".SPR", {1});
+  make("a long name.spr", {2});
+  make("low.spr", {3});
+  const std::string ended =
+      ".zorbit-save-" + std::to_string(testing_support::endedProcessId()) + "-Ab12Cd";
+  const std::string running = ".zorbit-save-" + std::to_string(::getppid()) + "-Ab12Cd";
+  for (int round = 0; round < 12; ++round) {
+    make(ended, {4});
+    make(running, {5});
+    Files files(dir_, platform::ReadAhead::inBackground);
+    files.prepare();
+    // The changes land early, midway or after the reading, round by round.
+    std::this_thread::sleep_for(std::chrono::microseconds(round * 400));
+    const std::string made = "made" + std::to_string(round) + ".spr";
+    make(made, {6});
+    fs::rename(dir_ + "/S" + std::to_string(round) + ".SPR", dir_ + "/a longer name.spr");
+    if (round % 2 == 1) fs::remove(dir_ + "/low.spr");
+    if (round % 2 == 0) make("low.spr", {3});
+
+    const std::vector<platform::DirEntry> kept = files.find("*.*");
+    const Files fresh(dir_);
+    const std::vector<platform::DirEntry> read = fresh.find("*.*");
+    ASSERT_EQ(kept.size(), read.size()) << "round " << round;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].name, read[i].name) << "round " << round;
+      EXPECT_EQ(kept[i].size, read[i].size) << kept[i].name << ", round " << round;
+    }
+    for (const char* asked : {"MADE0.SPR", "LOW.SPR", "ALONGE~1.SPR", "S5.SPR", "NOSUCH.SPR"}) {
+      EXPECT_EQ(files.resolve(asked), fresh.resolve(asked)) << asked << ", round " << round;
+    }
+    EXPECT_EQ(files.resolve(made), made);
+    EXPECT_FALSE(fs::exists(dir_ + "/" + ended)) << "round " << round;
+    EXPECT_TRUE(fs::exists(dir_ + "/" + running)) << "round " << round;
+    fs::rename(dir_ + "/a longer name.spr", dir_ + "/S" + std::to_string(round) + ".SPR");
+  }
+}
+
 TEST_F(FilesTest, ReadStopsAtTheLimitGiven) {
   make("BIG.SPR", Bytes(100000, 7));
   Files files(dir_);

@@ -169,7 +169,7 @@ class SdlPlatform final : public Platform {
   void saveScreenshot();
 
   std::string tail_;
-  Files files_{"."};
+  Files files_{".", ReadAhead::inBackground};
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
