@@ -31,38 +31,24 @@ class InputProbe final : public platform::ForwardingPlatform {
  public:
   explicit InputProbe(platform::SdlPlatform& window) : ForwardingPlatform(window), window_(window) {
     events_.reserve(1 << 16);
-  }
-
-  void enterGraphics(const std::uint8_t* surface) override {
-    surface_ = surface;
-    ForwardingPlatform::enterGraphics(surface);
+    window.setPresentListener([this](const std::uint8_t* shown) { notePresent(shown); });
   }
 
   platform::MouseReading mouseRead() override {
-    const std::int64_t before = window_.presents();
     platform::MouseReading r = ForwardingPlatform::mouseRead();
-    const long long now = monotonicNs();
-    notePresents(before, now);
     if (r.halfX != last_.halfX || r.y != last_.y || r.buttons != last_.buttons) {
-      events_.push_back({'r', now, r.halfX / 2, r.y, r.buttons});
+      events_.push_back({'r', monotonicNs(), r.halfX / 2, r.y, r.buttons});
       last_ = r;
     }
     return r;
   }
 
   std::optional<platform::Keystroke> readKeystroke() override {
-    const std::int64_t before = window_.presents();
     std::optional<platform::Keystroke> k = ForwardingPlatform::readKeystroke();
-    const long long now = monotonicNs();
-    notePresents(before, now);
-    if (k) events_.push_back({'k', now, k->character != 0 ? k->character : 256 + k->scan, 0, 0});
+    if (k)
+      events_.push_back(
+          {'k', monotonicNs(), k->character != 0 ? k->character : 256 + k->scan, 0, 0});
     return k;
-  }
-
-  void waitRefresh() override {
-    const std::int64_t before = window_.presents();
-    ForwardingPlatform::waitRefresh();
-    notePresents(before, monotonicNs());
   }
 
   void leaveGraphics() override {
@@ -85,22 +71,20 @@ class InputProbe final : public platform::ForwardingPlatform {
     std::uint64_t hash = 0;
   };
 
-  // A frame shown during the last poll shows what was drawn after the
-  // reading before it: the surface as it is now, since the program has not
-  // drawn since.
-  void notePresents(std::int64_t before, long long now) {
-    if (window_.presents() == before || surface_ == nullptr) return;
+  // Stamped as it is shown: a frame shown inside a poll that then sleeps
+  // would otherwise count the sleep.
+  void notePresent(const std::uint8_t* shown) {
+    const long long now = monotonicNs();
     std::uint64_t hash = 0;
     for (int i = 0; i < platform::screenBytes; i += 8) {
       std::uint64_t word;
-      std::memcpy(&word, surface_ + i, 8);
+      std::memcpy(&word, shown + i, 8);
       hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
     }
     events_.push_back({'p', now, last_.halfX / 2, last_.y, 0, hash});
   }
 
   platform::SdlPlatform& window_;
-  const std::uint8_t* surface_ = nullptr;
   platform::MouseReading last_{-1, -1, -1};
   std::vector<Event> events_;
 };

@@ -474,6 +474,7 @@ void SdlPlatform::present() {
   std::memcpy(presented_.data(), surface_, screenBytes);
   ++presents_;
   forcePump_ = true;  // the present may have read events off the connection
+  if (presentListener_) presentListener_(presented_.data());
 
   coloursChanged_ = false;
   mustRedraw_ = false;

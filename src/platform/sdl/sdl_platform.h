@@ -98,6 +98,11 @@ class SdlPlatform final : public Platform {
   }
   // How many pictures the window has shown so far (for measurements).
   std::int64_t presents() const { return presents_; }
+  // Told of each picture right after it is shown (for measurements), the
+  // picture's 64,000 indices given.
+  void setPresentListener(std::function<void(const std::uint8_t* shown)> listener) {
+    presentListener_ = std::move(listener);
+  }
   void printLine(const std::string& text) override;
 
  private:
@@ -215,6 +220,7 @@ class SdlPlatform final : public Platform {
   std::string title_ = "Zorbit";
   EndHandler endHandler_;
   std::function<void(const std::string& name)> screenshotListener_;
+  std::function<void(const std::uint8_t* shown)> presentListener_;
 
   std::optional<float> wakeMoment_;  // the earliest named and not yet slept to
   int quietPolls_ = 0;               // polls in a row that found nothing new
