@@ -137,12 +137,16 @@ def main():
     present = s.get("presenting a frame in the window", [])
     budgets = {"960 x 720": 0.5, "1920 x 1440": 1.5}
     for line in present:
-        m = re.search(r"(\d+ x \d+): our CPU a present: whole frame ([\d.]+) ms, one row changed ([\d.]+) ms.*memcpy of .* ([\d.]+) ms", line)
+        m = re.search(r"(\d+ x \d+): our CPU a present: whole frame ([\d.]+) ms, one row changed ([\d.]+) ms"
+                      r".*memcpy of [^:]*: ([\d.]+) ms buffer to buffer[^,]*, (?:([\d.]+) ms into the window's memory)?", line)
         if m:
             size, whole, row, copy = m.group(1), float(m.group(2)), float(m.group(3)), float(m.group(4))
             budget = budgets.get(size)
+            baseline = "memcpy of the window's bytes: %.3f ms buffer to buffer, hot" % copy
+            if m.group(5):
+                baseline += "; %s ms into the window's memory once a refresh" % m.group(5)
             t.add("2", "a frame shown in the window at " + size + " (every row changed; one row changed)",
-                  "%.3f ms; %.3f ms of our CPU" % (whole, row), "memcpy of the window's bytes: %.3f ms" % copy,
+                  "%.3f ms; %.3f ms of our CPU" % (whole, row), baseline,
                   "<= %s ms" % budget if budget else "none", verdict(whole <= budget) if budget else "",
                   "the X server's copy to its screen (its CPU is printed in last_run.txt)")
     if not any("our CPU a present" in line for line in present):

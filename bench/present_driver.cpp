@@ -5,10 +5,15 @@
 // of the picture changed before each (the whole frame is painted) and FRAMES
 // with one row changed (as a blink or a moved pointer changes a few), and
 // prints our CPU time a present for the two (beyond the unchanged
-// refreshes' cost, over the presents made) beside a memcpy of
-// WIDTH x HEIGHT x 4 bytes timed in the same run.
+// refreshes' cost, over the presents made) beside two copies of the
+// window's bytes timed in the same run: a memcpy from one buffer to another
+// in a tight loop (both cached after the first), and a memcpy into the
+// window's own memory once a refresh, FRAMES of them at the presents' pace
+// and costed as they are. The second is the floor of a whole present: the
+// same bytes to the same memory after the same pauses.
 //   present_driver WIDTH HEIGHT [FRAMES]
-// The X server's own work for each frame is not in the figure.
+// The X server's own work for each frame is not in the figures, nor (for the
+// copies) the message that tells it which rows changed.
 #include <poll.h>
 #include <unistd.h>
 
@@ -108,12 +113,35 @@ int main(int argc, char** argv) {
   const double oneRow = presentCost([&](int i) {
     ++surface[static_cast<std::size_t>(i % platform::screenHeight) * platform::screenWidth];
   });
+
+  // The window's bytes copied into its own memory once a refresh, with
+  // nothing for the window to show; what the X server is sent is unchanged.
+  double intoWindow = -1;
+  if (window.paintedWindowSurface() != nullptr) {
+    std::vector<std::uint8_t> from;
+    const double begin = cpuSeconds();
+    for (int i = 0; i < frames; ++i) {
+      SDL_Surface* target = window.paintedWindowSurface();
+      if (target == nullptr) break;
+      const std::size_t bytes = static_cast<std::size_t>(target->pitch) * target->h;
+      if (from.size() != bytes) from.assign(bytes, 7);
+      std::memcpy(target->pixels, from.data(), bytes);
+      window.waitRefresh();
+    }
+    intoWindow = (cpuSeconds() - begin - still) * 1000 / frames;
+  }
   window.leaveGraphics();
 
   std::printf(
       "%d x %d: our CPU a present: whole frame %.3f ms, one row changed %.3f ms (%d refreshes "
-      "each; a refresh with nothing to show %.3f ms); memcpy of %d x %d x 4 bytes %.3f ms\n",
+      "each; a refresh with nothing to show %.3f ms); memcpy of %d x %d x 4 bytes: %.3f ms buffer "
+      "to buffer in a tight loop, ",
       width, height, whole, oneRow, frames, still * 1000 / frames, width, height,
       memcpyMilliseconds(static_cast<std::size_t>(width) * height * 4));
+  if (intoWindow >= 0) {
+    std::printf("%.3f ms into the window's memory once a refresh\n", intoWindow);
+  } else {
+    std::printf("not into the window's memory (the picture goes through a renderer)\n");
+  }
   return 0;
 }

@@ -103,6 +103,11 @@ class SdlPlatform final : public Platform {
   void setPresentListener(std::function<void(const std::uint8_t* shown)> listener) {
     presentListener_ = std::move(listener);
   }
+  // The window's own memory when the picture is painted straight into it
+  // (no graphics card), else nullptr; for measurements.
+  SDL_Surface* paintedWindowSurface() {
+    return window_ != nullptr && onWindowSurface_ ? SDL_GetWindowSurface(window_) : nullptr;
+  }
   void printLine(const std::string& text) override;
 
  private:
