@@ -9,8 +9,9 @@
 // window's bytes timed in the same run: a memcpy from one buffer to another
 // in a tight loop (both cached after the first), and a memcpy into the
 // window's own memory once a refresh, FRAMES of them at the presents' pace
-// and costed as they are. The second is the floor of a whole present: the
-// same bytes to the same memory after the same pauses.
+// and costed as they are. The second is like with like for a whole present:
+// the same bytes to the same memory after the same pauses (a memcpy also
+// reads as many bytes as it writes, the painter 64,000 indices).
 //   present_driver WIDTH HEIGHT [FRAMES]
 // The X server's own work for each frame is not in the figures, nor (for the
 // copies) the message that tells it which rows changed.

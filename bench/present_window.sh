@@ -3,7 +3,7 @@
 # window size given (default 960x720 and 1920x1440), beside two memcpys of
 # the window's bytes timed in the same process (present_driver): buffer to
 # buffer in a tight loop, and into the window's own memory once a refresh at
-# the presents' pace, the floor of a whole frame.
+# the presents' pace, as a whole frame is painted.
 #   bench/present_window.sh [FRAMES] [WIDTHxHEIGHT ...]
 # Xvfb has no graphics card: this is the processor path. The X server's copy
 # of the pixels to its screen is reported apart, as its CPU over the run.

@@ -2,14 +2,16 @@
 // indices go through the colour table, get the pointer arrow and are scaled
 // sharply straight into a window's pixels, with no whole picture in between.
 //
-// Each source row becomes 320 pixels in a row buffer, the arrow's part of
-// that row is painted over it, and the row is scaled across once; each
-// output row is then a copy of one such scaled row or a blend of two. The
-// result is exactly that of converting the whole picture, drawing the arrow
-// over it and scaling it with scaleSharp (window_geometry.h) for the opaque
-// colours a colour table holds, which the tests check; whole-number factors
-// across (1 to 6 times) have loops of their own. A window that keeps its
-// pixels between frames needs only the rows that show changed source rows.
+// Each source row becomes 320 pixels in a row buffer and the arrow's part of
+// that row is painted over it. Across by a whole factor, an output row is
+// such a row or a blend of two, made at 320 pixels and widened as it is
+// stored (blending replicated pixels is replicating blended ones); at other
+// widths each row is scaled across once and an output row is a copy of one
+// scaled row or a blend of two. The result is exactly that of converting
+// the whole picture, drawing the arrow over it and scaling it with
+// scaleSharp (window_geometry.h) for the opaque colours a colour table
+// holds, which the tests check. A window that keeps its pixels between
+// frames needs only the rows that show changed source rows.
 #pragma once
 
 #include <array>
@@ -49,8 +51,10 @@ class FramePainter {
              std::uint32_t* out, int outPitch, int firstRow = 0, int lastRow = screenHeight - 1);
 
  private:
-  // The scaled row of a source row, in one of the two row buffers.
-  const std::uint32_t* scaledRow(int sourceRow);
+  // A source row's 320 pixels with the arrow, in one of two row buffers.
+  const std::uint32_t* sourceRow(int row);
+  // A source row scaled across (not by a whole factor), in one of two.
+  const std::uint32_t* scaledRow(int row);
 
   std::vector<ScaleTap> columns_, rows_;
   int wholeAcross_ = 0;  // the output width as a whole multiple of 320, else 0
@@ -60,7 +64,10 @@ class FramePainter {
   const std::uint32_t* colours_ = nullptr;
   std::optional<Arrow> arrow_;
 
-  std::vector<std::uint32_t> sourceRow_;
+  // 16-byte aligned for the vector loads of the whole factors.
+  alignas(16) std::array<std::array<std::uint32_t, screenWidth>, 2> source_{};
+  std::array<int, 2> sourceFrom_ = {-1, -1};                            // the row each holds
+  alignas(16) std::array<std::uint32_t, screenWidth> blendedSource_{};  // two blended
   std::array<std::vector<std::uint32_t>, 2> scaled_;
   std::array<int, 2> scaledFrom_ = {-1, -1};  // the source row each buffer holds
   std::vector<std::uint32_t> blended_;        // an output row of two blended

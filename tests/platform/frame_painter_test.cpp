@@ -76,15 +76,17 @@ std::string firstDifference(const std::vector<std::uint32_t>& want,
 }
 
 // Every size the window can give the picture: whole multiples of 320 x 200
-// in both directions, the 4:3 rectangles of the window at 1 to 6 times (sharp
-// across, blended down), and odd sizes on both sides of them, down to the
-// smallest rectangle and below the surface's own size.
+// in both directions, the 4:3 rectangles of the window at 1 to 7 times (sharp
+// across, blended down; 7 times past the factors with loops of their own),
+// and odd sizes on both sides of them, down to the smallest rectangle and
+// below the surface's own size. Rows as wide as the picture start on 16-byte
+// boundaries, rows 13 pixels wider mostly do not.
 TEST(FramePainter, PaintsWhatTheTwoPassScalerGaveAtEverySize) {
   struct Size {
     int width, height;
   };
   std::vector<Size> sizes;
-  for (int k = 1; k <= 6; ++k) {
+  for (int k = 1; k <= 7; ++k) {
     sizes.push_back({screenWidth * k, screenHeight * k});
     sizes.push_back({screenWidth * k, screenHeight * k * 6 / 5});  // 4:3
   }
@@ -115,11 +117,23 @@ TEST(FramePainter, PaintsWhatTheTwoPassScalerGaveAtEverySize) {
 }
 
 // The arrow where it lies whole on the picture, across each edge and corner,
-// and over the row and column boundaries that blend.
+// and over the row and column boundaries that blend. At the 4:3 sizes of
+// whole factors across (rows blended at 320 pixels, then widened) a source
+// row r meets r - 1 in a blended output row unless r is a multiple of 5: the
+// arrow at y 192 starts, at y 40 and 100 ends, on such a boundary, so that
+// one of the two rows blended holds the arrow and the other does not.
 TEST(FramePainter, PaintsTheArrowWhereTheTwoPassScalerDid) {
   Picture picture(2);
   FramePainter painter;
-  for (auto [width, height] : {std::pair{960, 720}, {1000, 750}, {320, 240}, {1920, 1200}}) {
+  for (auto [width, height] : {std::pair{960, 720},
+                               {1000, 750},
+                               {320, 240},
+                               {640, 480},
+                               {1280, 960},
+                               {1600, 1200},
+                               {1920, 1440},
+                               {2240, 1680},
+                               {1920, 1200}}) {
     for (FramePainter::Arrow arrow : {FramePainter::Arrow{0, 0},
                                       {160, 100},
                                       {315, 90},
@@ -154,47 +168,53 @@ TEST(FramePainter, PaintsEachFrameAfresh) {
 
 // A window keeps its pixels: painting only the rows that show the changed
 // source rows (and those the arrow left and entered) over the last frame
-// gives the whole new frame, and writes nothing else.
+// gives the whole new frame, and writes nothing else; into rows that start
+// on 16-byte boundaries and rows that mostly do not.
 TEST(FramePainter, PaintsTheRowsOfChangedSourceRowsOverTheLastFrame) {
   struct Change {
     int firstRow, lastRow;  // source rows changed
     FramePainter::Arrow from, to;
   };
-  for (auto [width, height] : {std::pair{960, 720}, {1000, 750}, {320, 240}, {636, 477}}) {
+  for (auto [width, height] :
+       {std::pair{960, 720}, {1000, 750}, {320, 240}, {636, 477}, {1920, 1440}}) {
     for (Change c : {Change{0, 0, {5, 5}, {5, 5}},
                      {199, 199, {5, 5}, {5, 5}},
                      {57, 63, {5, 5}, {5, 5}},
                      {120, 120, {5, 5}, {6, 5}},
+                     {120, 120, {5, 5}, {5, 8}},
                      {0, 199, {5, 5}, {5, 5}}}) {
-      Picture picture(5);
-      FramePainter painter;
-      const int pitch = width + 3;
-      auto window = onePass(painter, picture, c.from, width, height, pitch);
-      for (int r = c.firstRow; r <= c.lastRow; ++r) {
-        for (int x = 0; x < screenWidth; ++x) ++picture.surface[r * screenWidth + x];
-      }
-      // The arrow's old and new rows change as well.
-      const int first = std::min({c.firstRow, c.from.y, c.to.y});
-      const int last = std::max(
-          {c.lastRow, c.from.y + platform::arrowHeight - 1, c.to.y + platform::arrowHeight - 1});
-      const auto before = window;
-      const FramePainter::Rows rows = painter.paint(picture.surface.data(), picture.lookup, c.to,
-                                                    window.data(), pitch, first, last);
-      const auto want = twoPass(picture, c.to, width, height, pitch);
-      ASSERT_EQ(firstDifference(want, window, pitch), "")
-          << width << " x " << height << " rows " << first << ".." << last;
-      // Nothing outside the rows it answers was written.
-      for (int y = 0; y < height; ++y) {
-        if (y >= rows.first && y < rows.first + rows.count) continue;
-        for (int x = 0; x < pitch; ++x) {
-          ASSERT_EQ(window[y * pitch + x], before[y * pitch + x]) << x << "," << y;
+      for (int extra : {0, 3}) {
+        Picture picture(5);
+        FramePainter painter;
+        const int pitch = width + extra;
+        auto window = onePass(painter, picture, c.from, width, height, pitch);
+        for (int r = c.firstRow; r <= c.lastRow; ++r) {
+          for (int x = 0; x < screenWidth; ++x) ++picture.surface[r * screenWidth + x];
         }
-      }
-      if (last - first + 1 < screenHeight) {
-        EXPECT_LT(rows.count, height)
-            << width << " x " << height << " rows " << first << ".." << last;
-      } else {
-        EXPECT_EQ(rows.count, height);
+        // The arrow's old and new rows change as well.
+        const int first = std::min({c.firstRow, c.from.y, c.to.y});
+        const int last = std::max(
+            {c.lastRow, c.from.y + platform::arrowHeight - 1, c.to.y + platform::arrowHeight - 1});
+        const auto before = window;
+        const FramePainter::Rows rows = painter.paint(picture.surface.data(), picture.lookup, c.to,
+                                                      window.data(), pitch, first, last);
+        const auto want = twoPass(picture, c.to, width, height, pitch);
+        ASSERT_EQ(firstDifference(want, window, pitch), "")
+            << width << " x " << height << ", pitch " << pitch << ", rows " << first << ".."
+            << last;
+        // Nothing outside the rows it answers was written.
+        for (int y = 0; y < height; ++y) {
+          if (y >= rows.first && y < rows.first + rows.count) continue;
+          for (int x = 0; x < pitch; ++x) {
+            ASSERT_EQ(window[y * pitch + x], before[y * pitch + x]) << x << "," << y;
+          }
+        }
+        if (last - first + 1 < screenHeight) {
+          EXPECT_LT(rows.count, height)
+              << width << " x " << height << " rows " << first << ".." << last;
+        } else {
+          EXPECT_EQ(rows.count, height);
+        }
       }
     }
   }
