@@ -576,6 +576,25 @@ void removeIfStale(int dirFd, const char* name) {
   if (::kill(owner, 0) != 0 && errno == ESRCH) ::unlinkat(dirFd, name, 0);
 }
 
+#if ZORBIT_THREADS
+// Start-up's reading in a thread of its own: the listing first, as its
+// temporaries are the ones to look at and their removal reaches it as
+// changes to the directory; then the ended saves' temporaries removed.
+std::shared_ptr<DirectoryListing> readAhead(const std::string& directory) {
+  // Signals stay with the main thread, whose waits they end.
+  sigset_t all;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  std::shared_ptr<DirectoryListing> l;
+  int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return l;
+  l = readListing(directory, dirFd);
+  for (const std::string& t : l->temporaries) removeIfStale(dirFd, t.c_str());
+  ::close(dirFd);
+  return l;
+}
+#endif
+
 bool writeAll(int fd, std::span<const std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -796,17 +815,7 @@ void Files::removeStaleTemporaries() const {
 void Files::prepare() {
 #if ZORBIT_THREADS
   if (readAhead_ == ReadAhead::inBackground && !listing_ && !readingAhead_.valid()) {
-    // The listing is read first: its temporaries are the ones to look at,
-    // and their removal reaches it as changes to the directory.
-    readingAhead_ = std::async(std::launch::async, [directory = directory_] {
-                      std::shared_ptr<DirectoryListing> l;
-                      int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                      if (dirFd < 0) return l;
-                      l = readListing(directory, dirFd);
-                      for (const std::string& t : l->temporaries) removeIfStale(dirFd, t.c_str());
-                      ::close(dirFd);
-                      return l;
-                    }).share();
+    readingAhead_ = std::async(std::launch::async, readAhead, directory_).share();
     return;
   }
 #endif
