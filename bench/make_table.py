@@ -172,7 +172,7 @@ def main():
     few, many = 10, 20000
     a, b = gr(few, "window-startup"), gr(many, "window-startup")
     t.add("3", "start-up to the first shown frame, 20,000 files", us(b), "10 files: %s (%s)" % (
-        us(a), "+%.0f %%" % (100 * (b / a - 1)) if a and b else "?"), "within 20 %",
+        us(a), "%+.0f %%" % (100 * (b / a - 1)) if a and b else "?"), "within 20 %",
           verdict(None if a is None or b is None else b <= 1.2 * a),
           "median of 10 runs in the real window under Xvfb")
     for name, what in (("lookup-existing", "a lookup of an existing name"),
