@@ -87,9 +87,7 @@ std::optional<Keystroke> RecordingPlatform::readKeystroke() {
   firstPoll();
   std::optional<Keystroke> k = ForwardingPlatform::readKeystroke();
   if (!k) return k;
-  if (k->scan == 0 && k->character == ' ') {
-    line("key Space");
-  } else if (std::optional<std::string> name = keystrokeName(*k)) {
+  if (std::optional<std::string> name = keystrokeName(*k)) {
     line("key " + *name);
   } else {
     line("# a keystroke the script cannot name: character " + std::to_string(k->character) +

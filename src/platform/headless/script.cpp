@@ -54,23 +54,24 @@ struct Named {
   const char* name;
   Keystroke key;
 };
+// As the recorder writes them; a script may spell them in any case.
 const Named namedKeys[] = {
-    {"enter", {13, 0}},
-    {"esc", {27, 0}},
-    {"escape", {27, 0}},
-    {"backspace", {8, 0}},
-    {"tab", {9, 0}},
-    {"space", {32, 0}},
-    {"up", {0, scanUp}},
-    {"down", {0, scanDown}},
-    {"left", {0, scanLeft}},
-    {"right", {0, scanRight}},
-    {"home", {0, scanHome}},
-    {"end", {0, scanEnd}},
-    {"pageup", {0, scanPageUp}},
-    {"pagedown", {0, scanPageDown}},
-    {"insert", {0, scanInsert}},
-    {"delete", {0, scanDelete}},
+    {"Enter", {13, 0}},
+    {"Esc", {27, 0}},
+    {"Escape", {27, 0}},
+    {"Backspace", {8, 0}},
+    {"Tab", {9, 0}},
+    {"Space", {32, 0}},
+    {"Up", {0, scanUp}},
+    {"Down", {0, scanDown}},
+    {"Left", {0, scanLeft}},
+    {"Right", {0, scanRight}},
+    {"Home", {0, scanHome}},
+    {"End", {0, scanEnd}},
+    {"PageUp", {0, scanPageUp}},
+    {"PageDown", {0, scanPageDown}},
+    {"Insert", {0, scanInsert}},
+    {"Delete", {0, scanDelete}},
 };
 
 }  // namespace
@@ -83,7 +84,7 @@ std::optional<Keystroke> keystrokeNamed(std::string_view name) {
   }
   std::string n = lower(name);
   for (const Named& entry : namedKeys) {
-    if (n == entry.name) return entry.key;
+    if (n == lower(entry.name)) return entry.key;
   }
   if (n.size() >= 2 && n[0] == 'f') {
     std::optional<int> f = integer(n.substr(1));
@@ -100,13 +101,7 @@ std::optional<std::string> keystrokeName(Keystroke k) {
     return std::string(1, static_cast<char>(k.character));
   }
   for (const Named& entry : namedKeys) {
-    if (entry.key.character == k.character && entry.key.scan == k.scan) {
-      std::string name = entry.name;
-      name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-      if (name == "Pageup") return "PageUp";
-      if (name == "Pagedown") return "PageDown";
-      return name;
-    }
+    if (entry.key.character == k.character && entry.key.scan == k.scan) return entry.name;
   }
   if (k.character == 0) {
     for (int f = 1; f <= 12; ++f) {
