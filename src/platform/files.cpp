@@ -558,7 +558,7 @@ WriteFailure failureOf(int error) {
 
 // The process id a temporary file's name carries, or 0 for any other name.
 pid_t temporaryOwner(std::string_view name) {
-  if (name.substr(0, temporaryPrefix.size()) != temporaryPrefix) return 0;
+  if (!isTemporary(name)) return 0;
   name.remove_prefix(temporaryPrefix.size());
   pid_t pid = 0;
   std::size_t i = 0;

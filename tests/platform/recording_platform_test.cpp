@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "platform/headless/session.h"
 #include "shell/startup.h"
 #include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -93,8 +91,9 @@ TEST(ScriptLanguage, WaitUntilCountsFromTheFirstInputPoll) {
     EXPECT_DOUBLE_EQ(w.seconds, c.seconds) << c.line;
   }
 
+  const testing_support::ScratchDirectory directory("wait-until");
   platform::HeadlessOptions options;
-  options.directory = std::filesystem::temp_directory_path().string();
+  options.directory = directory.path();
   platform::Session session(
       [](platform::Platform& io) {
         for (;;) io.mouseRead();
@@ -115,11 +114,9 @@ TEST(ScriptLanguage, WaitUntilCountsFromTheFirstInputPoll) {
 class Editor {
  public:
   explicit Editor(std::FILE* out = nullptr) {
-    std::string base = (std::filesystem::temp_directory_path() / "zorbit-rec-XXXXXX").string();
-    directory_ = mkdtemp(base.data());
-    std::ofstream(directory_ + "/HERO.SPR", std::ios::binary) << bytes();
+    directory_.write("HERO.SPR", testing_support::spriteFileBytes(20, 20, 3));
     platform::HeadlessOptions options;
-    options.directory = directory_;
+    options.directory = directory_.path();
     options.commandTail = "HERO";
     session_ = std::make_unique<platform::Session>(
         [this, out](platform::Platform& io) {
@@ -129,19 +126,12 @@ class Editor {
         },
         options);
   }
-  ~Editor() {
-    session_->stop();
-    std::filesystem::remove_all(directory_);
-  }
+  ~Editor() { session_->stop(); }
   platform::Session& session() { return *session_; }
   shell::Program& program() { return program_; }
 
  private:
-  static std::string bytes() {
-    testing_support::Bytes b = testing_support::spriteFileBytes(20, 20, 3);
-    return std::string(b.begin(), b.end());
-  }
-  std::string directory_;
+  testing_support::ScratchDirectory directory_{"recording"};
   shell::Program program_;
   std::unique_ptr<platform::Session> session_;
 };
