@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/refusing_directory.h"
+#include "support/scratch_directory.h"
 #include "support/screen_checks.h"
 #include "support/zorbit_session.h"
 
@@ -176,15 +176,6 @@ struct RefusedSave {
   const char* reason;
 };
 
-std::vector<std::string> entriesOf(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    out.push_back(e.path().filename().string());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 mode_t modeOf(const std::string& path) {
   struct stat st {};
   ::lstat(path.c_str(), &st);
@@ -214,7 +205,7 @@ std::string refusedSave(const RefusedSave& c) {
   const std::string path = dir + "/HERO.SPR";
   const bool wasFile = std::filesystem::is_regular_file(path);
   const mode_t mode = modeOf(path);
-  const std::vector<std::string> before = entriesOf(dir);
+  const std::vector<std::string> before = testing_support::directoryNames(dir);
 
   z.startPastInfoBoxes();
   z.run(saveHero);
@@ -234,7 +225,7 @@ std::string refusedSave(const RefusedSave& c) {
   if (z.ended()) problems += " the program ended";
   if (wasFile && z.readFile("HERO.SPR") != old) problems += " HERO.SPR changed";
   if (modeOf(path) != mode) problems += " its permissions changed";
-  if (entriesOf(dir) != before) problems += " the directory's files changed";
+  if (testing_support::directoryNames(dir) != before) problems += " the directory's files changed";
   held.reset();
   return problems.empty() ? "ok" : problems;
 }
