@@ -2,7 +2,6 @@
 // failed save naming the file and the system's reason, a configured palette
 // name that is a path refused and said, and texts that fit their box.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,19 +175,9 @@ struct RefusedSave {
   const char* reason;
 };
 
-mode_t modeOf(const std::string& path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return st.st_mode & 07777;
-}
-
 // One case, run in a child process: "ok" when the box named the file and
 // the reason and the directory was left as it was.
 std::string refusedSave(const RefusedSave& c) {
-  if (c.ownFileSystem && (::unshare(CLONE_NEWNS) != 0 ||
-                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
-    return "skip: no mount namespace";
-  }
   ZorbitSession z;
   const std::string dir = z.directory();
   std::shared_ptr<void> held;
@@ -204,7 +193,7 @@ std::string refusedSave(const RefusedSave& c) {
   if (!made.empty()) return made;
   const std::string path = dir + "/HERO.SPR";
   const bool wasFile = std::filesystem::is_regular_file(path);
-  const mode_t mode = modeOf(path);
+  const mode_t mode = testing_support::modeOf(path);
   const std::vector<std::string> before = testing_support::directoryNames(dir);
 
   z.startPastInfoBoxes();
@@ -224,13 +213,14 @@ std::string refusedSave(const RefusedSave& c) {
   z.run("key Enter");
   if (z.ended()) problems += " the program ended";
   if (wasFile && z.readFile("HERO.SPR") != old) problems += " HERO.SPR changed";
-  if (modeOf(path) != mode) problems += " its permissions changed";
+  if (testing_support::modeOf(path) != mode) problems += " its permissions changed";
   if (testing_support::directoryNames(dir) != before) problems += " the directory's files changed";
   held.reset();
   return problems.empty() ? "ok" : problems;
 }
 
 std::string refusedSaveProblems(const RefusedSave& c) {
+  if (c.ownFileSystem) return testing_support::inOwnMountNamespace([&] { return refusedSave(c); });
   return runInChild([&] { return refusedSave(c); }).said;
 }
 

@@ -3,7 +3,6 @@
 // what a save does to links; and the temporary files of killed saves.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,15 +28,11 @@ using platform::Files;
 using platform::WriteFailure;
 using Bytes = std::vector<std::uint8_t>;
 using testing_support::directoryNames;
+using testing_support::inOwnMountNamespace;
+using testing_support::modeOf;
 using testing_support::readFileBytes;
 using testing_support::ScratchDirectory;
 using testing_support::writeFileBytes;
-
-mode_t modeOf(const std::string& path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return st.st_mode & 07777;
-}
 
 const Bytes oldBytes = {0xFD, 0, 0, 0, 0, 3, 0, 10, 20, 30};
 
@@ -49,20 +44,6 @@ struct FailureCase {
   WriteFailure expected;
   const char* described;
 };
-
-// Runs body in a child process with a mount namespace of its own, where a
-// file system can be mounted for the length of the child.
-std::string inOwnMountNamespace(const std::function<std::string()>& body) {
-  return testing_support::runInChild([&]() -> std::string {
-           if (::unshare(CLONE_NEWNS) != 0 ||
-               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-             return "skip: no mount namespace";
-           }
-           const std::string problems = body();
-           return problems.empty() ? "ok" : problems;
-         })
-      .said;
-}
 
 // Checks one failed save: its reason, and the old file and directory as
 // they were.

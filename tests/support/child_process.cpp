@@ -1,5 +1,7 @@
 #include "support/child_process.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,18 @@
 #include <iostream>
 
 namespace testing_support {
+
+std::string inOwnMountNamespace(const std::function<std::string()>& body) {
+  return runInChild([&]() -> std::string {
+           if (::unshare(CLONE_NEWNS) != 0 ||
+               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+             return "skip: no mount namespace";
+           }
+           const std::string problems = body();
+           return problems.empty() ? "ok" : problems;
+         })
+      .said;
+}
 
 std::string readToEnd(int fd) {
   std::string out;

@@ -20,6 +20,11 @@ struct ChildOutcome {
 // whole, so it can report what it found.
 ChildOutcome runInChild(const std::function<std::string()>& body);
 
+// Runs body in a forked child with a mount namespace of its own, where a
+// file system can be mounted for the length of the child. What body said,
+// "ok" for nothing, or "skip: no mount namespace" when there is none here.
+std::string inOwnMountNamespace(const std::function<std::string()>& body);
+
 // Everything that can still be read from fd, which is then closed.
 std::string readToEnd(int fd);
 

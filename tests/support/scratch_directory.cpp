@@ -1,6 +1,7 @@
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +22,12 @@ void writeFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
 std::vector<std::uint8_t> readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st.st_mode & 07777;
 }
 
 std::vector<std::string> directoryNames(const std::string& dir) {

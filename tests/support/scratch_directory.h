@@ -4,6 +4,8 @@
 // what is on disk.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@ void writeFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
 std::vector<std::uint8_t> readFileBytes(const std::string& path);
 // The names in the directory, hidden ones included, sorted.
 std::vector<std::string> directoryNames(const std::string& dir);
+// The permission bits of what path names (a link itself, not its target).
+mode_t modeOf(const std::string& path);
 
 class ScratchDirectory {
  public:
