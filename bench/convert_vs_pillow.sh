@@ -33,22 +33,13 @@
 #
 # Files are made in /dev/shm when there is one (no disk in the times; our
 # outputs' fsync costs nothing there). BUILD_DIR (default build/) is
-# configured if it has not been, and zorbit-convert and png_encode_driver are
-# built there.
+# configured for Release, and zorbit-convert and png_encode_driver are built
+# there.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
 repetitions="${1:-3}"
-build="${BUILD_DIR:-$root/build}"
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-fi
-if ! cmake --build "$build" --target zorbit-convert png_encode_driver -j8 > /dev/null; then
-  echo "convert_vs_pillow: cannot build zorbit-convert and png_encode_driver (bench/ is configured only with Google Benchmark installed)" >&2
-  exit 1
-fi
+. "$(dirname "$0")/build_lib.sh" convert_vs_pillow zorbit-convert png_encode_driver
 convert="$build/zorbit-convert"
-driver="$(find "$build" -name png_encode_driver -type f -perm -u+x | head -1)"
+driver="$build/bench/png_encode_driver"
 shm=/tmp
 [ -d /dev/shm ] && [ -w /dev/shm ] && shm=/dev/shm
 work="$(mktemp -d "$shm/zorbit-convert-bench-XXXXXX")"

@@ -10,24 +10,15 @@
 # makes for the run (noise: almost every pixel a code of its own, the hard
 # case for a run-length decoder).
 #
-# BUILD_DIR (default build/) is configured if it has not been, and the driver
+# BUILD_DIR (default build/) is configured for Release and the driver
 # target pcx_decode_driver is built there with cmake --build. Pillow runs in
 # /usr/bin/python3 and is timed twice: its C decoder alone on the picture data
 # (the fair match for our core), and Image.open + load as a Pillow user calls
 # it. Both decoders' pixels are compared through a checksum.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
 iterations="${2:-3000}"
-build="${BUILD_DIR:-$root/build}"
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DZORBIT_WITH_SDL=OFF > /dev/null
-fi
-if ! cmake --build "$build" --target pcx_decode_driver -j8 > /dev/null; then
-  echo "pcx_vs_pillow: cannot build pcx_decode_driver (bench/ is configured only with Google Benchmark installed)" >&2
-  exit 1
-fi
-driver="$(find "$build" -name pcx_decode_driver -type f -perm -u+x | head -1)"
+. "$(dirname "$0")/build_lib.sh" pcx_vs_pillow pcx_decode_driver
+driver="$build/bench/pcx_decode_driver"
 
 read -r -d '' pillow_timing <<'PY' || true
 import io, sys, time
@@ -92,7 +83,7 @@ status=0
 if [ $# -ge 1 ]; then
   compare "$1" || status=1
 else
-  compare "$root/tests/fixtures/im_320x200.pcx" || status=1
+  compare "$here/tests/fixtures/im_320x200.pcx" || status=1
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
   /usr/bin/convert -size 320x200 -seed 3 plasma:fractal -colors 256 -type palette PCX:"$work/plasma.pcx"

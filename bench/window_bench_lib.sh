@@ -3,10 +3,7 @@
 #   . bench/window_bench_lib.sh TARGET PROGRAM   (PROGRAM relative to the build)
 # Sets here, build, dir, ZORBIT; brings the functions of the window tests.
 set -u
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD_DIR:-$here/build}"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "$1" >/dev/null || exit 1
+. "$(dirname "${BASH_SOURCE[0]}")/build_lib.sh" "$(basename "$0")" "$1"
 ZORBIT="$build/$2"
 REPLAY=
 . "$here/tests/window/window_lib.sh"
