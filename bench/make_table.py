@@ -270,7 +270,7 @@ def main():
     conv = "\n".join(s.get("zorbit-convert against ImageMagick", []))
     for m in re.finditer(r"(S\w+) \((\d+ x \d+)\)\s+zorbit-convert\s+([\d.]+)\s+[\d.]+\s+ImageMagick\s+([\d.]+)", conv):
         t.add("", "`zorbit-convert export` of %s (%s)" % (m.group(1), m.group(2)), "%s ms" % m.group(3),
-              "ImageMagick re-encoding the PNG %s ms" % m.group(4), "none", "", "whole process runs, with our fsync")
+              "ImageMagick re-encoding the PNG %s ms" % m.group(4), "none", "", "whole process runs on a memory file system (no disk wait for our fsync); ours reads the sprite file, ImageMagick decodes the PNG")
     for name, what in (("BM_LineStrokeStep64", "one line-tool step at 64 x 64"),
                        ("BM_FreeRotation/45", "free rotation of 64 x 64 by 45 degrees"),
                        ("BM_ExactTurn", "exact turn by 90 degrees of 64 x 64"),
