@@ -11,9 +11,12 @@
 # resident memory; Pillow, in /usr/bin/python3, does the same work in
 # process: open and load the picture, map an RGB picture's colours to the
 # palette's indices (quantize to the palette, no dithering), crop the 12
-# frames. Its time leaves out the interpreter's start and the import of PIL;
-# its memory is given as the process's peak and as the growth over the
-# peak before the picture was opened. Both give the same frames: our sprite
+# frames. That is timed twice: in process, leaving out the interpreter's
+# start, the import of PIL and the first open (which loads the PNG plugin),
+# its memory given as the process's peak and as the growth over the peak
+# before the picture was opened; and as a whole process with its peak
+# resident memory, measured as ours is (start, the work, the frames
+# written). Both give the same frames: our sprite
 # file is exported again and compared with Pillow's crops.
 #
 # Export: the same indexed PNG of the same pixels written by our encoder
@@ -99,14 +102,15 @@ def cell(k):
 pillow_import = r'''
 import sys, time
 from PIL import Image
-path, pal = sys.argv[1], sys.argv[2]
+path, pal, warm = sys.argv[1], sys.argv[2], sys.argv[3] == 'warm'
 def status(field):
     for line in open('/proc/self/status'):
         if line.startswith(field):
             return int(line.split()[1])
-Image.open(path).load()  # the first open loads the PNG plugin; not timed
-# The peak is counted from here: this process was forked from a larger one.
-open('/proc/self/clear_refs', 'w').write('5')
+if warm:
+    Image.open(path).load()  # the first open loads the PNG plugin; not timed
+    # The peak is counted from here: this process was forked from a larger one.
+    open('/proc/self/clear_refs', 'w').write('5')
 before = status('VmRSS:')
 start = time.perf_counter()
 im = Image.open(path)
@@ -132,9 +136,12 @@ for name in ('noise_p.png', 'noise_rgb.png'):
             for _ in range(repetitions)]
     pillow = []
     for _ in range(repetitions):
-        out = subprocess.run(['/usr/bin/python3', '-c', pillow_import, name, 'pal.raw'],
+        out = subprocess.run(['/usr/bin/python3', '-c', pillow_import, name, 'pal.raw', 'warm'],
                              check=True, capture_output=True, text=True).stdout.split()
         pillow.append((float(out[0]), int(out[1]), int(out[2])))
+    # The same work as a whole process, timed as ours is.
+    pillow_whole = [run(['/usr/bin/python3', '-c', pillow_import, name, 'pal.raw', 'cold'])
+                    for _ in range(repetitions)]
     # Our frames, exported in one row, against Pillow's crops.
     run([convert, 'export', 'OUT.SPR', '--palette', 'P.PAL', '--columns', str(FRAMES),
          '-o', 'back.png'])
@@ -149,6 +156,8 @@ for name in ('noise_p.png', 'noise_rgb.png'):
     print('    Pillow open + load%s + crop (in process): %s; peak memory %.1f MB, %.1f MB over its start' %
           (' + quantize' if 'rgb' in name else '', median_best([p[0] for p in pillow]),
            max(p[1] for p in pillow) / 1024, max(p[1] - p[2] for p in pillow) / 1024))
+    print('    Pillow as a whole process (interpreter start, import of PIL, the same work, the frames written): %s; peak memory %.1f MB' %
+          (median_best([p[0] for p in pillow_whole]), max(p[1] for p in pillow_whole) / 1024))
     print('    frames: %s' % ('ours and Pillow\'s are the picture\'s' if agree else 'DIFFER'))
     if not agree:
         sys.exit(1)
