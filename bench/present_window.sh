@@ -19,15 +19,17 @@ cpu_us() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {pri
 for size in "${sizes[@]}"; do
   w=${size%x*}
   h=${size#*x}
-  mkfifo "$dir/go"
-  (cd "$dir" && exec "$ZORBIT" "$w" "$h" "$frames" <"$dir/go") >"$dir/.out" 2>&1 &
+  # The driver reads "go" from one pipe and writes to another, so that its
+  # "ready" is waited for, not looked for again and again.
+  mkfifo "$dir/go" "$dir/out"
+  (cd "$dir" && exec "$ZORBIT" "$w" "$h" "$frames" <"$dir/go" >"$dir/out" 2>&1) &
   ZORBIT_PID=$!
-  exec 3>"$dir/go"
-  for _ in $(seq 1 100); do grep -q ready "$dir/.out" && break; sleep 0.1; done
+  exec 3>"$dir/go" 4<"$dir/out"
+  said=
+  while IFS= read -r -t 20 line <&4 && [ "$line" != ready ]; do said+="$line"$'\n'; done
   window=$(xdotool search --onlyvisible --name '^Zorbit$' | head -n 1)
-  [ -n "$window" ] || { echo "no window for $size"; cat "$dir/.out"; exit 1; }
-  xdotool windowsize "$window" "$w" "$h"
-  sleep 0.5
+  [ "$line" = ready ] && [ -n "$window" ] || { echo "no window for $size"; printf %s "$said"; exit 1; }
+  xdotool windowsize --sync "$window" "$w" "$h"
   shown=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
   x0=$(cpu_us "$XVFB_PID")
   t0=$(date +%s%N)
@@ -36,9 +38,11 @@ for size in "${sizes[@]}"; do
   x1=$(cpu_us "$XVFB_PID")
   t1=$(date +%s%N)
   exec 3>&-
-  rm -f "$dir/go"
+  said+=$(cat <&4)
+  exec 4<&-
+  rm -f "$dir/go" "$dir/out"
   ZORBIT_PID=
-  echo "window $shown: $(grep -v ready "$dir/.out")"
+  echo "window $shown: $said"
   awk -v x=$((x1 - x0)) -v t=$(((t1 - t0) / 1000)) 'BEGIN {
     printf "  X server over the run: %.1f %% of one core\n", 100 * x / t }'
 done
