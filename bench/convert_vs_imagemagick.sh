@@ -71,7 +71,7 @@ time_runs() {
   awk -v t="$total" -v n="$reps" -v b="$best" 'BEGIN { printf "%.2f %.2f\n", t / n / 1000, b / 1000 }'
 }
 
-echo "zorbit-convert export vs ImageMagick re-encode, $reps runs each ($(nproc) cores, $(uname -m)), files in $shm"
+echo "zorbit-convert export vs ImageMagick re-encode to an indexed PNG, $reps runs each ($(nproc) cores, $(uname -m)), files in $shm"
 printf '%-22s %-18s %12s %12s\n' "sheet" "tool" "mean ms" "best ms"
 for name in S3X3 S52X32; do
   "$ours" export "$work/$name.SPR" --palette "$work/BENCH.PAL" -o "$work/$name.png"

@@ -157,7 +157,7 @@ def main():
             t.add("2", "the present's painting alone at %s, in memory" % size.replace("/", " x "),
                   "%s (%s the copy)" % (us(one), times(ratio(one, copy))),
                   "memcpy %s; the two-pass way of before %s" % (us(copy), us(two)), "none", "",
-                  "the window system; a still colour table")
+                  "the window system; a still colour table; the memcpy reads as many bytes as it writes, the painter a 64,000-byte picture")
 
     # 3: directories.
     growth = {}
@@ -213,7 +213,8 @@ def main():
     grid, memset = g("BM_DrawGrid/3/3"), g("BM_MemsetScreen")
     r = g("BM_DrawGrid3x3OverMemsetScreenRatio", "ratio")
     t.add("5", "the grid of the 3 x 3 sheet (3,871 cells)", "%s; side by side %s" % (us(grid), times(r)),
-          "memset of the screen %s" % us(memset), "<= 5 x", verdict(None if r is None else r <= 5), "")
+          "memset of the screen %s" % us(memset), "<= 5 x", verdict(None if r is None else r <= 5),
+          "a reference, not the same work: the memset writes every byte once in one run, the grid lines across the screen")
     for kind in ("Load", "Save"):
         small, large = g("BM_%sSheet/3/3/0" % kind), g("BM_%sSheet/52/32/0" % kind)
         t.add("5", "%s of the full 3 x 3 sheet (3,871 frames)" % kind.lower(), us(small),
@@ -248,29 +249,36 @@ def main():
               "the copy alone %s; the open screen %s" % (us(copy), us(g("BM_FloodFillWithCopy/0"))), "none", "", "")
 
     # Earlier budgets, measured again in the same run.
-    def ratio_row(what, a, b, budget, base):
+    def ratio_row(what, a, b, budget, base, note=""):
         rr = ratio(g(a), g(b))
         t.add("", what, "%s: %s" % (us(g(a)), times(rr)), "%s %s" % (base, us(g(b))), "%s x" % budget,
-              verdict(None if rr is None else rr <= budget), "")
+              verdict(None if rr is None else rr <= budget), note)
     ratio_row("`putBlock` 64 x 64", "BM_PutBlock64", "BM_MemcpyRows64", 1.5, "memcpy of the same rows")
     ratio_row("`getBlock` 64 x 64", "BM_GetBlock64", "BM_MemcpyRows64", 1.5, "memcpy of the same rows")
     rz = g("BM_DrawZoomedOverMemsetRatio64", "ratio")
     t.add("", "`drawZoomedImage` 64 x 64", "%s; side by side %s" % (us(g("BM_DrawZoomedImage64")), times(rz)),
           "memset of the rows it writes %s" % us(g("BM_MemsetViewRows64")), "4 x", verdict(None if rz is None else rz <= 4), "")
     ratio_row("`floodFill` of the open screen", "BM_FloodFillOpenScreen", "BM_MemsetScreen", 10, "memset of the screen")
-    ratio_row("64,000 indices through the colour table (a sheet)", "BM_IndicesToPixelsFrame/0", "BM_Memcpy256000", 3, "memcpy of 256,000 bytes")
-    ratio_row("the same, every pixel unlike its neighbours", "BM_IndicesToPixelsFrame/1", "BM_Memcpy256000", 3, "memcpy of 256,000 bytes")
+    lookup_note = "the memcpy reads 256,000 bytes, the lookup 64,000; both write 256,000"
+    ratio_row("64,000 indices through the colour table (a sheet)", "BM_IndicesToPixelsFrame/0", "BM_Memcpy256000", 3, "memcpy of 256,000 bytes", lookup_note)
+    ratio_row("the same, every pixel unlike its neighbours", "BM_IndicesToPixelsFrame/1", "BM_Memcpy256000", 3, "memcpy of 256,000 bytes", lookup_note)
     pcx = s.get("PCX decoding against Pillow", [])
     ours = [float(x) for x in re.findall(r"ours \(check, run-length stream, palette\):\s+([\d.]+) us", "\n".join(pcx))]
     pil = [float(x) for x in re.findall(r"Pillow's PCX decoder alone:\s+([\d.]+) us", "\n".join(pcx))]
     for i, what in enumerate(("a 320 x 200 drawing", "320 x 200 noise")):
         if i < len(ours) and i < len(pil):
             t.add("", "PCX decoding of " + what, us(ours[i]), "Pillow's decoder %s" % us(pil[i]), "faster than Pillow",
-                  verdict(ours[i] < pil[i]), "")
+                  verdict(ours[i] < pil[i]),
+                  "Pillow's includes about 5 us of Python a decode (a fresh picture and decoder); ours the palette's conversion")
     conv = "\n".join(s.get("zorbit-convert against ImageMagick", []))
+    # What the run says of itself: where its files were, what ImageMagick wrote.
+    on_shm = "files in /dev/shm" in conv
+    note = "whole process runs%s; %s; ours reads the sprite file, ImageMagick decodes the PNG" % (
+        " on a memory file system (no disk wait for our fsync)" if on_shm else ", ours with its fsync to disk, ImageMagick without",
+        "both write an indexed PNG" if "to an indexed PNG" in conv else "ImageMagick writes an RGB PNG, ours an indexed one")
     for m in re.finditer(r"(S\w+) \((\d+ x \d+)\)\s+zorbit-convert\s+([\d.]+)\s+[\d.]+\s+ImageMagick\s+([\d.]+)", conv):
         t.add("", "`zorbit-convert export` of %s (%s)" % (m.group(1), m.group(2)), "%s ms" % m.group(3),
-              "ImageMagick re-encoding the PNG %s ms" % m.group(4), "none", "", "whole process runs on a memory file system (no disk wait for our fsync); ours reads the sprite file, ImageMagick decodes the PNG")
+              "ImageMagick re-encoding the PNG %s ms" % m.group(4), "none", "", note)
     for name, what in (("BM_LineStrokeStep64", "one line-tool step at 64 x 64"),
                        ("BM_FreeRotation/45", "free rotation of 64 x 64 by 45 degrees"),
                        ("BM_ExactTurn", "exact turn by 90 degrees of 64 x 64"),
