@@ -29,7 +29,7 @@ long long monotonicNs() {
 
 class InputProbe final : public platform::ForwardingPlatform {
  public:
-  explicit InputProbe(platform::SdlPlatform& window) : ForwardingPlatform(window), window_(window) {
+  explicit InputProbe(platform::SdlPlatform& window) : ForwardingPlatform(window) {
     events_.reserve(1 << 16);
     window.setPresentListener([this](const std::uint8_t* shown) { notePresent(shown); });
   }
@@ -84,7 +84,6 @@ class InputProbe final : public platform::ForwardingPlatform {
     events_.push_back({'p', now, last_.halfX / 2, last_.y, 0, hash});
   }
 
-  platform::SdlPlatform& window_;
   platform::MouseReading last_{-1, -1, -1};
   std::vector<Event> events_;
 };
