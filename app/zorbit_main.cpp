@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,41 @@
 #include "platform/sdl/sdl_platform.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
+
+namespace {
+
+// How every recorded session begins; an existing file that does not is
+// never replaced by a recording.
+constexpr const char* recordingStart = "A session of zorbit ";
+
+bool isRecording(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  return first.rfind(std::string("# ") + recordingStart, 0) == 0;
+}
+
+// The script file, made new or replacing an earlier recording: a mistyped
+// name must not turn a sheet or any other file into a script.
+std::FILE* openRecording(const std::string& path) {
+  if (std::FILE* made = std::fopen(path.c_str(), "wx")) return made;
+  if (errno != EEXIST) {
+    std::fprintf(stderr, "zorbit: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return nullptr;
+  }
+  if (!isRecording(path)) {
+    std::fprintf(stderr, "zorbit: %s is there and is not a recorded session: not replaced\n",
+                 path.c_str());
+    return nullptr;
+  }
+  std::FILE* replaced = std::fopen(path.c_str(), "w");
+  if (replaced == nullptr) {
+    std::fprintf(stderr, "zorbit: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  }
+  return replaced;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const shell::EditorArguments args =
@@ -32,17 +68,13 @@ int main(int argc, char** argv) {
   auto program = std::make_unique<shell::Program>();
   if (args.recordFile.empty()) return shell::run(*program, window);
 
-  std::FILE* script = std::fopen(args.recordFile.c_str(), "w");
-  if (script == nullptr) {
-    std::fprintf(stderr, "zorbit: cannot write %s: %s\n", args.recordFile.c_str(),
-                 std::strerror(errno));
-    return 2;
-  }
+  std::FILE* script = openRecording(args.recordFile);
+  if (script == nullptr) return 2;
   const std::string replay =
       "zorbit-replay " + args.recordFile + (args.tail.empty() ? std::string() : " " + args.tail);
   platform::RecordingPlatform recorder(
       window, script,
-      "A session of zorbit " + std::string(shell::programVersion) +
+      recordingStart + std::string(shell::programVersion) +
           ", recorded with --record. To play it back headless, copy the directory\n"
           "it started in as it was then, and run there:  " +
           replay);

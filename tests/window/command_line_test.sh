@@ -3,8 +3,8 @@
 # and end without opening a window or writing a file; an unknown option is
 # refused with the usage line (status 2); without a display it says so in
 # one line before the banner and "No mouse detected" (status 1), with no
-# library noise; a sheet named that does not exist starts an empty sheet and
-# the terminal says so.
+# library noise; --record replaces no file but an earlier recording; a sheet
+# named that does not exist starts an empty sheet and the terminal says so.
 set -u
 ZORBIT=$1
 REPLAY=$2
@@ -49,6 +49,20 @@ check "no DISPLAY" "" - 1 "$no_display" 3
 check "a DISPLAY with no server" "hero" "DISPLAY=:7391" 1 "$no_display" 3
 grep -qx "No mouse detected" "$work/out" || fail "no \"No mouse detected\" after the display line"
 
+# --record never turns a file other than an earlier recording into a script.
+rm -rf "$dir" && mkdir "$dir"
+printf 'a sheet, not a script\n' >"$dir/HERO.SPR"
+printf '# A session of zorbit 1.0, recorded with --record.\nkey Enter\n' >"$dir/OLD.TXT"
+(cd "$dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$ZORBIT" --record HERO.SPR) >"$work/out" 2>&1
+got=$?
+[ "$got" = 2 ] || fail "--record over a sheet: status $got, not 2"
+grep -qx "zorbit: HERO.SPR is there and is not a recorded session: not replaced" "$work/out" ||
+  fail "--record over a sheet: $(cat "$work/out")"
+[ "$(cat "$dir/HERO.SPR")" = "a sheet, not a script" ] || fail "--record changed HERO.SPR"
+(cd "$dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$ZORBIT" --record OLD.TXT) >"$work/out" 2>&1
+head -n 1 "$dir/OLD.TXT" | grep -q "^# A session of zorbit 2.0" ||
+  fail "an earlier recording is not replaced: $(head -n 1 "$dir/OLD.TXT")"
+
 start_x
 mkdir -p "$dir"
 start_zorbit "$dir" villain
@@ -56,4 +70,4 @@ kill "$ZORBIT_PID"
 wait_exit
 grep -q "there is no VILLAIN.SPR here; starting an empty sheet" "$dir/.stdout" ||
   fail "a missing sheet is not reported: $(cat "$dir/.stdout")"
-echo "PASSED: help, version, refused options, no display, a missing sheet"
+echo "PASSED: help, version, refused options, no display, --record's file, a missing sheet"
