@@ -4,6 +4,8 @@
 
 #include <csetjmp>
 
+#include "platform/png_picture.h"
+
 namespace platform {
 namespace {
 
@@ -44,32 +46,16 @@ bool writePng(std::vector<std::uint8_t>* out, png_bytepp rows, int width, int he
   return true;
 }
 
-constexpr int maxSide = 65535;
-
 }  // namespace
-
-Rgb8 widen6(int r6, int g6, int b6) {
-  auto widen = [](int v) { return static_cast<std::uint8_t>(((v & 63) * 255 + 31) / 63); };
-  return {widen(r6), widen(g6), widen(b6)};
-}
 
 std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t* pixels, int width, int height,
                                            const std::array<Rgb8, 256>& palette,
                                            std::optional<int> transparentIndex) {
-  if (pixels == nullptr || width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
-    return {};
-  }
-  if (transparentIndex && (*transparentIndex < 0 || *transparentIndex > 255)) return {};
+  if (!pngPictureFits(pixels, width, height, transparentIndex)) return {};
 
   std::array<png_color, 256> colours{};
   for (int i = 0; i < 256; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-  // tRNS needs entries only up to the transparent one; the rest are opaque.
-  std::array<png_byte, 256> alphas{};
-  int alphaCount = 0;
-  if (transparentIndex) {
-    alphaCount = *transparentIndex + 1;
-    for (int i = 0; i < alphaCount; ++i) alphas[i] = i == *transparentIndex ? 0 : 255;
-  }
+  const std::vector<std::uint8_t> alphas = pngAlphas(transparentIndex);
   // libpng takes row pointers to non-const bytes but only reads them.
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -77,16 +63,15 @@ std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t* pixels, int width
   }
 
   std::vector<std::uint8_t> out;
-  if (!writePng(&out, rows.data(), width, height, colours.data(), alphas.data(), alphaCount)) {
+  if (!writePng(&out, rows.data(), width, height, colours.data(), alphas.data(),
+                static_cast<int>(alphas.size()))) {
     return {};
   }
   return out;
 }
 
 std::vector<std::uint8_t> encodeRgbPng(const std::uint32_t* pixels, int width, int height) {
-  if (pixels == nullptr || width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
-    return {};
-  }
+  if (!pngPictureFits(pixels, width, height)) return {};
   const std::size_t w = static_cast<std::size_t>(width);
   std::vector<png_byte> bytes(w * 3 * static_cast<std::size_t>(height));
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));

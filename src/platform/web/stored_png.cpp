@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/png_picture.h"
+
 namespace platform {
 namespace {
 
@@ -74,11 +76,7 @@ std::vector<std::uint8_t> storedZlib(const std::vector<std::uint8_t>& raw) {
 std::vector<std::uint8_t> encodeIndexedPngStored(const std::uint8_t* pixels, int width, int height,
                                                  const std::array<Rgb8, 256>& palette,
                                                  std::optional<int> transparentIndex) {
-  constexpr int maxSide = 65535;
-  if (pixels == nullptr || width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
-    return {};
-  }
-  if (transparentIndex && (*transparentIndex < 0 || *transparentIndex > 255)) return {};
+  if (!pngPictureFits(pixels, width, height, transparentIndex)) return {};
 
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -93,12 +91,7 @@ std::vector<std::uint8_t> encodeIndexedPngStored(const std::uint8_t* pixels, int
   for (const Rgb8& c : palette) colours.insert(colours.end(), {c.r, c.g, c.b});
   putChunk(out, "PLTE", colours);
 
-  if (transparentIndex) {
-    // Entries up to the transparent one; those after it are opaque anyway.
-    std::vector<std::uint8_t> alphas(static_cast<std::size_t>(*transparentIndex) + 1, 255);
-    alphas.back() = 0;
-    putChunk(out, "tRNS", alphas);
-  }
+  if (transparentIndex) putChunk(out, "tRNS", pngAlphas(transparentIndex));
 
   // Each row is a filter byte (0, none) and the row's indices.
   const auto rowBytes = static_cast<std::size_t>(width);

@@ -13,7 +13,6 @@
 #include "platform/png_writer.h"
 #include "platform/screenshot_name.h"
 #include "platform/web/dom_keys.h"
-#include "platform/web/stored_png.h"
 
 // The JavaScript half, web_library.js.
 extern "C" {
@@ -180,8 +179,7 @@ void WebPlatform::saveScreenshot() {
   if (!name) return;
   std::array<Rgb8, 256> palette;
   for (int i = 0; i < 256; ++i) palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
-  std::vector<std::uint8_t> png =
-      encodeIndexedPngStored(surface_, screenWidth, screenHeight, palette);
+  std::vector<std::uint8_t> png = encodeIndexedPng(surface_, screenWidth, screenHeight, palette);
   // The program's own boxes belong to the program; the page can only say
   // beside the canvas that a screenshot was not written.
   if (png.empty() || !files_.write(*name, png)) printLine("Zorbit: could not write " + *name);
