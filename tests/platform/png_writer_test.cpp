@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/png_cases.h"
 #include "support/png_decode.h"
 
 namespace platform {
@@ -53,12 +54,7 @@ TEST(IndexedPng, DecodesToTheSameIndicesAndPalette) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.width << " x " << c.height << " transparent " << c.transparent.value_or(-1));
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height);
-    std::uint32_t seed = static_cast<std::uint32_t>(c.width * 7919 + c.height);
-    for (std::uint8_t& p : pixels) {
-      seed = seed * 1664525u + 1013904223u;
-      p = static_cast<std::uint8_t>(seed >> 24);
-    }
+    std::vector<std::uint8_t> pixels = testing_support::seededIndices(c.width, c.height);
     if (c.width == 256) {
       for (int i = 0; i < 256; ++i) pixels[i] = static_cast<std::uint8_t>(i);
     }
@@ -93,21 +89,8 @@ TEST(IndexedPng, DecodesToTheSameIndicesAndPalette) {
 TEST(IndexedPng, RefusesWhatCannotBeEncoded) {
   std::array<Rgb8, 256> palette{};
   std::vector<std::uint8_t> pixels(16, 1);
-  struct Case {
-    const char* name;
-    const std::uint8_t* data;
-    int width, height;
-    std::optional<int> transparent;
-  };
-  const Case cases[] = {
-      {"no pixels", nullptr, 4, 4, std::nullopt},
-      {"zero width", pixels.data(), 0, 4, std::nullopt},
-      {"negative height", pixels.data(), 4, -1, std::nullopt},
-      {"too wide", pixels.data(), 70000, 1, std::nullopt},
-      {"transparent 256", pixels.data(), 4, 4, 256},
-      {"transparent -1", pixels.data(), 4, 4, -1},
-  };
-  for (const Case& c : cases) {
+  for (const testing_support::UnencodablePicture& c :
+       testing_support::unencodablePictures(pixels.data())) {
     EXPECT_TRUE(encodeIndexedPng(c.data, c.width, c.height, palette, c.transparent).empty())
         << c.name;
   }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/png_cases.h"
+
 namespace platform {
 namespace {
 
@@ -44,12 +46,7 @@ TEST(StoredPng, DecodesToThePictureAndToWhatLibpngsEncoderGives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.width << " x " << c.height << " transparent " << c.transparent.value_or(-1));
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height);
-    std::uint32_t seed = static_cast<std::uint32_t>(c.width * 7919 + c.height);
-    for (std::uint8_t& p : pixels) {
-      seed = seed * 1664525u + 1013904223u;
-      p = static_cast<std::uint8_t>(seed >> 24);
-    }
+    std::vector<std::uint8_t> pixels = testing_support::seededIndices(c.width, c.height);
     int w = 0, h = 0;
     std::vector<std::uint8_t> stored = decodeRgba(
         encodeIndexedPngStored(pixels.data(), c.width, c.height, palette, c.transparent), &w, &h);
@@ -78,21 +75,8 @@ TEST(StoredPng, DecodesToThePictureAndToWhatLibpngsEncoderGives) {
 TEST(StoredPng, RefusesWhatTheLibpngEncoderRefuses) {
   std::array<Rgb8, 256> palette{};
   std::vector<std::uint8_t> pixels(16, 1);
-  struct Case {
-    const char* name;
-    const std::uint8_t* data;
-    int width, height;
-    std::optional<int> transparent;
-  };
-  const Case cases[] = {
-      {"no pixels", nullptr, 4, 4, std::nullopt},
-      {"zero width", pixels.data(), 0, 4, std::nullopt},
-      {"negative height", pixels.data(), 4, -1, std::nullopt},
-      {"too wide", pixels.data(), 70000, 1, std::nullopt},
-      {"transparent 256", pixels.data(), 4, 4, 256},
-      {"transparent -1", pixels.data(), 4, 4, -1},
-  };
-  for (const Case& c : cases) {
+  for (const testing_support::UnencodablePicture& c :
+       testing_support::unencodablePictures(pixels.data())) {
     EXPECT_TRUE(encodeIndexedPngStored(c.data, c.width, c.height, palette, c.transparent).empty())
         << c.name;
   }
