@@ -77,8 +77,8 @@ std::string WebPlatform::tailFromArgs(int argc, char** argv) {
     if (i > 1) tail += ' ';
     tail += argv[i];
   }
+  // All blanks: find_first_not_of gives npos, and erase takes the lot.
   tail.erase(0, tail.find_first_not_of(' '));
-  if (tail.find_first_not_of(' ') == std::string::npos) tail.clear();
   for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return tail;
 }
