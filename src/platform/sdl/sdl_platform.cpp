@@ -435,8 +435,8 @@ void SdlPlatform::waitRefresh() {
   presentIfDue();
 }
 
-bool SdlPlatform::presentIfDue() {
-  if ((renderer_ == nullptr && !onWindowSurface_) || surface_ == nullptr) return false;
+SdlPlatform::Shown SdlPlatform::presentIfDue() {
+  if ((renderer_ == nullptr && !onWindowSurface_) || surface_ == nullptr) return Shown::upToDate;
   int halfX = 0;
   int y = 0;
   mouse_.position(windowView_, &halfX, &y);
@@ -445,18 +445,21 @@ bool SdlPlatform::presentIfDue() {
       (mouse_.visible() && (halfX / 2 != presentedPointerX_ || y != presentedPointerY_));
   bool known = coloursChanged_ || mustRedraw_ || pointerMoved;
   std::int64_t slot = slotAt(Clock::now());
-  if (slot == presentedSlot_) return known;
+  if (slot == presentedSlot_) return known ? Shown::changeWaiting : Shown::unchecked;
   bool changed = known;
-  if (!changed && slot != comparedSlot_) {
+  if (!changed) {
+    if (slot == comparedSlot_) return Shown::unchecked;
     comparedSlot_ = slot;
     changed = std::memcmp(presented_.data(), surface_, screenBytes) != 0;
   }
-  if (changed) {
-    present();
-    presentedSlot_ = slot;
-    comparedSlot_ = slot;
-  }
-  return false;
+  if (changed) presentInSlot(slot);
+  return Shown::upToDate;
+}
+
+void SdlPlatform::presentInSlot(std::int64_t slot) {
+  present();
+  presentedSlot_ = slot;
+  comparedSlot_ = slot;
 }
 
 void SdlPlatform::present() {
@@ -605,28 +608,29 @@ void SdlPlatform::pump(Poll poll) {
   if (!sdlStarted_) return;
   bool fresh = drainEvents(systemPumpDue());
   fresh = addRepeats() || fresh;
-  const bool changeWaiting = presentIfDue();
+  const Shown shown = presentIfDue();
   if (poll == Poll::refresh) return;
   if (fresh || (poll == Poll::keyboard && keyboard_.size() > 0)) {
     quietPolls_ = 0;
     return;
   }
   if (poll != Poll::idle && ++quietPolls_ < quietPolls) return;
-  sleepUntilDue(changeWaiting);
+  sleepUntilDue(shown);
 }
 
-void SdlPlatform::sleepUntilDue(bool changeWaiting) {
+void SdlPlatform::sleepUntilDue(Shown shown) {
   const Clock::time_point now = Clock::now();
+  bool changeWaiting = shown == Shown::changeWaiting;
   // A picture drawn since this slot's comparison (a blink drawn right after
   // the wake for it) is shown before sleeping when the slot has no present
-  // yet, and waits for the next slot only after one.
-  const bool canShow = surface_ != nullptr && (renderer_ != nullptr || onWindowSurface_);
-  if (!changeWaiting && canShow && std::memcmp(presented_.data(), surface_, screenBytes) != 0) {
-    if (slotAt(now) != presentedSlot_) {
+  // yet, and waits for the next slot only after one. A poll that has just
+  // compared or presented knows the window to be up to date.
+  if (shown == Shown::unchecked && std::memcmp(presented_.data(), surface_, screenBytes) != 0) {
+    const std::int64_t slot = slotAt(now);
+    if (slot != presentedSlot_) {
       // Shown now; the next quiet poll sleeps, after the loop has seen that
       // this one returned.
-      comparedSlot_ = -1;
-      presentIfDue();
+      presentInSlot(slot);
       return;
     }
     changeWaiting = true;

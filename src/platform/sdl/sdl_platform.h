@@ -129,14 +129,21 @@ class SdlPlatform final : public Platform {
     keyboard,  // readKeystroke: keys waiting count as something new
     idle,      // idle: sleeps at once unless something new came
   };
+  // What presentIfDue found out about the picture.
+  enum class Shown {
+    upToDate,       // the window shows the surface as it is now, or shows nothing
+    unchecked,      // this slot was presented or compared already: not looked at
+    changeWaiting,  // a known change waits for a later slot
+  };
   // Drains the event queue into the driver state, adds due key repeats and
   // presents when due. A poll that found nothing new, after quietPolls
   // others that found nothing either, sleeps (see sleepUntilDue).
   void pump(Poll poll);
   // Sleeps until an input event or the first moment something is due: a
   // changed picture's next refresh slot, the next key repeat, the moment the
-  // program named with wakeBy, and at most idleLimit.
-  void sleepUntilDue(bool changeWaiting);
+  // program named with wakeBy, and at most idleLimit. shown: what this
+  // poll's presentIfDue found.
+  void sleepUntilDue(Shown shown);
   // The time at which clock() first reads at least the moment; when it
   // already does, the time at which its reading next changes.
   Clock::time_point whenClockReaches(float moment) const;
@@ -172,9 +179,10 @@ class SdlPlatform final : public Platform {
 
   // The refresh slot a time falls in; one present per slot at most.
   std::int64_t slotAt(Clock::time_point t) const;
-  // Presents if anything changed and this slot has no present yet. Returns
-  // whether a known change still waits for a later slot.
-  bool presentIfDue();
+  // Presents if anything changed and this slot has no present yet.
+  Shown presentIfDue();
+  // Presents, as this slot's present.
+  void presentInSlot(std::int64_t slot);
   void present();
   void saveScreenshot();
 
