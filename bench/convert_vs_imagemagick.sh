@@ -19,15 +19,17 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build}"
+mkdir -p "${1:-$root/build}"
+BUILD_DIR="$(cd "${1:-$root/build}" && pwd)"
 reps="${2:-30}"
+. "$root/bench/build_lib.sh" convert_vs_imagemagick zorbit-convert
 ours="$build/zorbit-convert"
 magick=/usr/bin/convert
 python=/usr/bin/python3
 
-for tool in "$ours" "$magick" /usr/bin/compare "$python"; do
+for tool in "$magick" /usr/bin/compare "$python"; do
   if [ ! -x "$tool" ]; then
-    echo "missing $tool (build zorbit-convert; install imagemagick and python3)" >&2
+    echo "missing $tool (install imagemagick and python3)" >&2
     exit 2
   fi
 done

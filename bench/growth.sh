@@ -12,7 +12,7 @@ export BUILD_DIR="$(cd "${1:-$here/build}" && pwd)"
 shift $(($# > 0 ? 1 : 0))
 counts=("$@")
 [ ${#counts[@]} -eq 0 ] && counts=(10 1000 20000)
-cmake --build "$BUILD_DIR" --target growth_driver >/dev/null || exit 1
+. "$here/bench/build_lib.sh" growth growth_driver
 for n in "${counts[@]}"; do
   dir=$(mktemp -d)
   "$BUILD_DIR/bench/growth_driver" make "$dir" "$n"

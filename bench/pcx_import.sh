@@ -9,10 +9,10 @@
 # chooser, the import, a screenshot at the end.   bench/pcx_import.sh [BUILD_DIR] [RUNS]
 set -u
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build}"
+mkdir -p "${1:-$here/build}"
+BUILD_DIR="$(cd "${1:-$here/build}" && pwd)"
 runs="${2:-5}"
-cmake --build "$build" --target zorbit-replay >/dev/null || exit 1
-build="$(cd "$build" && pwd)"
+. "$here/bench/build_lib.sh" pcx_import zorbit-replay
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/small" "$dir/huge" "$dir/none"
