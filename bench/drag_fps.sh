@@ -3,8 +3,7 @@
 # pointer moved by our own X client (bench/x_input.cpp) at a steady rate:
 # moves sent and read a second, frames shown a second, and the time from a
 # move to the frame that shows it.   bench/drag_fps.sh [RATE] [MOVES]
-. "$(dirname "$0")/window_bench_lib.sh" input_probe bench/input_probe
-cmake --build "$build" --target x_input >/dev/null || exit 1
+. "$(dirname "$0")/window_bench_lib.sh" input_probe bench/input_probe x_input
 rate="${1:-500}"
 moves="${2:-1000}"
 start_zorbit "$dir"

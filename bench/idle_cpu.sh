@@ -10,8 +10,7 @@
 #   bench/idle_cpu.sh [SECONDS] [SHOTS_DIR]
 # With SHOTS_DIR, each screen's picture (F12) is kept there, to check that
 # the steps reached the screen named.
-. "$(dirname "$0")/window_bench_lib.sh" zorbit zorbit
-cmake --build "$build" -j"$(nproc)" --target blink_driver >/dev/null || exit 1
+. "$(dirname "$0")/window_bench_lib.sh" zorbit zorbit blink_driver
 seconds="${1:-10}"
 shots="${2:-}"
 

@@ -4,8 +4,7 @@
 # (bench/x_input.cpp) half a second apart; for each key the time until the
 # program reads it and until the first frame that shows a change.
 #   bench/key_latency.sh [KEYS]
-. "$(dirname "$0")/window_bench_lib.sh" input_probe bench/input_probe
-cmake --build "$build" --target x_input >/dev/null || exit 1
+. "$(dirname "$0")/window_bench_lib.sh" input_probe bench/input_probe x_input
 keys="${1:-40}"
 start_zorbit "$dir"
 key Return

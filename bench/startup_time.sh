@@ -3,13 +3,10 @@
 # run in a directory of sprite files (it creates ZORBIT.INI and DEFAULT.PAL),
 # then RUNS more with them present.   bench/startup_time.sh [RUNS] [FILES]
 # FILES (default 0) sprite files are made first (growth_driver make).
-. "$(dirname "$0")/window_bench_lib.sh" startup_driver bench/startup_driver
+. "$(dirname "$0")/window_bench_lib.sh" startup_driver bench/startup_driver growth_driver
 runs="${1:-10}"
 files="${2:-0}"
-if [ "$files" -gt 0 ]; then
-  cmake --build "$build" --target growth_driver >/dev/null || exit 1
-  "$build/bench/growth_driver" make "$dir" "$files"
-fi
+[ "$files" -gt 0 ] && "$build/bench/growth_driver" make "$dir" "$files"
 
 measure() {
   local start end

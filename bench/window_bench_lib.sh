@@ -1,9 +1,10 @@
-# Shared start of the window measurements: builds one target, starts an X
+# Shared start of the window measurements: builds the targets, starts an X
 # server of our own and makes an empty directory to run in.
-#   . bench/window_bench_lib.sh TARGET PROGRAM   (PROGRAM relative to the build)
+#   . bench/window_bench_lib.sh TARGET PROGRAM [MORE TARGETS]
+# (PROGRAM relative to the build; MORE TARGETS are built too.)
 # Sets here, build, dir, ZORBIT; brings the functions of the window tests.
 set -u
-. "$(dirname "${BASH_SOURCE[0]}")/build_lib.sh" "$(basename "$0")" "$1"
+. "$(dirname "${BASH_SOURCE[0]}")/build_lib.sh" "$(basename "$0")" "$1" "${@:3}"
 ZORBIT="$build/$2"
 REPLAY=
 . "$here/tests/window/window_lib.sh"
