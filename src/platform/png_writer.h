@@ -37,6 +37,13 @@ std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t* pixels, int width
                                            const std::array<Rgb8, 256>& palette,
                                            std::optional<int> transparentIndex = std::nullopt);
 
+// A colour table of the display: 256 entries of 6-bit red, green and blue.
+using ColourTable6 = std::array<std::array<std::uint8_t, 3>, 256>;
+
+// The 320 x 200 screen of indices as an indexed PNG in those colours, as an
+// F12 screenshot or a scripted shot holds it; empty as encodeIndexedPng.
+std::vector<std::uint8_t> encodeScreenPng(const std::uint8_t* screen, const ColourTable6& colours);
+
 // The complete PNG file of a width x height picture of 0xAARRGGBB pixels,
 // rows one after the other, as 8-bit red, green and blue (alpha is left out).
 // Empty on the same faults as encodeIndexedPng.

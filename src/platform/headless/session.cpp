@@ -1,6 +1,5 @@
 #include "platform/headless/session.h"
 
-#include <array>
 #include <variant>
 #include <vector>
 
@@ -132,12 +131,7 @@ bool Session::writeShot(const std::string& name) {
                   shotWindowWidth_);
     png = encodeRgbPng(window.data(), shotWindowWidth_, shotWindowHeight_);
   } else {
-    std::array<Rgb8, 256> palette{};
-    for (int i = 0; i < 256; ++i) {
-      const auto& c = machine_.colourTable()[i];
-      palette[i] = widen6(c[0], c[1], c[2]);
-    }
-    png = encodeIndexedPng(machine_.surface(), screenWidth, screenHeight, palette);
+    png = encodeScreenPng(machine_.surface(), machine_.colourTable());
   }
   if (png.empty()) {
     shotFailure_ = "the picture could not be encoded";

@@ -177,9 +177,7 @@ void WebPlatform::saveScreenshot() {
   if (surface_ == nullptr) return;
   std::optional<std::string> name = nextScreenshotName(files_);
   if (!name) return;
-  std::array<Rgb8, 256> palette;
-  for (int i = 0; i < 256; ++i) palette[i] = widen6(colours_[i][0], colours_[i][1], colours_[i][2]);
-  std::vector<std::uint8_t> png = encodeIndexedPng(surface_, screenWidth, screenHeight, palette);
+  std::vector<std::uint8_t> png = encodeScreenPng(surface_, colours_);
   // The program's own boxes belong to the program; the page can only say
   // beside the canvas that a screenshot was not written.
   if (png.empty() || !files_.write(*name, png)) printLine("Zorbit: could not write " + *name);
