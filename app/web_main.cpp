@@ -3,11 +3,12 @@
 // browser's stored directory the current one before this runs.
 #include <memory>
 
+#include "platform/command_tail.h"
 #include "platform/web/web_platform.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
-  platform::WebPlatform io(platform::WebPlatform::tailFromArgs(argc, argv));
+  platform::WebPlatform io(platform::commandTail(argc, argv));
   auto program = std::make_unique<shell::Program>();
   return shell::run(*program, io);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/command_tail.h"
 #include "platform/forwarding_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/startup.h"
@@ -91,7 +92,7 @@ class InputProbe final : public platform::ForwardingPlatform {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::SdlPlatform window(platform::SdlPlatform::tailFromArgs(argc, argv));
+  platform::SdlPlatform window(platform::commandTail(argc, argv));
   InputProbe probe(window);
   auto program = std::make_unique<shell::Program>();
   return shell::run(*program, probe);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/command_tail.h"
 #include "platform/forwarding_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/startup.h"
@@ -53,7 +54,7 @@ class FirstFrameProbe final : public platform::ForwardingPlatform {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::SdlPlatform window(platform::SdlPlatform::tailFromArgs(argc, argv));
+  platform::SdlPlatform window(platform::commandTail(argc, argv));
   FirstFrameProbe probe(window);
   auto program = std::make_unique<shell::Program>();
   return shell::run(*program, probe);

@@ -1,11 +1,12 @@
 #include "shell/command_line.h"
 
-#include <cctype>
+#include "platform/command_tail.h"
 
 namespace shell {
 
 EditorArguments parseEditorArguments(const std::vector<std::string>& arguments) {
   EditorArguments out;
+  std::vector<std::string> sheetWords;
   bool recording = false;
   auto refuse = [&](std::string fault) {
     out.action = EditorArguments::Action::refuse;
@@ -35,11 +36,9 @@ EditorArguments parseEditorArguments(const std::vector<std::string>& arguments) 
       continue;
     }
     if (!a.empty() && a[0] == '-') return refuse("unknown option " + a);
-    if (!out.tail.empty()) out.tail += ' ';
-    out.tail += a;
+    sheetWords.push_back(a);
   }
-  for (char& c : out.tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  out.tail.erase(0, std::min(out.tail.find_first_not_of(' '), out.tail.size()));
+  out.tail = platform::commandTail(sheetWords);
   return out;
 }
 

@@ -237,17 +237,6 @@ SdlPlatform::~SdlPlatform() {
   if (sdlStarted_) SDL_Quit();
 }
 
-std::string SdlPlatform::tailFromArgs(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::size_t first = tail.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : tail.substr(first);
-}
-
 bool SdlPlatform::openWindow() {
   int multiple = windowMultiple;
   SDL_Rect usable;

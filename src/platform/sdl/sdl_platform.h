@@ -45,14 +45,11 @@ namespace platform {
 class SdlPlatform final : public Platform {
  public:
   // tail: the command-line tail, already upper case without leading blanks
-  // (see tailFromArgs). Nothing of SDL starts before mouseReset.
+  // (platform/command_tail.h). Nothing of SDL starts before mouseReset.
   explicit SdlPlatform(std::string tail);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
-
-  // argv[1..] joined with single blanks, upper-cased, leading blanks removed.
-  static std::string tailFromArgs(int argc, char** argv);
 
   // Shows the window (opening it if leaveGraphics closed it) with the colour
   // table all black; the surface must stay valid until leaveGraphics.

@@ -71,18 +71,6 @@ WebPlatform::WebPlatform(std::string tail) : tail_(std::move(tail)) {
 
 WebPlatform::~WebPlatform() { zorbit_web_ended(); }
 
-std::string WebPlatform::tailFromArgs(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  // All blanks: find_first_not_of gives npos, and erase takes the lot.
-  tail.erase(0, tail.find_first_not_of(' '));
-  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return tail;
-}
-
 // ---------------------------------------------------------------------------
 // Display
 

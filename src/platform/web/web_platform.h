@@ -62,16 +62,13 @@ struct WebEvent {
 
 class WebPlatform final : public Platform {
  public:
-  // tail: the command-line tail (see tailFromArgs).
+  // tail: the command-line tail (platform/command_tail.h) of the page's
+  // arguments: the sheet named in its address.
   explicit WebPlatform(std::string tail);
   // Tells the page that the program has ended.
   ~WebPlatform() override;
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
-
-  // The page's arguments (the sheet named in its address) joined with single
-  // blanks, upper-cased, leading blanks removed.
-  static std::string tailFromArgs(int argc, char** argv);
 
   void enterGraphics(const std::uint8_t* surface) override;
   void leaveGraphics() override;
