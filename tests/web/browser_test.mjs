@@ -21,7 +21,7 @@
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium, or it cannot run).
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync,
-        writeFileSync} from 'node:fs';
+        truncateSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {delimiter, join, resolve} from 'node:path';
 
@@ -551,14 +551,18 @@ async function dropAndDownload(page, work) {
   if (!got.equals(readFileSync(dropped))) fail('the downloaded HERO.SPR differs from the dropped file');
   console.log(`ok: a dropped sprite file (${got.length} bytes) downloads back byte for byte`);
 
-  // "Open files" takes the program's kinds of files only.
+  // "Open files" takes the program's kinds of files only, and none too large
+  // to hold (a sparse file: nothing of it is written to the disk).
   const palette = join(work, 'Extra.pal'), notes = join(work, 'notes.txt');
+  const huge = join(work, 'HUGE.PCX');
+  writeFileSync(huge, '');
+  truncateSync(huge, 256 * 1024 * 1024 + 1);
   copyFileSync(join(source, readdirSync(source).find((n) => n.toUpperCase() === 'DEFAULT.PAL')),
                palette);
   writeFileSync(notes, 'not a palette');
   const {root} = await page.send('DOM.getDocument');
   const {nodeId} = await page.send('DOM.querySelector', {nodeId: root.nodeId, selector: '#open'});
-  await page.send('DOM.setFileInputFiles', {nodeId, files: [palette, notes]});
+  await page.send('DOM.setFileInputFiles', {nodeId, files: [palette, notes, huge]});
   await page.waitFor(`Module.zorbitFiles.names().includes('Extra.pal') &&
                       Module.zorbitFiles.syncsInFlight() === 0`, 'the chosen file to be stored');
   if (!(await storedBytes(page, 'EXTRA.PAL')).equals(readFileSync(palette))) {
@@ -567,7 +571,11 @@ async function dropAndDownload(page, work) {
   if (await storedName(page, 'notes.txt')) fail('"Open files" copied notes.txt too');
   const said = await page.evaluate(`document.getElementById('log').textContent`);
   if (!said.includes('notes.txt')) fail(`the page did not say that notes.txt was not copied: ${said}`);
-  console.log('ok: "Open files" copies a palette and refuses a text file, saying so');
+  if (await storedName(page, 'HUGE.PCX')) fail('"Open files" copied a file over 256 MB');
+  if (!said.includes('Not copied (larger than 256 MB): HUGE.PCX')) {
+    fail(`the page did not say that HUGE.PCX was not copied: ${said}`);
+  }
+  console.log('ok: "Open files" copies a palette and refuses a text file and one over 256 MB, saying so');
 }
 
 // A browser with the page's tab made ready: the exceptions the page throws

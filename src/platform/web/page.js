@@ -10,6 +10,10 @@
 var Module = (function() {
   var directory = '/zorbit';
   var accepted = /\.(spr|pal|pcx|ini)$/i;
+  // A copied file is held whole in the tab's memory and its storage; one
+  // far beyond any sheet, palette or picture the editor reads would only
+  // risk the tab, and the drawing open in it.
+  var largestCopy = 256 * 1024 * 1024;
   var syncsInFlight = 0;
   var persisting = false;
   var persistAgain = false;
@@ -98,7 +102,12 @@ var Module = (function() {
       say('Not copied (only .SPR, .PAL, .PCX and .INI files): ' +
           refused.map(function(f) { return f.name; }).join(', '));
     }
-    var wanted = files.filter(function(f) { return accepted.test(f.name); });
+    var tooLarge = files.filter(function(f) { return accepted.test(f.name) && f.size > largestCopy; });
+    if (tooLarge.length) {
+      say('Not copied (larger than 256 MB): ' +
+          tooLarge.map(function(f) { return f.name; }).join(', '));
+    }
+    var wanted = files.filter(function(f) { return accepted.test(f.name) && f.size <= largestCopy; });
     return Promise.all(wanted.map(function(f) {
       return f.arrayBuffer().then(function(buffer) {
         var name = storedNames().find(function(n) {
