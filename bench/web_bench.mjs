@@ -5,8 +5,9 @@
 //     page that draws one 320 x 200 picture on a canvas from a script;
 //   - idle CPU with the sheet on screen (the box blinking), against the same
 //     browser showing the static page;
-//   - the cost of one frame (palette lookup, pointer, putImageData), against
-//     the putImageData of the same picture alone;
+//   - the cost of one frame (palette lookup, pointer, the copy of the pixels
+//     into the canvas's image, putImageData), against the putImageData of
+//     the same picture alone (the floor: it leaves out the lookup and copy);
 //   - input to picture: from the page's pointer event to the present that
 //     shows it.
 //   node bench/web_bench.mjs BUILD_WEB_DIR [LOADS] [IDLE_SECONDS]
@@ -137,9 +138,12 @@ async function main() {
       await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
       baseline.push(await page.evaluate('window.drawnAt'));
     }
-    console.log(`navigation start to the first picture, median of ${loads} loads:`);
-    console.log(`  the page       ${median(first).toFixed(1)} ms (budget 500 ms; ` +
-                `min ${Math.min(...first).toFixed(1)}, max ${Math.max(...first).toFixed(1)})`);
+    // The first load also makes the stored files: it is reported apart.
+    const later = first.length > 1 ? first.slice(1) : first;
+    console.log(`navigation start to the first picture, median of ${later.length} loads after ` +
+                `the first (which made the stored files: ${first[0].toFixed(1)} ms):`);
+    console.log(`  the page       ${median(later).toFixed(1)} ms (budget 500 ms; ` +
+                `min ${Math.min(...later).toFixed(1)}, max ${Math.max(...later).toFixed(1)})`);
     console.log(`  static page    ${median(baseline).toFixed(1)} ms`);
 
     // Idle on the sheet: the info boxes closed, the pointer on a cell.
@@ -194,7 +198,7 @@ async function main() {
     const put = await page.evaluate('window.putMany(300)');
     console.log(`one frame, mean of ${frames} presents while the pointer moves:`);
     console.log(`  the page       ${((after[1] - before[1]) / frames).toFixed(3)} ms ` +
-                '(colour lookup, pointer, putImageData)');
+                '(colour lookup, pointer, copy into the canvas image, putImageData)');
     console.log(`  putImageData   ${put.toFixed(3)} ms (the same picture put alone)`);
     console.log(`input to picture, ${delays.length} pointer moves 40 ms apart:`);
     console.log(`  median ${median(delays).toFixed(2)} ms, max ${Math.max(...delays).toFixed(2)} ms ` +

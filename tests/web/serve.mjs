@@ -14,13 +14,13 @@ const types = {
 // Serves the files of folder; resolves to {url, close()}.
 export function serve(folder) {
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = join(folder, normalize(path === '/' ? '/index.html' : path));
-    let size = -1;
+    let file = '', size = -1;
     try {
+      const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+      file = join(folder, normalize(path === '/' ? '/index.html' : path));
       if (file.startsWith(folder) && statSync(file).isFile()) size = statSync(file).size;
     } catch {
-      // Not there.
+      // Not there, or a name that does not decode.
     }
     if (size < 0) {
       response.writeHead(404).end();
