@@ -1,11 +1,13 @@
-// zorbit [--record SCRIPT.txt] [SHEET]: the sprite sheet editor in a window,
-// on the files of the current directory.
+// zorbit [--record SCRIPT.txt] [--directory DIR | --open PATH | SHEET]: the
+// sprite sheet editor in a window, on the files of one directory.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/headless/recording_platform.h"
@@ -64,12 +66,24 @@ int main(int argc, char** argv) {
     case shell::EditorArguments::Action::edit:
       break;
   }
+  // The script is named from where the user typed it, so it is opened
+  // before the program moves to the directory it works in.
+  std::FILE* script = nullptr;
+  if (!args.recordFile.empty()) {
+    script = openRecording(args.recordFile);
+    if (script == nullptr) return 2;
+  }
+  std::error_code moved;
+  if (!args.directory.empty()) std::filesystem::current_path(args.directory, moved);
+  if (moved) {
+    std::fprintf(stderr, "zorbit: cannot work in %s: %s\n", args.directory.c_str(),
+                 moved.message().c_str());
+    if (script != nullptr) std::fclose(script);
+    return 2;
+  }
   platform::SdlPlatform window(args.tail);
   auto program = std::make_unique<shell::Program>();
-  if (args.recordFile.empty()) return shell::run(*program, window);
-
-  std::FILE* script = openRecording(args.recordFile);
-  if (script == nullptr) return 2;
+  if (script == nullptr) return shell::run(*program, window);
   const std::string replay =
       "zorbit-replay " + args.recordFile + (args.tail.empty() ? std::string() : " " + args.tail);
   platform::RecordingPlatform recorder(

@@ -35,6 +35,7 @@ class ForwardingPlatform : public Platform {
   Files& files() override { return inner_.files(); }
   std::string commandTail() override { return inner_.commandTail(); }
   void printLine(const std::string& t) override { inner_.printLine(t); }
+  void printNote(const std::string& t) override { inner_.printNote(t); }
 
  private:
   Platform& inner_;

@@ -110,6 +110,10 @@ class Platform {
   virtual std::string commandTail() = 0;
   // A line on the text screen (before graphics start or after they end).
   virtual void printLine(const std::string& text) = 0;
+  // A note about the run or its environment (no display, a sheet that could
+  // not be opened, where unsaved work went): standard error, apart from the
+  // program's own text screen.
+  virtual void printNote(const std::string& text) = 0;
 };
 
 }  // namespace platform

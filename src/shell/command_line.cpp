@@ -7,7 +7,8 @@ namespace shell {
 EditorArguments parseEditorArguments(const std::vector<std::string>& arguments) {
   EditorArguments out;
   std::vector<std::string> sheetWords;
-  bool recording = false;
+  bool recording = false, placed = false;
+  std::string openPath;
   auto refuse = [&](std::string fault) {
     out.action = EditorArguments::Action::refuse;
     out.fault = std::move(fault);
@@ -23,20 +24,60 @@ EditorArguments parseEditorArguments(const std::vector<std::string>& arguments) 
       out.action = EditorArguments::Action::version;
       return out;
     }
-    if (a == "--record" || a.rfind("--record=", 0) == 0) {
-      if (recording) return refuse("--record is given twice");
-      recording = true;
-      if (a == "--record") {
-        if (i + 1 == arguments.size()) return refuse("--record needs the name of a file");
-        out.recordFile = arguments[++i];
-      } else {
-        out.recordFile = a.substr(9);
+    // An option with a value: --NAME VALUE or --NAME=VALUE (and -C DIR).
+    std::string option = a, value;
+    bool inline_value = false;
+    if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+      option = a.substr(0, a.find('='));
+      value = a.substr(a.find('=') + 1);
+      inline_value = true;
+    }
+    if (option == "-C") option = "--directory";
+    if (option == "--record" || option == "--directory" || option == "--open") {
+      if (!inline_value) {
+        if (i + 1 == arguments.size()) {
+          return refuse(option + (option == "--directory" ? " needs a directory"
+                                                          : " needs the name of a file"));
+        }
+        value = arguments[++i];
       }
-      if (out.recordFile.empty()) return refuse("--record needs the name of a file");
+      if (value.empty()) {
+        return refuse(option + (option == "--directory" ? " needs a directory"
+                                                        : " needs the name of a file"));
+      }
+      if (option == "--record") {
+        if (recording) return refuse("--record is given twice");
+        recording = true;
+        out.recordFile = value;
+      } else {
+        if (placed) return refuse("--open and --directory are given more than once");
+        placed = true;
+        if (option == "--directory") {
+          out.directory = value;
+        } else {
+          openPath = value;
+        }
+      }
       continue;
     }
     if (!a.empty() && a[0] == '-') return refuse("unknown option " + a);
     sheetWords.push_back(a);
+  }
+  if (placed && !sheetWords.empty()) {
+    return refuse("a sheet is named beside --open or --directory");
+  }
+  if (!openPath.empty()) {
+    // The file's own directory becomes the one the program works in, and
+    // its name is the sheet argument there.
+    const std::size_t slash = openPath.find_last_of('/');
+    if (slash == std::string::npos) {
+      sheetWords.push_back(openPath);
+    } else {
+      out.directory = slash == 0 ? "/" : openPath.substr(0, slash);
+      sheetWords.push_back(openPath.substr(slash + 1));
+    }
+    if (sheetWords.back().empty())
+      return refuse("--open needs the name of a file, not a directory");
   }
   out.tail = platform::commandTail(sheetWords);
   return out;
@@ -57,6 +98,10 @@ std::string helpText() {
          "         file, the sheet starts empty.\n"
          "\n"
          "Options:\n"
+         "  --open PATH          work in the directory of PATH and open its sheet\n"
+         "                       there (what the file manager and the menu run)\n"
+         "  --directory DIR, -C DIR\n"
+         "                       work in DIR, with an empty sheet\n"
          "  --record SCRIPT.txt  write every input of the session to SCRIPT.txt, a\n"
          "                       script that zorbit-replay plays back headless in a\n"
          "                       copy of the starting directory (with the same SHEET)\n"

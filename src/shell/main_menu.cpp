@@ -45,14 +45,42 @@ void resetBox(Program& p) {
   p.loop.redraw = true;
 }
 
-bool askQuit(Program& p, int start) {
+namespace {
+
+enum QuitAnswer : int { quitSave = 1, quitLeave = 2 };
+
+int askQuitQuestion(Program& p, int start) {
   const int remembered = p.menus.menuMemory;
   int answer = dialogs::askQuestion(p, p.prompts.choiceList, {" save! ", " leave "}, start);
   if (start != 0) p.menus.menuMemory = remembered;
-  if (answer != 2) return false;
+  return answer;
+}
+
+void endProgram(Program& p) {
   hidePointer(p);
   p.io->leaveGraphics();
   p.loop.quit = true;
+}
+
+}  // namespace
+
+bool askQuit(Program& p, int start) {
+  if (askQuitQuestion(p, start) != quitLeave) return false;
+  endProgram(p);
+  return true;
+}
+
+bool askQuitOnClose(Program& p) {
+  const int answer = askQuitQuestion(p, 1);
+  if (answer == quitSave) {
+    runMainMenuCommand(p, itemSave);
+    // A save cancelled, refused or of only some of the cells leaves the
+    // program on the sheet, its title still marked.
+    if (hasUnsavedChanges(p)) return false;
+  } else if (answer != quitLeave) {
+    return false;
+  }
+  endProgram(p);
   return true;
 }
 

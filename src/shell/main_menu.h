@@ -18,6 +18,11 @@ void runMainMenuCommand(Program& program, int choice);
 // (and graphics left) when the user chose " leave ". Asked with a start row
 // of its own, it leaves the remembered item as it was.
 bool askQuit(Program& program, int start = 0);
+// The window's close button with unsaved changes: Quit's question with
+// " save! " highlighted, where " save! " runs Save. True (and graphics left)
+// when the program is to end: " leave ", or a save that left nothing
+// unsaved.
+bool askQuitOnClose(Program& program);
 
 // Puts the cell box back on the first cell; the main loop draws it at the
 // pointer's cell on its next pass, and with it the current cell's rectangle

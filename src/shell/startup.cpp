@@ -22,8 +22,8 @@ using namespace screen;
 namespace {
 
 // Opens the sprite file the command line names, if there is one; a name
-// that matches no file (or holds a wildcard) leaves the sheet empty, and the
-// terminal says so. Returns the name of the file opened, or "".
+// that matches no file (or holds a wildcard) or that cannot be loaded leaves
+// the sheet empty, and standard error says so. Returns the name of the file opened, or "".
 std::string openCommandLineFile(Program& p) {
   std::string name = commandLineFileName(p.io->commandTail());
   if (name.empty()) return "";
@@ -32,9 +32,13 @@ std::string openCommandLineFile(Program& p) {
     p.chooser.fileList = {name};
     p.chooser.fileSizes = {p.io->files().find(name).front().size};
     if (files::loadSpriteFile(p, 1)) return name;
+    // The box has gone by the time anyone looks at the terminal it was
+    // started from: the name and the fault stay there.
+    p.io->printNote("Zorbit: cannot open " + name.substr(0, name.size() - 4) +
+                    ".SPR: " + files::invalidSpriteMessage + " Starting an empty sheet");
   } else {
     p.currentFileName = ".spr";
-    p.io->printLine("Zorbit: there is no " + name.substr(0, name.size() - 4) +
+    p.io->printNote("Zorbit: there is no " + name.substr(0, name.size() - 4) +
                     ".SPR here; starting an empty sheet");
   }
   return "";
@@ -65,9 +69,9 @@ bool answerCloseRequest(Program& p) {
     return true;
   }
   beginCommand(p);
-  bool leave = askQuit(p, 1);
+  const bool end = askQuitOnClose(p);
   endCommand(p);
-  return leave;
+  return end;
 }
 
 }  // namespace

@@ -133,10 +133,10 @@ void endOnSignal(Program& p, const std::string& reason) {
   if (!hasUnsavedChanges(p)) return;
   std::string name = writeRecoveryFile(p);
   if (!name.empty()) {
-    p.io->printLine("Zorbit: ended by " + reason + "; the unsaved sheet is in " + name +
+    p.io->printNote("Zorbit: ended by " + reason + "; the unsaved sheet is in " + name +
                     " (open it with load... Sprite)");
   } else {
-    p.io->printLine("Zorbit: ended by " + reason +
+    p.io->printNote("Zorbit: ended by " + reason +
                     "; the unsaved sheet could not be written to a recovery file");
   }
 }

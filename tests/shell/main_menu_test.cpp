@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 
+#include "files/sprite_file.h"
 #include "shell/startup.h"
 #include "support/file_bytes.h"
 #include "support/screen_checks.h"
@@ -38,14 +39,15 @@ TEST(CommandLine, OpensTheNamedFileFromTheCurrentDirectory) {
     const char* tail;
     bool opened;
     const char* currentFileName;
+    const char* note;  // on standard error, or "" for none
   };
   const Case cases[] = {
-      {"C:\\ART\\HERO.PCX", true, "HERO.spr"},
-      {"hero", true, "HERO.spr"},
-      {"c:/art/Hero.pcx", true, "HERO.spr"},
-      {"VILLAIN", false, ".spr"},
-      {"*", false, ".spr"},
-      {"", false, ""},
+      {"C:\\ART\\HERO.PCX", true, "HERO.spr", ""},
+      {"hero", true, "HERO.spr", ""},
+      {"c:/art/Hero.pcx", true, "HERO.spr", ""},
+      {"VILLAIN", false, ".spr", "Zorbit: there is no VILLAIN.SPR here; starting an empty sheet"},
+      {"*", false, ".spr", "Zorbit: there is no *.SPR here; starting an empty sheet"},
+      {"", false, "", ""},
   };
   const Bytes hero = spriteFileBytes(16, 8, 3);
   for (const Case& c : cases) {
@@ -57,6 +59,10 @@ TEST(CommandLine, OpensTheNamedFileFromTheCurrentDirectory) {
     const sheet::Sheet& g = z.program().sheet;
     EXPECT_EQ(z.program().currentFileName, c.currentFileName) << c.tail;
     EXPECT_EQ(g.frameWidth, c.opened ? 16 : 20) << c.tail;
+    EXPECT_EQ(z.machine().notes(),
+              c.note[0] == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.note})
+        << c.tail;
+    EXPECT_TRUE(z.machine().printed().empty()) << c.tail << ": the text screen stays empty";
     EXPECT_EQ(g.frameHeight, c.opened ? 8 : 20) << c.tail;
     if (c.opened) {
       std::vector<std::uint8_t> frame2;
@@ -67,6 +73,18 @@ TEST(CommandLine, OpensTheNamedFileFromTheCurrentDirectory) {
       EXPECT_EQ(z.pixel(17, 30), 8) << c.tail << ": under the grid of their size";
     }
   }
+}
+
+TEST(CommandLine, ASheetThatCannotBeLoadedIsNamedOnStandardErrorAsWell) {
+  ZorbitSession z({.commandTail = "BROKEN"});
+  z.writeFile("broken.spr", Bytes{0xFD, 1, 2, 3});
+  z.start();
+  EXPECT_TRUE(textAt(z, files::invalidSpriteMessage, 15, 15, 7, 1)) << "the box keeps its words";
+  z.run("key Enter");
+  ASSERT_EQ(z.machine().notes().size(), 1u);
+  EXPECT_EQ(z.machine().notes()[0], std::string("Zorbit: cannot open BROKEN.SPR: ") +
+                                        files::invalidSpriteMessage + " Starting an empty sheet");
+  EXPECT_TRUE(z.machine().printed().empty());
 }
 
 TEST(MainMenu, NewStartsAnEmptySheetOfTheDefaultSize) {

@@ -222,8 +222,8 @@ TEST(CloseButton, WithUnsavedChangesItAsksWithSaveHighlightedWhateverTheMenusRem
   ASSERT_TRUE(bevelAt(z, 10, 10, 74, 34)) << "the Quit question";
   EXPECT_TRUE(textAt(z, " save! ", 15, 15, 7, 1)) << "\" save! \" is highlighted";
   EXPECT_TRUE(textAt(z, " leave ", 15, 23, 1, 7));
-  z.run("key Enter");
-  EXPECT_FALSE(z.ended()) << "Enter keeps the program and the sheet";
+  z.run("key Esc");
+  EXPECT_FALSE(z.ended()) << "Esc keeps the program and the sheet";
   EXPECT_EQ(z.program().menus.menuMemory, 2) << "the remembered row is as it was";
   EXPECT_TRUE(shell::hasUnsavedChanges(z.program()));
 
@@ -236,6 +236,39 @@ TEST(CloseButton, WithUnsavedChangesItAsksWithSaveHighlightedWhateverTheMenusRem
   z.run("wait 0.1\nkey Down\nkey Enter");
   EXPECT_TRUE(z.ended()) << "\" leave \" ends it";
   EXPECT_EQ(z.exitCode(), 0);
+}
+
+TEST(CloseButton, SaveRunsSaveAndEndsOnlyWhenNothingIsLeftUnsaved) {
+  struct Case {
+    const char* name;
+    std::string save;  // after " save! ": info box 2, the outline, the name
+    bool ends;
+    const char* file;  // written by the save, or ""
+  };
+  const Case cases[] = {
+      {"the whole sheet", "key Enter\nclick 310 195\ntype all\nkey Enter\nwait 6", true, "ALL.spr"},
+      {"only the first cells", "key Enter\nclick 62 15\ntype part\nkey Enter\nwait 6", false,
+       "PART.spr"},
+      {"Esc on the outline", "key Enter\nkey Esc", false, ""},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, cellA, picture);
+    editCell(z, cellA, flipX);
+    z.machine().requestClose();
+    z.run("wait 0.1\nkey Enter\n" + c.save);
+    EXPECT_EQ(z.ended(), c.ends) << c.name;
+    if (c.ends) {
+      EXPECT_EQ(z.exitCode(), 0) << c.name;
+    } else {
+      EXPECT_EQ(z.machine().title().rfind("*Zorbit", 0), 0u) << c.name << ": still marked";
+      EXPECT_FALSE(bevelAt(z, 10, 10, 74, 34)) << c.name << ": back on the sheet";
+    }
+    if (c.file[0] != 0) {
+      EXPECT_TRUE(z.fileExists(c.file)) << c.name;
+    }
+  }
 }
 
 TEST(CloseButton, ARequestInAnotherScreenIsAnsweredBackOnTheSheet) {

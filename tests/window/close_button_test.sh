@@ -35,7 +35,8 @@ wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "with nothing unsaved, the close button gave status $EXIT_STATUS"
 
 # A change, and the menus left remembering row 2 (load..., then Esc in its
-# question): Enter after the close button must keep the editor.
+# question): Enter after the close button runs Save, and the editor ends
+# once the whole sheet is saved.
 start_zorbit "$dir" HERO
 key Return
 key Return
@@ -47,12 +48,24 @@ click 40 26             # "load..."
 key Escape              # its question, cancelled
 close_window
 running || fail "the close button ended the editor with unsaved changes"
-key Return              # " save! "
-sleep 0.5
+key Return              # " save! ": Save begins with its info box
+key Return              # info box 2
 running || fail "Enter in the close question ended the editor: \" leave \" was highlighted"
-expect_title "*Zorbit - HERO.SPR" "after \" save! \""
+click 310 195           # the outline on the last cell: the whole sheet
+key BackSpace BackSpace BackSpace BackSpace   # the name box's HERO
+xdotool type --window "$WINDOW" SAVED
+key Return
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "a whole save after \" save! \" gave status $EXIT_STATUS"
+ls "$dir" | grep -qix SAVED.SPR || fail "\" save! \" wrote no SAVED.SPR: $(ls "$dir" | tr '\n' ' ')"
 
 # A close asked for in the file chooser waits until the sheet is back.
+start_zorbit "$dir" HERO
+key Return
+key Return
+click 10 10             # cell 0: the edit menu
+click 40 66             # "Flip x"
+wait_title '^\*Zorbit - HERO.SPR$'
 key Escape
 click 40 26             # "load..."
 click 40 18             # "Sprite": the chooser
@@ -60,7 +73,7 @@ close_window
 running || fail "the close button ended the editor inside the chooser"
 expect_title "Zorbit - close requested - leave this screen to answer" "inside the chooser"
 key Escape              # back on the sheet: the question
-expect_title "*Zorbit - HERO.SPR" "back on the sheet"
+wait_title '^\*Zorbit - HERO.SPR$'
 key Down                # " leave "
 key Return
 wait_exit

@@ -40,11 +40,13 @@ check() {
 no_display="Zorbit: no display found - run it in a desktop session, or set DISPLAY"
 help_lines=$("$ZORBIT" --help | wc -l)
 [ "$help_lines" -gt 10 ] || fail "--help prints only $help_lines lines"
-check "--help" "--help" - 0 "usage: zorbit [--record SCRIPT.txt] [SHEET]" "$help_lines"
+check "--help" "--help" - 0 "usage: zorbit [--record SCRIPT.txt] [--directory DIR | --open PATH | SHEET]" "$help_lines"
 check "-h with a sheet" "hero -h" - 0 "usage: zorbit" "$help_lines"
 check "--version" "--version" - 0 "zorbit 2.0" 1
 check "an unknown option" "-x hero" - 2 "zorbit: unknown option -x" 2
 check "--record without its file" "--record" - 2 "zorbit: --record needs" 2
+check "--directory that is not there" "-C $work/absent" - 2 "zorbit: cannot work in $work/absent" 1
+check "--open beside a sheet" "--open a/HERO.SPR hero" - 2 "zorbit: a sheet is named beside" 2
 check "no DISPLAY" "" - 1 "$no_display" 3
 check "a DISPLAY with no server" "hero" "DISPLAY=:7391" 1 "$no_display" 3
 grep -qx "No mouse detected" "$work/out" || fail "no \"No mouse detected\" after the display line"
@@ -70,4 +72,18 @@ kill "$ZORBIT_PID"
 wait_exit
 grep -q "there is no VILLAIN.SPR here; starting an empty sheet" "$dir/.stdout" ||
   fail "a missing sheet is not reported: $(cat "$dir/.stdout")"
-echo "PASSED: help, version, refused options, no display, --record's file, a missing sheet"
+
+# --open, as the file manager runs it: the editor works in the file's own
+# directory (its settings and palette are made there) and opens the sheet.
+art=$work/art
+mkdir -p "$art"
+write_sheet "$art/HERO.SPR"
+rm -rf "$dir" && mkdir "$dir"
+start_zorbit "$dir" --open "$art/HERO.SPR"
+wait_title '^Zorbit - HERO.SPR$'
+kill "$ZORBIT_PID"
+wait_exit
+[ -e "$art/ZORBIT.INI" ] && [ -e "$art/DEFAULT.PAL" ] ||
+  fail "--open did not work in the sheet's directory: $(ls "$art" | tr '\n' ' ')"
+[ ! -e "$dir/ZORBIT.INI" ] || fail "--open wrote its settings where it was started"
+echo "PASSED: help, version, refused options, no display, --record's file, a missing sheet, --open"

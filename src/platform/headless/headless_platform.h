@@ -65,6 +65,7 @@ class HeadlessPlatform final : public Platform {
   Files& files() override { return files_; }
   std::string commandTail() override { return options_.commandTail; }
   void printLine(const std::string& text) override { printed_.push_back(text); }
+  void printNote(const std::string& text) override { notes_.push_back(text); }
 
   // What the user does, as the driver applies it.
   // Moves the pointer to a screen pixel (the driver clamps it to its range).
@@ -89,6 +90,7 @@ class HeadlessPlatform final : public Platform {
   std::int64_t firstPollMs() const { return firstPollMs_ < 0 ? clockMs_ : firstPollMs_; }
   int refreshWaits() const { return refreshWaits_; }
   const std::vector<std::string>& printed() const { return printed_; }
+  const std::vector<std::string>& notes() const { return notes_; }
   const std::string& title() const { return title_; }
   int keyRepeatDelayMs() const { return repeatDelayMs_; }
   int keyRepeatPerSecond() const { return repeatPerSecond_; }
@@ -117,6 +119,7 @@ class HeadlessPlatform final : public Platform {
   std::int64_t firstPollMs_ = -1;
   bool closeRequested_ = false;
   std::vector<std::string> printed_;
+  std::vector<std::string> notes_;
   std::string title_;
 };
 

@@ -835,7 +835,7 @@ bool SdlPlatform::mouseReset() {
       started = false;
     }
     if (!started) {
-      printLine(noDisplayMessage);
+      printNote(noDisplayMessage);
       return false;
     }
     sdlStarted_ = true;
@@ -941,6 +941,11 @@ void SdlPlatform::setEndHandler(EndHandler handler) {
 void SdlPlatform::printLine(const std::string& text) {
   std::puts(text.c_str());
   std::fflush(stdout);
+}
+
+void SdlPlatform::printNote(const std::string& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 }  // namespace platform

@@ -106,6 +106,7 @@ class SdlPlatform final : public Platform {
     return window_ != nullptr && onWindowSurface_ ? SDL_GetWindowSurface(window_) : nullptr;
   }
   void printLine(const std::string& text) override;
+  void printNote(const std::string& text) override;
 
  private:
   using Clock = std::chrono::steady_clock;

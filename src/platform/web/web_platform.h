@@ -107,6 +107,7 @@ class WebPlatform final : public Platform {
   Files& files() override { return files_; }
   std::string commandTail() override { return tail_; }
   void printLine(const std::string& text) override;
+  void printNote(const std::string& text) override { printLine(text); }
 
  private:
   enum class Poll {
