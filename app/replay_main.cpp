@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "platform/headless/session.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
 namespace {
@@ -31,7 +32,37 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
+constexpr const char* helpText =
+    "\n"
+    "Plays a script of user input to the editor without a window, in the current\n"
+    "directory, as zorbit --record writes one: the same screens and the same files\n"
+    "as the session it was recorded from, when run in a copy of the directory the\n"
+    "session started in. FILE.spr is the sheet to open, as on zorbit's command\n"
+    "line. One command a line; # starts a comment:\n"
+    "  move X Y               the pointer to screen pixel (X, Y)\n"
+    "  press [left|right]     a button goes down;  release [left|right]  up\n"
+    "  click X Y [left|right] move, press, release\n"
+    "  key NAME               one keystroke: a character, Enter, Esc, Backspace,\n"
+    "                         Tab, Space, Up, Down, Left, Right, Home, End, PageUp,\n"
+    "                         PageDown, Insert, Delete, F1..F12\n"
+    "  type TEXT              each character of the rest of the line\n"
+    "  wait SECONDS           time passes with no input\n"
+    "  shot FILE.png          the screen as an indexed PNG\n"
+    "\n"
+    "  --window WxH  each shot as a window of that size shows the picture\n"
+    "  --help        print this text;  --version  print the version\n"
+    "\n"
+    "Exit status: 0 done, 1 a shot that could not be written, 2 a bad script.\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf("%s\n%s", usage, helpText);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("zorbit-replay %s\n", shell::programVersion);
+    return 0;
+  }
   int windowWidth = 0, windowHeight = 0;
   if (argc >= 2 && std::string(argv[1]) == "--window") {
     if (argc < 3 || !parseSize(argv[2], windowWidth, windowHeight)) {

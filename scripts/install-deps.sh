@@ -4,8 +4,10 @@
 #
 #   scripts/install-deps.sh         what building and running the editor and
 #                                   the converter need (zorbit.sh)
-#   scripts/install-deps.sh test    that, and what the tests, benchmarks and
-#                                   fuzzers need as well (run-tests.sh)
+#   scripts/install-deps.sh package that, and what making the Debian package
+#                                   needs (scripts/build-deb.sh)
+#   scripts/install-deps.sh test    all of that, and what the tests, benchmarks
+#                                   and fuzzers need as well (run-tests.sh)
 set -euo pipefail
 
 # The compiler, the build tools and the three libraries the programs link.
@@ -31,11 +33,21 @@ test_packages=(
   emscripten chromium nodejs
 )
 
+# The Debian package (scripts/build-deb.sh): Debian's build flags and
+# library dependencies, and lintian's check.
+package_packages=(dpkg-dev lintian)
+# The installed tree's checks: the desktop entry, AppStream, the file types,
+# the manual pages and the shell completion.
+desktop_packages=(desktop-file-utils appstream shared-mime-info libglib2.0-bin mandoc
+  groff-base bash-completion)
+
 case "${1:-build}" in
   build) packages=("${build_packages[@]}") ;;
-  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"
+    "${desktop_packages[@]}") ;;
   *)
-    echo "usage: scripts/install-deps.sh [build|test]" >&2
+    echo "usage: scripts/install-deps.sh [build|package|test]" >&2
     exit 2
     ;;
 esac
