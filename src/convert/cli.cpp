@@ -11,7 +11,7 @@
 #include "convert/commands.h"
 #include "convert/describe.h"
 #include "convert/frame_selection.h"
-#include "screen/rounding.h"
+#include "formats/rounding.h"
 
 namespace convert {
 namespace {
@@ -105,7 +105,7 @@ class OptionReader {
     const char* end = value.data() + value.size();
     const auto [ptr, ec] = std::from_chars(value.data(), end, seconds);
     const int h = ec == std::errc() && ptr == end && seconds >= 0 && seconds < 1e6
-                      ? screen::roundEven(seconds * 100)
+                      ? formats::roundEven(seconds * 100)
                       : -1;
     if (value.empty() || h < low || h > high) {
       fail("--" + std::string(name) + " wants seconds from " + hundredthsText(low) + " to " +

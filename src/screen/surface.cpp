@@ -148,13 +148,6 @@ Block makeBlock(int width, int height) {
 int blockWidth(ConstWords words, std::size_t start) { return words[start] / 8; }
 int blockHeight(ConstWords words, std::size_t start) { return words[start + 1]; }
 
-std::uint8_t* blockPixels(Words words, std::size_t start) {
-  return reinterpret_cast<std::uint8_t*>(words.data() + start) + 4;
-}
-const std::uint8_t* blockPixels(ConstWords words, std::size_t start) {
-  return reinterpret_cast<const std::uint8_t*>(words.data() + start) + 4;
-}
-
 void clearScreen(Surface& s) { s.pixels.fill(0); }
 
 void setPixel(Surface& s, int x, int y, int colour) {

@@ -125,7 +125,7 @@ std::string writeRecoveryFile(Program& p) {
   std::string name = freeRecoveryName(p);
   if (name.empty()) return "";
   std::vector<std::uint8_t> bytes =
-      files::buildSpriteFile(grid.sheetStore, grid.blockWords, grid.frameCount);
+      formats::buildSpriteFile(grid.sheetStore, grid.blockWords, grid.frameCount);
   return p.io->files().write(name, bytes) ? name : "";
 }
 
