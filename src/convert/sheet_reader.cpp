@@ -4,6 +4,7 @@
 
 #include "convert/png_decode.h"
 #include "convert/sheet_layout.h"
+#include "formats/image_block.h"
 #include "formats/memory_image.h"
 #include "formats/palette_file.h"
 
@@ -13,8 +14,6 @@ namespace {
 std::string size(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
-
-bool validSide(int v) { return v >= minimumSide && v <= maximumSide; }
 
 // The 6-bit value whose widening (v x 255 + 31) div 63 lies nearest to c:
 // c x 63 / 255 rounded (it never falls on a half). Widening then narrowing
@@ -89,7 +88,7 @@ SpriteSheet readSpriteSheet(std::span<const std::uint8_t> file) {
   const int widthWord = m.data[0] | m.data[1] << 8;
   const int height = m.data[2] | m.data[3] << 8;
   const int width = widthWord / 8;
-  if (widthWord % 8 != 0 || !validSide(width) || !validSide(height)) {
+  if (widthWord % 8 != 0 || !formats::validSide(width) || !formats::validSide(height)) {
     s.fault = widthWord % 8 != 0
                   ? "damaged: the first frame's width word " + std::to_string(widthWord) +
                         " is not a whole number of 8-bit pixels"

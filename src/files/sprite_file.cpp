@@ -58,9 +58,8 @@ void movePointer(sheet::Workbench& bench) { mouseService(bench, mouseSetPosition
 void putFrames(Surface& s, const SpriteImage& image, const sheet::Sheet& grid) {
   const int shown = std::min(image.slotCount, grid.frameCount);
   for (int k = 0; k < shown; ++k) {
-    const int x = grid.gridX + 1 + (k % grid.columns) * grid.pitchX;
-    const int y = grid.gridY + 1 + (k / grid.columns) * grid.pitchY;
-    putBlock(s, x, y, image.words, static_cast<std::size_t>(k) * image.blockWords, opCopy);
+    const sheet::CellCorner at = sheet::frameOrigin(grid, k);
+    putBlock(s, at.x, at.y, image.words, static_cast<std::size_t>(k) * image.blockWords, opCopy);
   }
 }
 
@@ -118,14 +117,8 @@ void copyFromFile(sheet::Workbench& bench, int entry) {
   for (;;) {
     const int prevX = mouse.mouseX, prevY = mouse.mouseY;
     const int code = readKey(bench);
-    if (code == 27) break;
-    if (code == -75 || code == -77 || code == -72 || code == -80) {
-      if (code == -75) mouse.mouseX -= g.pitchX;
-      if (code == -77) mouse.mouseX += g.pitchX;
-      if (code == -72) mouse.mouseY -= g.pitchY;
-      if (code == -80) mouse.mouseY += g.pitchY;
-      movePointer(bench);
-    }
+    if (code == keyEsc) break;
+    if (sheet::stepByCell(g, code, mouse.mouseX, mouse.mouseY)) movePointer(bench);
     // The box stays on the other grid: never past its right and bottom
     // lines, nor left of or above the screen.
     const int clampedX = std::max(0, std::min(mouse.mouseX, rightLine - boxW));
@@ -154,7 +147,7 @@ void copyFromFile(sheet::Workbench& bench, int entry) {
       drawBox(s, snapX, snapY, snapX + other.pitchX, snapY + other.pitchY, 0, dashes);
       showPointer(bench);
     }
-    if (mouse.mouseButtons == 1 || code == 13) {
+    if (mouse.mouseButtons == 1 || code == keyEnter) {
       waitRelease(bench);
       // Take the picture inside the box from the clean screen.
       hidePointer(bench);
@@ -197,12 +190,9 @@ SavedCells saveSpriteFile(sheet::Workbench& bench) {
       redraw = true;
     }
     const int code = readKey(bench);
-    if (code == -77) mouse.mouseX += g.pitchX;
-    if (code == -75) mouse.mouseX -= g.pitchX;
-    if (code == -80) mouse.mouseY += g.pitchY;
-    if (code == -72) mouse.mouseY -= g.pitchY;
-    if (code == 13) mouse.mouseButtons = 1;
-    if (code == 27) {
+    sheet::stepByCell(g, code, mouse.mouseX, mouse.mouseY);
+    if (code == keyEnter) mouse.mouseButtons = 1;
+    if (code == keyEsc) {
       hidePointer(bench);
       sheet::drawGrid(s, g);
       showPointer(bench);
