@@ -40,7 +40,7 @@ screen::Surface paintedSurface(sheet::Sheet& g) {
 
 std::vector<std::uint8_t> fileOf(sheet::Sheet g, int frames) {
   paintedSurface(g);
-  return files::buildSpriteFile(g.sheetStore, g.blockWords, frames);
+  return formats::buildSpriteFile(g.sheetStore, g.blockWords, frames);
 }
 std::vector<std::uint8_t> fullFile() { return fileOf(fullSheet(), fullSheet().frameCount); }
 
@@ -76,7 +76,7 @@ void BM_BuildSpriteFile(benchmark::State& state) {
   paintedSurface(g);
   for (auto _ : state) {
     std::vector<std::uint8_t> file =
-        files::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount);
+        formats::buildSpriteFile(g.sheetStore, g.blockWords, g.frameCount);
     benchmark::DoNotOptimize(file.data());
   }
   state.SetBytesProcessed(state.iterations() * 60127);
@@ -86,7 +86,7 @@ BENCHMARK(BM_BuildSpriteFile);
 void BM_ParseSpriteFile(benchmark::State& state) {
   const std::vector<std::uint8_t> file = fullFile();
   for (auto _ : state) {
-    std::optional<files::SpriteImage> image = files::parseSpriteFile(file);
+    std::optional<formats::SpriteImage> image = formats::parseSpriteFile(file);
     benchmark::DoNotOptimize(image->words.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
@@ -102,7 +102,7 @@ void BM_SaveSheet(benchmark::State& state) {
   screen::Surface s = paintedSurface(g);
   for (auto _ : state) {
     sheet::storeSheet(s, g);
-    bool ok = disk.write("FULL.SPR", files::buildSpriteFile(g.sheetStore, g.blockWords, frames));
+    bool ok = disk.write("FULL.SPR", formats::buildSpriteFile(g.sheetStore, g.blockWords, frames));
     if (!ok) state.SkipWithError("write failed");
   }
 }
@@ -117,7 +117,7 @@ void BM_LoadSheet(benchmark::State& state) {
   screen::Surface s;
   for (auto _ : state) {
     std::optional<std::vector<std::uint8_t>> bytes = disk.read("FULL.SPR");
-    std::optional<files::SpriteImage> image = files::parseSpriteFile(*bytes);
+    std::optional<formats::SpriteImage> image = formats::parseSpriteFile(*bytes);
     sheet::Sheet g = sheet::laidOutSheet(image->frameWidth, image->frameHeight);
     screen::clearScreen(s);
     sheet::drawGrid(s, g);

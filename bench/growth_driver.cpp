@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/sprite_file.h"
+#include "formats/sprite_file.h"
 #include "platform/files.h"
 #include "platform/headless/session.h"
 #include "platform/png_writer.h"
@@ -38,7 +38,7 @@ std::vector<std::uint8_t> spriteFile(int frames) {
   screen::Surface s;
   for (std::size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = static_cast<std::uint8_t>(i * 7);
   sheet::storeSheet(s, g);
-  return files::buildSpriteFile(g.sheetStore, g.blockWords, frames == 0 ? g.frameCount : frames);
+  return formats::buildSpriteFile(g.sheetStore, g.blockWords, frames == 0 ? g.frameCount : frames);
 }
 
 void writeRaw(const std::string& path, const std::vector<std::uint8_t>& bytes) {

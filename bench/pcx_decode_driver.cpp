@@ -15,7 +15,7 @@
 #include <iterator>
 #include <vector>
 
-#include "files/pcx_import.h"
+#include "formats/pcx_decode.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
                                        std::istreambuf_iterator<char>()};
   const long iterations = std::atol(argv[2]);
-  if (files::checkPcx(file) == files::PcxVerdict::notValid || iterations < 1) {
+  if (formats::checkPcx(file) == formats::PcxVerdict::notValid || iterations < 1) {
     std::fprintf(stderr, "%s: not a PCX this importer decodes\n", argv[1]);
     return 2;
   }
@@ -34,18 +34,18 @@ int main(int argc, char** argv) {
       static_cast<std::size_t>((file[8] | file[9] << 8) - (file[4] | file[5] << 8) + 1);
   const std::size_t lines =
       static_cast<std::size_t>((file[10] | file[11] << 8) - (file[6] | file[7] << 8) + 1);
-  const std::size_t length = static_cast<std::size_t>(files::pcxBytesPerLine(file));
+  const std::size_t length = static_cast<std::size_t>(formats::pcxBytesPerLine(file));
 
   std::vector<std::uint8_t> pixels(length * lines);
   unsigned long sink = 0;
   const auto start = std::chrono::steady_clock::now();
   for (long n = 0; n < iterations; ++n) {
-    sink += static_cast<unsigned long>(files::checkPcx(file));
-    files::RunLengthStream stream(file);
+    sink += static_cast<unsigned long>(formats::checkPcx(file));
+    formats::RunLengthStream stream(file);
     for (std::size_t i = 0; i < lines; ++i) {
       stream.decodeLine(length, std::span(pixels).subspan(i * length, length));
     }
-    sink += static_cast<unsigned long>(files::pcxPalette(file)[255].blue);
+    sink += static_cast<unsigned long>(formats::pcxPalette(file)[255].blue);
     sink += pixels[(n % lines) * length];
   }
   const auto stop = std::chrono::steady_clock::now();

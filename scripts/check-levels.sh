@@ -38,6 +38,9 @@ SOURCE_SUFFIXES = ('.cpp', '.h')
 LIBRARY_HEADERS = {'png.h', 'gif_lib.h'}
 # Files outside platform/ that may use POSIX headers, and which those are.
 POSIX_ALLOWED = {'src/convert/file_io.cpp'}
+# Folders whose files include nothing in angle brackets but the C++ standard
+# library.
+STANDARD_ONLY = ('src/formats/',)
 POSIX_HEADERS = {'unistd.h', 'fcntl.h', 'dirent.h', 'sys/stat.h', 'sys/types.h', 'errno.h'}
 
 
@@ -81,6 +84,8 @@ def allowed_angle(rel, header):
         return True
     if '/' not in header and '.' not in header:
         return True  # the C++ standard library
+    if rel.startswith(STANDARD_ONLY):
+        return False
     if header.endswith('intrin.h') or header in LIBRARY_HEADERS:
         return True
     return rel in POSIX_ALLOWED and header in POSIX_HEADERS
@@ -125,7 +130,12 @@ def check(root):
                 where = f'{rel}:{number}'
                 if kind == '<':
                     if not allowed_angle(rel, header):
-                        faults.append(f'{where}: <{header}> is a system header; only src/platform/ includes those')
+                        if rel.startswith(STANDARD_ONLY):
+                            faults.append(f'{where}: <{header}> is not the standard library, all '
+                                          f'that {os.path.dirname(rel)}/ may use')
+                        else:
+                            faults.append(f'{where}: <{header}> is a system header; only src/platform/ '
+                                          f'includes those')
                     continue
                 if not os.path.isfile(os.path.join(src_root, header)):
                     faults.append(f'{where}: "{header}" is not a header under src/ (write it as folder/name.h)')
@@ -167,6 +177,16 @@ def self_test(root):
          'src/dialogs/planted.cpp:1'),
         ('an OS header outside platform', 'app/planted.cpp', '#include <string>\n#include <unistd.h>\n',
          'app/planted.cpp:2'),
+        ('the formats use the standard library', 'src/formats/planted.cpp',
+         '#include <vector>\n#include "formats/memory_image.h"\n', None),
+        ('the formats use an image library', 'src/formats/planted.cpp', '#include <png.h>\n',
+         'src/formats/planted.cpp:1'),
+        ('the formats use the platform', 'src/formats/planted.h', '#include "platform/files.h"\n',
+         'src/formats/planted.h:1'),
+        ('the converter uses a screen', 'src/convert/planted.cpp', '#include "screen/surface.h"\n',
+         'src/convert/planted.cpp:1'),
+        ('the converter uses the formats', 'src/convert/planted.cpp',
+         '#include "formats/sprite_file.h"\n#include "platform/png_writer.h"\n', None),
         ('a folder with no row', 'src/gadgets/planted.cpp', '#include "screen/surface.h"\n', 'src/gadgets/'),
         ('a level above calls the loop', 'src/shell/planted.cpp', '#include "editor/pixel_editor.h"\n', None),
         ('a part calls its loop back', 'src/editor/planted.cpp', '#include "editor/pixel_editor.h"\n',

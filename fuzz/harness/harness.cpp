@@ -18,10 +18,10 @@
 #include <variant>
 
 #include "files/config_file.h"
-#include "files/memory_image.h"
 #include "files/palette_file.h"
 #include "files/pcx_import.h"
 #include "files/sprite_file.h"
+#include "formats/memory_image.h"
 #include "platform/headless/script.h"
 #include "platform/headless/settle.h"
 #include "screen/input.h"
@@ -291,7 +291,7 @@ std::size_t lengthField(Input file) {
 // The byte of a memory-image file's data at `at` as the layout defines it:
 // 0 beyond the length field and beyond the end of the file.
 int dataByte(Input file, std::size_t at) {
-  const std::size_t i = files::memoryImageHeaderBytes + at;
+  const std::size_t i = formats::memoryImageHeaderBytes + at;
   return at < lengthField(file) && i < file.size() ? file[i] : 0;
 }
 
@@ -351,7 +351,7 @@ Problems runSpriteFileLoad(Input input) {
 
   expect(problems, p.currentFileName == spriteName, "currentFileName is not the file's name");
   expect(problems, !r.machine.pointerVisible(), "the pointer is shown on return");
-  const bool refused = !files::parseSpriteFile(input);
+  const bool refused = !formats::parseSpriteFile(input);
   expect(problems, refused == (r.user.answers() > 0),
          refused ? "a refused file brought no message" : "a loaded file asked for input");
   if (refused) {
@@ -367,7 +367,7 @@ Problems runSpriteFileLoad(Input input) {
     const std::size_t firstFrame = 4 + static_cast<std::size_t>(w * h);
     expect(problems,
            lengthField(input) >= firstFrame &&
-               input.size() >= files::memoryImageHeaderBytes + firstFrame,
+               input.size() >= formats::memoryImageHeaderBytes + firstFrame,
            "a file without a whole first frame loaded");
     if (problems.empty()) {
       expectFramesOfFile(problems, r, input);
@@ -414,7 +414,7 @@ Problems runCopyFrom(Input input) {
          g.clipboard.size() == screen::blockWordsFor(w, h) && g.clipboard[0] == w * 8 &&
              g.clipboard[1] == h,
          "the clipboard is not a block of the sheet's frame size");
-  if (!files::parseSpriteFile(input)) {
+  if (!formats::parseSpriteFile(input)) {
     expect(problems, g.clipboard == sheetBefore.clipboard, "a refused file changed the clipboard");
   }
   if (problems.empty()) {
@@ -440,7 +440,7 @@ Problems runPcxImport(Input input) {
   };
   static constexpr Treatment treatments[] = {{1, 20, 20}, {2, 3, 3}, {3, 64, 64}};
   Problems problems;
-  const files::PcxVerdict verdict = files::checkPcx(input);
+  const formats::PcxVerdict verdict = formats::checkPcx(input);
 
   for (const Treatment& t : treatments) {
     workspace().prepare({{name, input}});
@@ -448,8 +448,8 @@ Problems runPcxImport(Input input) {
     // picture of many planes, the treatment, and "No" to saving its palette.
     std::string script;
     auto clickItem = [&](int k) { script += "click 20 " + std::to_string(10 + 8 * k) + "\n"; };
-    if (verdict != files::PcxVerdict::notValid) {
-      if (verdict == files::PcxVerdict::manyPlanes) clickItem(3);
+    if (verdict != formats::PcxVerdict::notValid) {
+      if (verdict == formats::PcxVerdict::manyPlanes) clickItem(3);
       clickItem(t.answer);
       if (t.answer == 1) clickItem(4);
     }
@@ -466,7 +466,7 @@ Problems runPcxImport(Input input) {
     expectPaletteShown(problems, r);
     const sheet::Sheet& g = p.sheet;
     const Snapshot after = screenOf(r);
-    if (verdict == files::PcxVerdict::notValid) {
+    if (verdict == formats::PcxVerdict::notValid) {
       expect(problems, after == before, label + "a file that is not valid changed the screen");
       expect(problems, p.currentFileName == "BEFORE.SPR", label + "currentFileName changed");
     } else {
@@ -519,7 +519,7 @@ Problems runPaletteLoad(Input input) {
   const auto paletteBefore = p.palette.palette;
   if (!r.call(problems, [](shell::Program& q) { files::loadPalette(q); })) return problems;
   expect(problems, p.settings.paletteFileName == name, "paletteFileName changed");
-  if (!files::wholePaletteFile(input)) {
+  if (!formats::wholePaletteFile(input)) {
     // No whole palette: said, and the palette in use kept.
     expect(problems, r.user.answers() > 0, "no box said the palette file is not whole");
     expect(problems,
@@ -528,7 +528,7 @@ Problems runPaletteLoad(Input input) {
   } else {
     expect(problems, r.user.answers() == 0, "a box was shown for a palette file that exists");
   }
-  for (int i = 0; i < 256 && files::wholePaletteFile(input); ++i) {
+  for (int i = 0; i < 256 && formats::wholePaletteFile(input); ++i) {
     const screen::PaletteEntry& e = p.palette.palette[i];
     const std::size_t at = 6 * static_cast<std::size_t>(i);
     if (e.red != static_cast<std::int16_t>(dataWord(input, at)) ||
@@ -551,8 +551,8 @@ Problems runConfigRead(Input input) {
   // recognised makes a file: its replacement.
   screen::Screen scratch;
   screen::fillDefaultPalette(scratch);
-  const std::vector<std::uint8_t> paletteFile = files::buildPaletteFile(scratch.palette.palette);
-  workspace().prepare({{files::configFileName, input}, {defaultPalette, paletteFile}});
+  const std::vector<std::uint8_t> paletteFile = formats::buildPaletteFile(scratch.palette.palette);
+  workspace().prepare({{formats::configFileName, input}, {defaultPalette, paletteFile}});
   Run r("", 20, 20);
   shell::Program& p = r.program;
   p.sheet.frameWidth = p.sheet.frameHeight = 0;
@@ -562,12 +562,12 @@ Problems runConfigRead(Input input) {
   expect(problems, s.defaultWidth >= 3 && s.defaultWidth <= 64, "defaultWidth outside 3..64");
   expect(problems, s.defaultHeight >= 3 && s.defaultHeight <= 64, "defaultHeight outside 3..64");
   expect(problems, s.cursorColour >= 1 && s.cursorColour <= 255, "cursorColour outside 1..255");
-  expect(problems, files::configurablePaletteName(s.paletteFileName),
+  expect(problems, formats::configurablePaletteName(s.paletteFileName),
          "paletteFileName could not stand in the file");
   expect(problems, p.sheet.frameWidth == s.defaultWidth && p.sheet.frameHeight == s.defaultHeight,
          "the frame size is not the default");
-  const std::vector<std::uint8_t> onDisk = workspace().read(files::configFileName);
-  std::optional<sheet::Settings> again = files::parseConfig(
+  const std::vector<std::uint8_t> onDisk = workspace().read(formats::configFileName);
+  std::optional<sheet::Settings> again = formats::parseConfig(
       std::string_view(reinterpret_cast<const char*>(onDisk.data()), onDisk.size()));
   expect(problems,
          again && again->paletteFileName == s.paletteFileName &&
@@ -583,7 +583,7 @@ Problems runConfigRead(Input input) {
     return problems;
   }
   expectPaletteShown(problems, r);
-  expectFiles(problems, {files::configFileName, defaultPalette});
+  expectFiles(problems, {formats::configFileName, defaultPalette});
   return problems;
 }
 

@@ -11,7 +11,8 @@
 #include "convert/commands.h"
 #include "convert/describe.h"
 #include "convert/frame_selection.h"
-#include "screen/rounding.h"
+#include "formats/image_block.h"
+#include "formats/rounding.h"
 
 namespace convert {
 namespace {
@@ -87,7 +88,7 @@ class OptionReader {
     const std::size_t x = value.find_first_of("xX");
     int w = 0, h = 0;
     if (x == std::string::npos || !parseWhole(value.substr(0, x), w) ||
-        !parseWhole(value.substr(x + 1), h) || w < 3 || w > 64 || h < 3 || h > 64) {
+        !parseWhole(value.substr(x + 1), h) || !formats::validSide(w) || !formats::validSide(h)) {
       fail("--" + std::string(name) + " wants WxH with both sides 3..64, as 20x20, not \"" + value +
            "\"");
       return;
@@ -105,7 +106,7 @@ class OptionReader {
     const char* end = value.data() + value.size();
     const auto [ptr, ec] = std::from_chars(value.data(), end, seconds);
     const int h = ec == std::errc() && ptr == end && seconds >= 0 && seconds < 1e6
-                      ? screen::roundEven(seconds * 100)
+                      ? formats::roundEven(seconds * 100)
                       : -1;
     if (value.empty() || h < low || h > high) {
       fail("--" + std::string(name) + " wants seconds from " + hundredthsText(low) + " to " +

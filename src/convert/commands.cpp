@@ -13,9 +13,9 @@
 #include "convert/sheet_data.h"
 #include "convert/sheet_layout.h"
 #include "convert/sheet_reader.h"
-#include "files/memory_image.h"
-#include "files/palette_file.h"
-#include "files/pcx_import.h"
+#include "formats/image_block.h"
+#include "formats/memory_image.h"
+#include "formats/palette_file.h"
 #include "platform/png_writer.h"
 
 namespace convert {
@@ -112,7 +112,7 @@ std::vector<std::uint16_t> slotsFor(int frameWidth, int frameHeight,
     const std::size_t start = k * blockWords;
     store[start] = static_cast<std::uint16_t>(frameWidth * 8);
     store[start + 1] = static_cast<std::uint16_t>(frameHeight);
-    std::memcpy(screen::blockPixels(screen::Words(store), start), frames[k].data(),
+    std::memcpy(formats::blockPixels(std::span<std::uint16_t>(store), start), frames[k].data(),
                 frames[k].size());
   }
   return store;
@@ -152,7 +152,7 @@ std::vector<std::uint8_t> paletteFileBytes(const PaletteRead& p, PaletteFormat f
   std::string text;
   switch (format) {
     case PaletteFormat::zorbit:
-      return files::buildPaletteFile(p.palette);
+      return formats::buildPaletteFile(p.palette);
     case PaletteFormat::gimp:
       text = gimpPaletteText(colours, p.name.empty() ? name : p.name);
       break;
@@ -191,7 +191,7 @@ int exportSheet(const ExportOptions& o, Console& c) {
   const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
   if (!palette) return exitBadInput;
 
-  const files::SpriteImage& image = sheet->image;
+  const formats::SpriteImage& image = sheet->image;
   const int count = static_cast<int>(chosen.frames.size());
   const EditorGrid grid = editorGrid(image.frameWidth, image.frameHeight);
   const int columns =
@@ -236,7 +236,7 @@ int makeGif(const GifOptions& o, Console& c) {
   const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
   if (!palette) return exitBadInput;
 
-  const files::SpriteImage& image = sheet->image;
+  const formats::SpriteImage& image = sheet->image;
   const LayoutResult layout = exportLayout(1, image.frameWidth, image.frameHeight, 1, 0, o.scale);
   if (!layout.fault.empty()) return report(c, o.output, layout.fault, exitBadArguments);
   std::vector<std::vector<std::uint8_t>> frames;
@@ -304,7 +304,7 @@ int importSheet(const ImportOptions& o, Console& c) {
   const std::vector<std::uint16_t> store =
       slotsFor(o.frameWidth, o.frameHeight, cut.frames, grid.blockWords);
   const int status =
-      save(c, o.output, files::buildSpriteFile(store, grid.blockWords, frames), inputs);
+      save(c, o.output, formats::buildSpriteFile(store, grid.blockWords, frames), inputs);
   if (status != exitDone || !o.paletteOut) return status;
   // The colours the frames' indices refer to.
   const PaletteRead colours = cutter.indicesKept() ? pngPalette(png) : *palette;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "files/memory_image.h"
+#include "formats/memory_image.h"
 
 namespace convert {
 
@@ -26,7 +26,7 @@ extern const char* const programVersion;
 
 // Reading limits: a memory-image file cannot be longer; text palettes are
 // small; a picture of the largest size handled is well under this.
-inline constexpr std::size_t maxSpriteBytes = files::memoryImageMaxBytes;
+inline constexpr std::size_t maxSpriteBytes = formats::memoryImageMaxBytes;
 inline constexpr std::size_t maxPaletteBytes = std::size_t{1} << 20;
 inline constexpr std::size_t maxPictureBytes = std::size_t{256} << 20;
 

@@ -8,9 +8,9 @@
 #include "convert/png_decode.h"
 #include "convert/sheet_layout.h"
 #include "convert/sheet_reader.h"
-#include "files/memory_image.h"
-#include "files/pcx_header.h"
-#include "files/pcx_import.h"
+#include "formats/memory_image.h"
+#include "formats/pcx_decode.h"
+#include "formats/pcx_header.h"
 
 namespace convert {
 namespace {
@@ -45,7 +45,7 @@ int describeSprite(std::span<const std::uint8_t> bytes, const std::string& path,
   c.out << path << ": Zorbit sprite file (memory image, length field " << s.lengthField << ", "
         << bytes.size() << " bytes in all)\n";
   if (s.fault.empty() || s.image.blockWords > 0) {
-    const files::SpriteImage& im = s.image;
+    const formats::SpriteImage& im = s.image;
     const EditorGrid grid = editorGrid(im.frameWidth, im.frameHeight);
     c.out << "  frame size: " << frameSize(im.frameWidth, im.frameHeight) << ", slots of "
           << 2 * im.blockWords << " bytes\n"
@@ -67,8 +67,8 @@ int describePalette(std::span<const std::uint8_t> bytes, const std::string& path
 // A memory image of 1536 data bytes may be a palette or a sprite file: a
 // palette when every component is a 6-bit value, else whatever reads.
 int describeMemoryImage(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const files::MemoryImage m = files::parseMemoryImage(bytes);
-  if (bytes.size() >= files::memoryImageHeaderBytes && m.length == screen::paletteBytes) {
+  const formats::MemoryImage m = formats::parseMemoryImage(bytes);
+  if (bytes.size() >= formats::memoryImageHeaderBytes && m.length == formats::paletteBytes) {
     const PaletteRead p = readPalette(bytes);
     if (p.fault.empty() && p.notes.empty()) {
       const int status = describePalette(bytes, path, c);
@@ -85,25 +85,26 @@ int describeMemoryImage(std::span<const std::uint8_t> bytes, const std::string& 
 }
 
 int describePcx(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const files::PcxHeader h = *files::readPcxHeader(bytes);
+  const formats::PcxHeader h = *formats::readPcxHeader(bytes);
   c.out << path << ": PCX picture, version " << int{h.version} << ", "
         << frameSize(h.width(), h.height()) << ", " << int{h.bitsPerPixel} << " bits per pixel, "
         << int{h.planes} << " plane(s), " << h.bytesPerLine << " bytes per line, encoding "
         << int{h.encoding} << "\n";
-  const bool marker = bytes.size() > files::pcxPaletteBytes &&
-                      bytes[bytes.size() - files::pcxPaletteBytes - 1] == files::pcxPaletteMarker;
+  const bool marker =
+      bytes.size() > formats::pcxPaletteBytes &&
+      bytes[bytes.size() - formats::pcxPaletteBytes - 1] == formats::pcxPaletteMarker;
   c.out << "  256-colour palette marker: " << (marker ? "present" : "absent") << "\n";
-  switch (files::checkPcx(bytes)) {
-    case files::PcxVerdict::valid:
+  switch (formats::checkPcx(bytes)) {
+    case formats::PcxVerdict::valid:
       return exitDone;
-    case files::PcxVerdict::manyPlanes:
+    case formats::PcxVerdict::manyPlanes:
       return finishDescription(
           c, path,
           {"more than one plane; the editor imports it only when told to, as 8-bit pixels"}, "");
-    case files::PcxVerdict::notValid:
+    case formats::PcxVerdict::notValid:
       break;
   }
-  const std::string why = bytes.size() < files::pcxHeaderBytes + files::pcxPaletteBytes
+  const std::string why = bytes.size() < formats::pcxHeaderBytes + formats::pcxPaletteBytes
                               ? "shorter than the 128-byte header and the 768-byte palette"
                           : h.encoding != 1
                               ? "encoding " + std::to_string(h.encoding) + " is not run-length (1)"
@@ -142,8 +143,8 @@ int describeFile(const std::string& path, Console& c) {
   const PaletteFormat format = detectPaletteFormat(bytes);
   if (format == PaletteFormat::zorbit) return describeMemoryImage(bytes, path, c);
   if (format != PaletteFormat::unknown) return describePalette(bytes, path, c);
-  if (const std::optional<files::PcxHeader> pcx = files::readPcxHeader(bytes);
-      pcx && pcx->manufacturer == files::pcxManufacturer) {
+  if (const std::optional<formats::PcxHeader> pcx = formats::readPcxHeader(bytes);
+      pcx && pcx->manufacturer == formats::pcxManufacturer) {
     return describePcx(bytes, path, c);
   }
   if (const std::optional<GifScreen> gif = readGifScreen(bytes)) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/surface.h"
-#include "sheet/sheet.h"
+#include "formats/frame_grid.h"
+#include "formats/image_block.h"
 
 namespace convert {
 namespace {
@@ -24,11 +24,9 @@ std::string tooLarge(std::int64_t width, std::int64_t height) {
 }  // namespace
 
 EditorGrid editorGrid(int frameWidth, int frameHeight) {
-  sheet::Sheet sheet;
-  sheet.frameWidth = frameWidth;
-  sheet.frameHeight = frameHeight;
-  sheet::layoutSheet(sheet);
-  return {sheet.columns, sheet.rows, sheet.frameCount, sheet.blockWords};
+  const formats::GridShape grid = formats::gridShape(frameWidth, frameHeight);
+  return {grid.columns, grid.rows, grid.frameCount(),
+          static_cast<int>(formats::blockWordsFor(frameWidth, frameHeight))};
 }
 
 int squareColumns(int frames) {
@@ -88,7 +86,7 @@ std::vector<std::uint8_t> composeSheet(const SheetPicture& p, std::span<const st
   std::vector<std::uint8_t> row(static_cast<std::size_t>(cellWidth));
   for (std::size_t cell = 0; cell < slots.size(); ++cell) {
     const std::uint8_t* pixels =
-        screen::blockPixels(store, static_cast<std::size_t>(slots[cell]) * blockWords);
+        formats::blockPixels(store, static_cast<std::size_t>(slots[cell]) * blockWords);
     const int k = static_cast<int>(cell);
     const int left = p.border + (k % p.columns) * (cellWidth + p.spacing);
     const int top = p.border + (k / p.columns) * (cellHeight + p.spacing);

@@ -20,7 +20,6 @@
 
 namespace convert {
 
-inline constexpr int minimumSide = 3, maximumSide = 64;
 // The largest picture the converter writes or reads: 32 M pixels, and no
 // side over 65535 (the most a PNG encoder here takes).
 inline constexpr std::int64_t maximumPicturePixels = std::int64_t{1} << 25;

@@ -4,8 +4,9 @@
 
 #include "convert/png_decode.h"
 #include "convert/sheet_layout.h"
-#include "files/memory_image.h"
-#include "files/palette_file.h"
+#include "formats/image_block.h"
+#include "formats/memory_image.h"
+#include "formats/palette_file.h"
 
 namespace convert {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 std::string size(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
-
-bool validSide(int v) { return v >= minimumSide && v <= maximumSide; }
 
 // The 6-bit value whose widening (v x 255 + 31) div 63 lies nearest to c:
 // c x 63 / 255 rounded (it never falls on a half). Widening then narrowing
@@ -61,14 +60,14 @@ PaletteRead readPngPalette(std::span<const std::uint8_t> file) {
 
 SpriteSheet readSpriteSheet(std::span<const std::uint8_t> file) {
   SpriteSheet s;
-  if (file.size() < files::memoryImageHeaderBytes) {
+  if (file.size() < formats::memoryImageHeaderBytes) {
     s.fault = "too short for a sprite file (" + std::to_string(file.size()) +
               " bytes; the header alone takes 7)";
     return s;
   }
-  const files::MemoryImage m = files::parseMemoryImage(file);
+  const formats::MemoryImage m = formats::parseMemoryImage(file);
   s.lengthField = m.length;
-  if (m.signature != files::memoryImageSignature) {
+  if (m.signature != formats::memoryImageSignature) {
     s.fault = "not a memory-image file (its first byte is " + std::to_string(m.signature) +
               ", not 253 = FD hex)";
     return s;
@@ -89,7 +88,7 @@ SpriteSheet readSpriteSheet(std::span<const std::uint8_t> file) {
   const int widthWord = m.data[0] | m.data[1] << 8;
   const int height = m.data[2] | m.data[3] << 8;
   const int width = widthWord / 8;
-  if (widthWord % 8 != 0 || !validSide(width) || !validSide(height)) {
+  if (widthWord % 8 != 0 || !formats::validSide(width) || !formats::validSide(height)) {
     s.fault = widthWord % 8 != 0
                   ? "damaged: the first frame's width word " + std::to_string(widthWord) +
                         " is not a whole number of 8-bit pixels"
@@ -103,7 +102,7 @@ SpriteSheet readSpriteSheet(std::span<const std::uint8_t> file) {
               " bytes, the data hold only " + std::to_string(m.length);
     return s;
   }
-  std::optional<files::SpriteImage> image = files::parseSpriteFile(file);
+  std::optional<formats::SpriteImage> image = formats::parseSpriteFile(file);
   if (!image) {
     s.fault = "not a sprite file the editor can read";
     return s;
@@ -135,8 +134,8 @@ SpriteSheet readSpriteSheet(std::span<const std::uint8_t> file) {
     s.notes.push_back(std::to_string(s.slackBytes) +
                       " slack bytes after the last whole frame, ignored");
   }
-  if (file.size() > files::memoryImageHeaderBytes + m.length) {
-    s.notes.push_back(std::to_string(file.size() - files::memoryImageHeaderBytes - m.length) +
+  if (file.size() > formats::memoryImageHeaderBytes + m.length) {
+    s.notes.push_back(std::to_string(file.size() - formats::memoryImageHeaderBytes - m.length) +
                       " bytes after the data, ignored");
   }
   return s;
@@ -148,25 +147,25 @@ PaletteRead readPalette(std::span<const std::uint8_t> file) {
   p.format = detectPaletteFormat(file);
   switch (p.format) {
     case PaletteFormat::zorbit: {
-      const files::MemoryImage m = files::parseMemoryImage(file);
-      if (file.size() < files::paletteFileBytes) {
+      const formats::MemoryImage m = formats::parseMemoryImage(file);
+      if (file.size() < formats::paletteFileBytes) {
         p.fault = "damaged: " + std::to_string(file.size()) + " bytes, a palette file has " +
-                  std::to_string(files::paletteFileBytes);
+                  std::to_string(formats::paletteFileBytes);
         return p;
       }
-      if (m.length != screen::paletteBytes) {
+      if (m.length != formats::paletteBytes) {
         p.fault = "not a palette file: its length field is " + std::to_string(m.length) +
-                  ", a palette file's is " + std::to_string(screen::paletteBytes);
+                  ", a palette file's is " + std::to_string(formats::paletteBytes);
         return p;
       }
-      if (file.size() > files::paletteFileBytes) {
-        p.notes.push_back(std::to_string(file.size() - files::paletteFileBytes) +
+      if (file.size() > formats::paletteFileBytes) {
+        p.notes.push_back(std::to_string(file.size() - formats::paletteFileBytes) +
                           " bytes after the palette, ignored");
       }
-      p.palette = files::parsePaletteFile(file);
+      p.palette = formats::parsePaletteFile(file);
       p.colours = 256;
       int outOfRange = 0;
-      for (const screen::PaletteEntry& e : p.palette) {
+      for (const formats::PaletteEntry& e : p.palette) {
         for (int v : {e.red, e.green, e.blue}) outOfRange += v < 0 || v > 63;
       }
       if (outOfRange > 0) {

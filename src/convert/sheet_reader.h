@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "convert/text_palette.h"
-#include "files/sprite_file.h"
-#include "screen/palette.h"
+#include "formats/palette_file.h"
+#include "formats/sprite_file.h"
 
 namespace convert {
 
 struct SpriteSheet {
-  files::SpriteImage image;  // the slots as the editor reads them
-  int frames = 0;            // whole frames the data hold
-  int slackBytes = 0;        // data bytes after the last whole frame's slot
-  int lengthField = 0;       // the data length the header states
-  int cells = 0;             // cells of the editor's sheet for the frame size
+  formats::SpriteImage image;  // the slots as the editor reads them
+  int frames = 0;              // whole frames the data hold
+  int slackBytes = 0;          // data bytes after the last whole frame's slot
+  int lengthField = 0;         // the data length the header states
+  int cells = 0;               // cells of the editor's sheet for the frame size
   std::vector<std::string> notes;
   std::string fault;  // empty when the sheet can be converted
 };
@@ -38,7 +38,7 @@ struct SpriteSheet {
 // the first, no more frames than the editor's sheet of that size has cells.
 SpriteSheet readSpriteSheet(std::span<const std::uint8_t> file);
 
-using Palette = std::array<screen::PaletteEntry, 256>;
+using Palette = std::array<formats::PaletteEntry, 256>;
 
 struct PaletteRead {
   PaletteFormat format = PaletteFormat::unknown;

@@ -124,36 +124,36 @@ int chooseFile(Ui& ui, const std::string& pattern) {
       if (mx > 15 && mx < 116 && my > 25 && my < bottom - 5) {
         row = (my - 26) / 8 + 1;
         if (row == lastClicked) {
-          code = 13;
+          code = keyEnter;
         } else {
           lastClicked = row;
           waitRelease(ui);
         }
       }
-      if (mx > 120 && mx < 131 && my > 13 && my < 20) code = -72;
-      if (mx > 120 && mx < 131 && my > 149 && my < bottom - 3) code = -80;
-      if (mx > boxRight || my > bottom) code = 27;
+      if (mx > 120 && mx < 131 && my > 13 && my < 20) code = keyUp;
+      if (mx > 120 && mx < 131 && my > 149 && my < bottom - 3) code = keyDown;
+      if (mx > boxRight || my > bottom) code = keyEsc;
     }
 
     bool scrolled = false;
-    if (code == -72) {
+    if (code == keyUp) {
       if (row > 1) {
         --row;
       } else if (first > 1) {
         --first;
         scrolled = true;
       }
-    } else if (code == -80) {
+    } else if (code == keyDown) {
       if (row < v) {
         ++row;
       } else if (first < n - 15) {
         ++first;
         scrolled = true;
       }
-    } else if (code == 13) {
+    } else if (code == keyEnter) {
       result = first + row - 1;
       done = true;
-    } else if (code == 27) {
+    } else if (code == keyEsc) {
       done = true;
     }
     if (scrolled && scrollBar) {
@@ -201,9 +201,9 @@ std::string enterFileName(Ui& ui, std::string& currentFileName, int x, int y) {
   int p = filled + 1, previous = p;
   for (;;) {
     const int code = readFieldKey(ui, field, fx, fy, p, previous);
-    if (code == 8) {
+    if (code == keyBackspace) {
       eraseBack(field, p);
-    } else if (code == 13 || code == 27) {
+    } else if (code == keyEnter || code == keyEsc) {
       break;
     } else if (fileNameCharacter(code) && p <= fieldLength) {
       field[p++ - 1] = static_cast<char>(code);

@@ -76,19 +76,19 @@ int popupMenu(Ui& ui, const ItemList& items, int x, int y, int start) {
         if (outside || (row >= 1 && row <= n)) {
           sel = row;
           memory = sel;
-          code = 13;
+          code = keyEnter;
         }
       }
-      if (outside) code = 27;
+      if (outside) code = keyEsc;
     }
 
-    if (code == -72 || code == '8') {
+    if (code == keyUp || code == '8') {
       --sel;
-    } else if (code == -80 || code == '2') {
+    } else if (code == keyDown || code == '2') {
       ++sel;
-    } else if (code == 13) {
+    } else if (code == keyEnter) {
       chosen = true;
-    } else if (code == 27) {
+    } else if (code == keyEsc) {
       sel = 0;
       hidePointer(ui);
       break;

@@ -45,9 +45,9 @@ int askNumber(Ui& ui, const std::string& prompt, int minimum, int maximum) {
   int p = 1, previous = 1, result = 0;
   for (;;) {
     const int code = readFieldKey(ui, field, fx, textY, p, previous);
-    if (code == 8) {
+    if (code == keyBackspace) {
       eraseBack(field, p);
-    } else if (code == 13) {
+    } else if (code == keyEnter) {
       int value = fieldValue(field);
       if (value >= minimum && value <= maximum) {
         result = value;
@@ -55,7 +55,7 @@ int askNumber(Ui& ui, const std::string& prompt, int minimum, int maximum) {
       }
     } else if ((code >= '0' && code <= '9') || code == '-') {
       if (p <= fieldLength) field[p++ - 1] = static_cast<char>(code);
-    } else if (code == 27) {
+    } else if (code == keyEsc) {
       result = 0;
       break;
     }

@@ -120,8 +120,7 @@ bool viewPoll(Workbench& bench, EditorState& e) {
       m.mouseButtons == 1) {
     select(bench, e);
   }
-  if (within(m.mouseX, 201, bench.sheet.frameWidth + 201) &&
-      within(m.mouseY, 0, bench.sheet.frameHeight) && m.mouseButtons == 1) {
+  if (clickOnSmallImage(bench)) {
     waitRelease(bench);
     return false;
   }

@@ -168,6 +168,14 @@ void showSmallImage(Workbench& bench) {
   putBlock(bench.surface, smallX, smallY, ConstWords(g.undoBlock), 0, opCopy);
 }
 
+bool clickOnSmallImage(const Workbench& bench) {
+  const MouseState& m = bench.mouse;
+  // The frame box around the small image, its lines included.
+  const int left = smallX - 1, top = smallY - 1;
+  return m.mouseX >= left && m.mouseX <= left + bench.sheet.frameWidth && m.mouseY >= top &&
+         m.mouseY <= top + bench.sheet.frameHeight && m.mouseButtons == 1;
+}
+
 void takeSmallImage(Workbench& bench) {
   Sheet& g = bench.sheet;
   getBlock(bench.surface, smallX, smallY, g.frameWidth + smallX - 1, g.frameHeight + smallY - 1,

@@ -23,6 +23,9 @@ void setZoomLayout(EditorState& e, const sheet::Sheet& sheet, int span);
 void drawZoomedImage(sheet::Workbench& bench, const EditorState& e);
 // The small image's frame box in colour 8 and `undoBlock` inside it.
 void showSmallImage(sheet::Workbench& bench);
+// Whether the left button is down on the small image's frame box, the click
+// that leaves the editor and the colour view.
+bool clickOnSmallImage(const sheet::Workbench& bench);
 // Copies the small image into `undoBlock`.
 void takeSmallImage(sheet::Workbench& bench);
 // Sets the small image's pixel under the cursor to `drawColour`.

@@ -161,12 +161,6 @@ void pollSwatch(Workbench& bench, EditorState& e) {
   }
 }
 
-bool onSmallImage(const Workbench& bench) {
-  const MouseState& m = bench.mouse;
-  return within(m.mouseX, 201, bench.sheet.frameWidth + 201) &&
-         within(m.mouseY, 0, bench.sheet.frameHeight) && m.mouseButtons == 1;
-}
-
 // One poll of the editor; false when the user leaves.
 bool editorPoll(Workbench& bench, EditorState& e) {
   MouseState& m = bench.mouse;
@@ -184,11 +178,11 @@ bool editorPoll(Workbench& bench, EditorState& e) {
   }
   pollStrip(bench, e);
   pollSwatch(bench, e);
-  if (onSmallImage(bench)) {
+  if (clickOnSmallImage(bench)) {
     waitRelease(bench);
     return false;
   }
-  return code != 2 && code != 27;
+  return code != 2 && code != keyEsc;
 }
 
 void leaveEditor(Workbench& bench, EditorState& e) {

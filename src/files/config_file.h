@@ -1,49 +1,14 @@
-// The configuration file ZORBIT.INI: one line holding the settings kept
-// between runs.
-//
-//   "zorbit 2.0","DEFAULT.PAL",20,20,14<CR><LF>
-//
-// The signature, paletteFileName, defaultWidth, defaultHeight, cursorColour.
-// A file whose first field is not the signature exactly (case included) is
-// not recognised and is replaced by the defaults. In a recognised file each
-// field that is missing or out of range gives its own setting the default:
-// a width or height outside 3..64, a cursor colour outside 1..255 (the range
-// Set Cursor Color accepts), a palette name that the line could not hold
-// again (empty, over 255 characters, a control character or a double quote).
-// A palette name that is not a plain file name (a path) is kept, and
-// loadPalette refuses to open it and says so. Fields may also stand on lines
-// of their own; a file longer than a megabyte is not recognised.
+// The configuration file on the sheet: reading the settings at start-up
+// (making the file, and the default palette, when there is none) and writing
+// them back. The line's layout and its reading rules are in
+// formats/config_file.h; a file longer than a megabyte is not recognised.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "files/file_messages.h"
+#include "formats/config_file.h"
 #include "sheet/workbench.h"
 
 namespace files {
-
-inline constexpr const char* configFileName = "ZORBIT.INI";
-inline constexpr const char* configSignature = "zorbit 2.0";
-
-// The fields, by the reading rules: separated by commas or line ends, blanks
-// before a field skipped, a field opened by a double quote running to the
-// next one (quotes dropped).
-std::vector<std::string> configFields(std::string_view text);
-
-// The settings a recognised file's fields give (defaults where a field is
-// missing or out of range), or nothing when the file is not recognised.
-std::optional<sheet::Settings> parseConfig(std::string_view text);
-
-// The line for the settings.
-std::string configLine(const sheet::Settings& settings);
-
-// Whether a name can be a palette file of the current directory.
-bool plainFileName(std::string_view name);
-// Whether a configured palette name is kept as the setting (see above).
-bool configurablePaletteName(std::string_view name);
 
 // Reads the settings from the file; when it is missing or not recognised,
 // writes it with the defaults, and writes DEFAULT.PAL from the built-in

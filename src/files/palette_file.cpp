@@ -1,46 +1,12 @@
 #include "files/palette_file.h"
 
-#include <algorithm>
-
 #include "dialogs/file_chooser.h"
 #include "dialogs/popup_menu.h"
 #include "files/config_file.h"
-#include "files/memory_image.h"
 
 namespace files {
 
-using screen::PaletteEntry;
-
-std::vector<std::uint8_t> buildPaletteFile(const std::array<PaletteEntry, 256>& palette) {
-  std::vector<std::uint8_t> data;
-  data.reserve(screen::paletteBytes);
-  for (const PaletteEntry& e : palette) {
-    for (std::int16_t v : {e.red, e.green, e.blue}) {
-      data.push_back(static_cast<std::uint8_t>(v & 0xFF));
-      data.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    }
-  }
-  return buildMemoryImage(data);
-}
-
-std::array<PaletteEntry, 256> parsePaletteFile(std::span<const std::uint8_t> file) {
-  MemoryImage m = parseMemoryImage(file);
-  m.data.resize(screen::paletteBytes, 0);
-  std::array<PaletteEntry, 256> palette{};
-  auto word = [&](std::size_t at) {
-    return static_cast<std::int16_t>(m.data[at] | m.data[at + 1] << 8);
-  };
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = {word(6 * i), word(6 * i + 2), word(6 * i + 4)};
-  }
-  return palette;
-}
-
-bool wellFormedPaletteFile(std::span<const std::uint8_t> file) {
-  if (file.size() != paletteFileBytes) return false;
-  const MemoryImage m = parseMemoryImage(file);
-  return m.signature == memoryImageSignature && m.length == screen::paletteBytes;
-}
+using namespace formats;
 
 namespace {
 
@@ -67,11 +33,6 @@ void reportMissingPalette(sheet::Workbench& bench, const std::string& name) {
 }
 
 }  // namespace
-
-bool wholePaletteFile(std::span<const std::uint8_t> file) {
-  if (file.size() < paletteFileBytes) return false;
-  return parseMemoryImage(file).length >= screen::paletteBytes;
-}
 
 void loadPalette(sheet::Workbench& bench) {
   std::string& name = bench.settings.paletteFileName;

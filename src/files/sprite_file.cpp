@@ -7,20 +7,18 @@
 #include "dialogs/file_chooser.h"
 #include "dialogs/info_boxes.h"
 #include "dialogs/popup_menu.h"
-#include "files/memory_image.h"
+#include "formats/memory_image.h"
 #include "screen/rounding.h"
 
 namespace files {
 
 using namespace screen;
+using formats::SpriteImage;
 
 namespace {
 
-constexpr int minimumSide = 3, maximumSide = 64;
 constexpr float blinkSeconds = 0.4f;
 constexpr std::uint16_t firstDashes = 0xF0F0;
-
-bool validSide(int v) { return v >= minimumSide && v <= maximumSide; }
 
 // The chosen entry's name, or nothing for an entry the list does not hold.
 const std::string* entryName(const sheet::Workbench& bench, int entry) {
@@ -31,9 +29,9 @@ const std::string* entryName(const sheet::Workbench& bench, int entry) {
 
 std::optional<SpriteImage> readSpriteFile(sheet::Workbench& bench, const std::string& name) {
   std::optional<std::vector<std::uint8_t>> bytes =
-      bench.io->files().read(name, memoryImageMaxBytes);
+      bench.io->files().read(name, formats::memoryImageMaxBytes);
   if (!bytes) return std::nullopt;
-  return parseSpriteFile(*bytes);
+  return formats::parseSpriteFile(*bytes);
 }
 
 // The invalid-file message, with the pointer shown while it is open; called
@@ -57,48 +55,11 @@ void movePointer(sheet::Workbench& bench) { mouseService(bench, mouseSetPosition
 
 }  // namespace
 
-std::optional<SpriteImage> parseSpriteFile(std::span<const std::uint8_t> file) {
-  const MemoryImage m = parseMemoryImage(file);
-  if (m.presentBytes < 4) return std::nullopt;
-  const int widthWord = m.data[0] | m.data[1] << 8;
-  const int height = m.data[2] | m.data[3] << 8;
-  const int width = widthWord / 8;
-  if (widthWord % 8 != 0 || !validSide(width) || !validSide(height)) return std::nullopt;
-  if (m.presentBytes < static_cast<std::size_t>(4 + width * height)) return std::nullopt;
-
-  SpriteImage image;
-  image.frameWidth = width;
-  image.frameHeight = height;
-  image.blockWords = static_cast<int>(blockWordsFor(width, height));
-  // A slot is shown while at least its header lies within the data, as the
-  // program always has; what the slot lacks reads as 0.
-  const int dataWords = static_cast<int>(m.data.size() / 2);
-  image.slotCount = dataWords < 2 ? 0 : (dataWords - 2) / image.blockWords + 1;
-  image.words.assign(static_cast<std::size_t>(image.slotCount) * image.blockWords, 0);
-  std::memcpy(image.words.data(), m.data.data(), std::min(m.data.size(), image.words.size() * 2));
-  for (int k = 0; k < image.slotCount; ++k) {
-    image.words[static_cast<std::size_t>(k) * image.blockWords] =
-        static_cast<std::uint16_t>(widthWord);
-    image.words[static_cast<std::size_t>(k) * image.blockWords + 1] =
-        static_cast<std::uint16_t>(height);
-  }
-  return image;
-}
-
-std::vector<std::uint8_t> buildSpriteFile(std::span<const std::uint16_t> store, int blockWords,
-                                          int count) {
-  const std::size_t words = std::min(
-      store.size(), static_cast<std::size_t>(std::max(count, 0)) * std::max(blockWords, 0));
-  return buildMemoryImage(
-      std::span(reinterpret_cast<const std::uint8_t*>(store.data()), words * 2));
-}
-
 void putFrames(Surface& s, const SpriteImage& image, const sheet::Sheet& grid) {
   const int shown = std::min(image.slotCount, grid.frameCount);
   for (int k = 0; k < shown; ++k) {
-    const int x = grid.gridX + 1 + (k % grid.columns) * grid.pitchX;
-    const int y = grid.gridY + 1 + (k / grid.columns) * grid.pitchY;
-    putBlock(s, x, y, image.words, static_cast<std::size_t>(k) * image.blockWords, opCopy);
+    const sheet::CellCorner at = sheet::frameOrigin(grid, k);
+    putBlock(s, at.x, at.y, image.words, static_cast<std::size_t>(k) * image.blockWords, opCopy);
   }
 }
 
@@ -156,14 +117,8 @@ void copyFromFile(sheet::Workbench& bench, int entry) {
   for (;;) {
     const int prevX = mouse.mouseX, prevY = mouse.mouseY;
     const int code = readKey(bench);
-    if (code == 27) break;
-    if (code == -75 || code == -77 || code == -72 || code == -80) {
-      if (code == -75) mouse.mouseX -= g.pitchX;
-      if (code == -77) mouse.mouseX += g.pitchX;
-      if (code == -72) mouse.mouseY -= g.pitchY;
-      if (code == -80) mouse.mouseY += g.pitchY;
-      movePointer(bench);
-    }
+    if (code == keyEsc) break;
+    if (sheet::stepByCell(g, code, mouse.mouseX, mouse.mouseY)) movePointer(bench);
     // The box stays on the other grid: never past its right and bottom
     // lines, nor left of or above the screen.
     const int clampedX = std::max(0, std::min(mouse.mouseX, rightLine - boxW));
@@ -192,7 +147,7 @@ void copyFromFile(sheet::Workbench& bench, int entry) {
       drawBox(s, snapX, snapY, snapX + other.pitchX, snapY + other.pitchY, 0, dashes);
       showPointer(bench);
     }
-    if (mouse.mouseButtons == 1 || code == 13) {
+    if (mouse.mouseButtons == 1 || code == keyEnter) {
       waitRelease(bench);
       // Take the picture inside the box from the clean screen.
       hidePointer(bench);
@@ -235,12 +190,9 @@ SavedCells saveSpriteFile(sheet::Workbench& bench) {
       redraw = true;
     }
     const int code = readKey(bench);
-    if (code == -77) mouse.mouseX += g.pitchX;
-    if (code == -75) mouse.mouseX -= g.pitchX;
-    if (code == -80) mouse.mouseY += g.pitchY;
-    if (code == -72) mouse.mouseY -= g.pitchY;
-    if (code == 13) mouse.mouseButtons = 1;
-    if (code == 27) {
+    sheet::stepByCell(g, code, mouse.mouseX, mouse.mouseY);
+    if (code == keyEnter) mouse.mouseButtons = 1;
+    if (code == keyEsc) {
       hidePointer(bench);
       sheet::drawGrid(s, g);
       showPointer(bench);
@@ -293,7 +245,8 @@ SavedCells saveSpriteFile(sheet::Workbench& bench) {
       write = dialogs::popupMenu(bench, {" Overwrite existing file ?   ", "        Cancel ? "}, 24,
                                  60, 2) == 1;
     }
-    if (write && saveOrReport(bench, target, buildSpriteFile(g.sheetStore, g.blockWords, count)))
+    if (write &&
+        saveOrReport(bench, target, formats::buildSpriteFile(g.sheetStore, g.blockWords, count)))
       saved = {count, target};
   }
   flushKeyboard(bench);

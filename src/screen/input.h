@@ -9,6 +9,8 @@
 // `mouseY` itself and then calls command 4.
 #pragma once
 
+#include "platform/keys.h"
+
 namespace screen {
 
 struct Screen;
@@ -38,6 +40,12 @@ enum MouseCommand : int {
 bool mouseService(Screen& s, int command);
 void hidePointer(Screen& s);
 void showPointer(Screen& s);
+
+// The input codes of the keys the screens handle: a character's own code,
+// an extended key's scan code negated.
+inline constexpr int keyBackspace = 8, keyEnter = 13, keyEsc = 27;
+inline constexpr int keyUp = -platform::scanUp, keyDown = -platform::scanDown;
+inline constexpr int keyLeft = -platform::scanLeft, keyRight = -platform::scanRight;
 
 // The next input code, without waiting; also refreshes the mouse state.
 int readKey(Screen& s);

@@ -2,23 +2,21 @@
 //
 // `palette` is the program's copy of the display's colour table; every change
 // to an entry is also sent to the display, so the two always agree. Its byte
-// image (entry i at byte 6 i: red, green, blue as 16-bit little-endian words)
-// is what a palette file holds. The built-in default palette is the one from
-// which the first palette file is made.
+// image (formats/palette_file.h) is what a palette file holds. The built-in default palette is the
+// one from which the first palette file is made.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "formats/palette_file.h"
+
 namespace screen {
 
 struct Screen;
 
-struct PaletteEntry {
-  std::int16_t red = 0, green = 0, blue = 0;
-};
-
-inline constexpr int paletteBytes = 256 * 6;
+using formats::paletteBytes;
+using formats::PaletteEntry;
 
 struct PaletteState {
   std::array<PaletteEntry, 256> palette{};

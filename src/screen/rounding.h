@@ -1,12 +1,11 @@
-// Real-to-integer conversion as the program does it everywhere: to the
-// nearest whole number, a value exactly halfway going to the even neighbour
-// (8.5 gives 8, 5.5 gives 6).
+// Real-to-integer conversion as the program does it everywhere (halves to
+// even), under the screen's name; the rule itself is in formats/rounding.h.
 #pragma once
 
-#include <cmath>
+#include "formats/rounding.h"
 
 namespace screen {
 
-inline int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+using formats::roundEven;
 
 }  // namespace screen

@@ -148,13 +148,6 @@ Block makeBlock(int width, int height) {
 int blockWidth(ConstWords words, std::size_t start) { return words[start] / 8; }
 int blockHeight(ConstWords words, std::size_t start) { return words[start + 1]; }
 
-std::uint8_t* blockPixels(Words words, std::size_t start) {
-  return reinterpret_cast<std::uint8_t*>(words.data() + start) + 4;
-}
-const std::uint8_t* blockPixels(ConstWords words, std::size_t start) {
-  return reinterpret_cast<const std::uint8_t*>(words.data() + start) + 4;
-}
-
 void clearScreen(Surface& s) { s.pixels.fill(0); }
 
 void setPixel(Surface& s, int x, int y, int colour) {
@@ -193,7 +186,7 @@ bool getBlock(const Surface& s, int x1, int y1, int x2, int y2, Words words, std
   int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
   if (left < 0 || top < 0 || left + width > screenWidth || top + height > screenHeight)
     return false;
-  std::size_t bytes = 4 + static_cast<std::size_t>(width) * height;
+  std::size_t bytes = formats::blockHeaderBytes + static_cast<std::size_t>(width) * height;
   if (start > words.size() || (words.size() - start) * 2 < bytes) return false;
   words[start] = static_cast<std::uint16_t>(width * 8);
   words[start + 1] = static_cast<std::uint16_t>(height);
@@ -207,7 +200,7 @@ bool putBlock(Surface& s, int x, int y, ConstWords words, std::size_t start, Ras
   if (start + 2 > words.size()) return false;
   int width = blockWidth(words, start), height = blockHeight(words, start);
   if (width <= 0 || height <= 0) return false;
-  std::size_t bytes = 4 + static_cast<std::size_t>(width) * height;
+  std::size_t bytes = formats::blockHeaderBytes + static_cast<std::size_t>(width) * height;
   if ((words.size() - start) * 2 < bytes) return false;
   if (x < 0 || y < 0 || x < s.clipX1 || y < s.clipY1 || x + width - 1 > s.clipX2 ||
       y + height - 1 > s.clipY2)

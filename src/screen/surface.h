@@ -20,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/image_block.h"
 #include "platform/platform.h"
 
 namespace screen {
@@ -49,18 +50,14 @@ using Words = std::span<std::uint16_t>;
 using ConstWords = std::span<const std::uint16_t>;
 using Block = std::vector<std::uint16_t>;
 
-// Words reserved for a block of width x height pixels; leaves one or two
-// spare bytes after the pixels.
-constexpr std::size_t blockWordsFor(int width, int height) {
-  return static_cast<std::size_t>(width * height / 2 + 3);
-}
+// The block layout (formats/image_block.h): its size in words and where its
+// pixels begin.
+using formats::blockPixels;
+using formats::blockWordsFor;
 // A zeroed block with its header written.
 Block makeBlock(int width, int height);
 int blockWidth(ConstWords words, std::size_t start = 0);
 int blockHeight(ConstWords words, std::size_t start = 0);
-// The pixel bytes of the block that begins at word start.
-std::uint8_t* blockPixels(Words words, std::size_t start = 0);
-const std::uint8_t* blockPixels(ConstWords words, std::size_t start = 0);
 
 // Sets every pixel to 0 (used while no clip rectangle is set).
 void clearScreen(Surface& s);

@@ -4,20 +4,28 @@
 #include <array>
 #include <cstring>
 
+#include "formats/frame_grid.h"
+#include "screen/input.h"
+
 namespace sheet {
 
 using namespace screen;
 
+static_assert(formats::sheetScreenWidth == screenWidth &&
+                  formats::sheetScreenHeight == screenHeight,
+              "sprite files count their cells on the screen the sheet is laid out on");
+
 void layoutSheet(Sheet& sheet) {
   Sheet& g = sheet;
-  g.pitchX = g.frameWidth + 1;
-  g.columns = 319 / g.pitchX;
+  const formats::GridShape shape = formats::gridShape(g.frameWidth, g.frameHeight);
+  g.pitchX = formats::cellPitch(g.frameWidth);
+  g.columns = shape.columns;
   g.lastCellX = (g.columns - 1) * g.pitchX + g.gridX;
-  g.pitchY = g.frameHeight + 1;
-  g.rows = 199 / g.pitchY;
+  g.pitchY = formats::cellPitch(g.frameHeight);
+  g.rows = shape.rows;
   g.lastCellY = (g.rows - 1) * g.pitchY + g.gridY;
-  g.frameCount = g.rows * g.columns;
-  g.blockWords = g.frameHeight * g.frameWidth / 2 + 3;
+  g.frameCount = shape.frameCount();
+  g.blockWords = static_cast<int>(blockWordsFor(g.frameWidth, g.frameHeight));
 
   g.sheetStore.assign(static_cast<std::size_t>(g.blockWords) * g.frameCount + 1, 0);
   g.clipboard = makeBlock(g.frameWidth, g.frameHeight);
@@ -78,22 +86,22 @@ void drawGrid(Surface& s, const Sheet& g) {
   }
 }
 
+CellCorner frameOrigin(const Sheet& g, int k) {
+  return {g.gridX + 1 + (k % g.columns) * g.pitchX, g.gridY + 1 + (k / g.columns) * g.pitchY};
+}
+
 void storeSheet(const Surface& s, Sheet& g) {
-  std::size_t k = 0;
-  for (int y = g.gridY + 1; y <= g.lastCellY + 1; y += g.pitchY) {
-    for (int x = g.gridX + 1; x <= g.lastCellX + 1; x += g.pitchX, ++k) {
-      getBlock(s, x, y, x + g.frameWidth - 1, y + g.frameHeight - 1, g.sheetStore,
-               k * g.blockWords);
-    }
+  for (int k = 0; k < g.frameCount; ++k) {
+    const CellCorner at = frameOrigin(g, k);
+    getBlock(s, at.x, at.y, at.x + g.frameWidth - 1, at.y + g.frameHeight - 1, g.sheetStore,
+             static_cast<std::size_t>(k) * g.blockWords);
   }
 }
 
 void showSheet(Surface& s, const Sheet& g) {
-  std::size_t k = 0;
-  for (int y = g.gridY + 1; y <= g.lastCellY + 1; y += g.pitchY) {
-    for (int x = g.gridX + 1; x <= g.lastCellX + 1; x += g.pitchX, ++k) {
-      putBlock(s, x, y, g.sheetStore, k * g.blockWords, opCopy);
-    }
+  for (int k = 0; k < g.frameCount; ++k) {
+    const CellCorner at = frameOrigin(g, k);
+    putBlock(s, at.x, at.y, g.sheetStore, static_cast<std::size_t>(k) * g.blockWords, opCopy);
   }
 }
 
@@ -111,6 +119,25 @@ CellCorner snapToCell(const Sheet& g, int x, int y) {
 int cellIndexAt(const Sheet& g, int x, int y) {
   CellCorner c = snapToCell(g, x, y);
   return (c.y / g.pitchY) * g.columns + c.x / g.pitchX;
+}
+
+bool stepByCell(const Sheet& g, int code, int& x, int& y) {
+  switch (code) {
+    case keyLeft:
+      x -= g.pitchX;
+      return true;
+    case keyRight:
+      x += g.pitchX;
+      return true;
+    case keyUp:
+      y -= g.pitchY;
+      return true;
+    case keyDown:
+      y += g.pitchY;
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace sheet

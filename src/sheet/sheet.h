@@ -58,10 +58,17 @@ void saveUndo(const screen::Surface& s, Sheet& sheet);
 struct CellCorner {
   int x, y;
 };
+// The top left pixel of cell k's frame (0 <= k < frameCount): the cell in
+// column k mod columns and row k div columns, inside its grid box.
+CellCorner frameOrigin(const Sheet& sheet, int k);
 // The grid corner of the cell under a screen point (no lower bound: a point
 // a pitch or more left of or above the grid gives a negative corner).
 CellCorner snapToCell(const Sheet& sheet, int x, int y);
 // The number of the cell under a screen point, found the same way.
 int cellIndexAt(const Sheet& sheet, int x, int y);
+// Moves the point (x, y) one cell, a pitch, the way an arrow key's input code
+// (screen/input.h) points; false, with the point as it was, for any other
+// code. The caller keeps the point on the screen.
+bool stepByCell(const Sheet& sheet, int code, int& x, int& y);
 
 }  // namespace sheet

@@ -8,17 +8,14 @@
 #include <string>
 
 #include "dialogs/ui.h"
+#include "formats/config_file.h"
 #include "sheet/sheet.h"
 
 namespace sheet {
 
-// The four settings kept between runs, with their defaults.
-struct Settings {
-  std::string paletteFileName = "DEFAULT.PAL";
-  int defaultWidth = 20;
-  int defaultHeight = 20;
-  int cursorColour = 14;
-};
+// The four settings kept between runs, with their defaults, as the
+// configuration file holds them.
+using formats::Settings;
 
 struct Workbench : dialogs::Ui {
   Sheet sheet;

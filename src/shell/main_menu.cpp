@@ -9,6 +9,7 @@
 #include "files/palette_file.h"
 #include "files/pcx_import.h"
 #include "files/sprite_file.h"
+#include "formats/image_block.h"
 #include "shell/unsaved_changes.h"
 
 namespace shell {
@@ -165,8 +166,11 @@ void copyFrom(Program& p) {
 
 void setSpriteSize(Program& p) {
   hidePointer(p);
-  int width = dialogs::askNumber(p, "Enter Sprite Width  3 - 64", 3, 64);
-  int height = width == 0 ? 0 : dialogs::askNumber(p, "Enter Sprite Height 3 - 64", 3, 64);
+  using formats::maximumSide, formats::minimumSide;
+  int width = dialogs::askNumber(p, "Enter Sprite Width  3 - 64", minimumSide, maximumSide);
+  int height = width == 0
+                   ? 0
+                   : dialogs::askNumber(p, "Enter Sprite Height 3 - 64", minimumSide, maximumSide);
   if (height != 0) {
     p.settings.defaultWidth = width;
     p.settings.defaultHeight = height;
@@ -190,7 +194,8 @@ void showCurrentSize(Program& p) {
 
 void setCursorColour(Program& p) {
   hidePointer(p);
-  if (int colour = dialogs::askNumber(p, "Enter attribute for cursor", 1, 255)) {
+  if (int colour = dialogs::askNumber(p, "Enter attribute for cursor", formats::lowestCursorColour,
+                                      formats::highestCursorColour)) {
     p.settings.cursorColour = colour;
   }
   showPointer(p);

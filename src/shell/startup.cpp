@@ -152,13 +152,7 @@ bool mainLoopPass(Program& p) {
   if (p.io->takeCloseRequest() && answerCloseRequest(p)) return false;
 
   int code = readKey(p);
-  if (code == -75 || code == -77 || code == -72 || code == -80) {
-    if (code == -75) mouse.mouseX -= g.pitchX;
-    if (code == -77) mouse.mouseX += g.pitchX;
-    if (code == -72) mouse.mouseY -= g.pitchY;
-    if (code == -80) mouse.mouseY += g.pitchY;
-    mouseService(p, mouseSetPosition);
-  }
+  if (sheet::stepByCell(g, code, mouse.mouseX, mouse.mouseY)) mouseService(p, mouseSetPosition);
 
   loop.prevBoxX = g.boxX;
   loop.prevBoxY = g.boxY;
@@ -187,7 +181,7 @@ bool mainLoopPass(Program& p) {
     g.cellY2 = g.cellY1 + g.frameHeight - 1;
   }
 
-  if (code == 2 || code == 27) {
+  if (code == 2 || code == keyEsc) {
     beginCommand(p);
     int choice = dialogs::popupMenu(p, p.mainMenu, 10, 10, 0);
     hidePointer(p);
@@ -199,7 +193,7 @@ bool mainLoopPass(Program& p) {
     if (loop.quit) return false;
   }
 
-  if (mouse.mouseButtons == 1 || code == 13) {
+  if (mouse.mouseButtons == 1 || code == keyEnter) {
     waitRelease(p);
     beginCommand(p);
     int choice = dialogs::popupMenu(p, p.editMenu, 10, 10, 0);

@@ -14,8 +14,7 @@ void clearMarks(Program& p) {
 
 // Whether cell k's frame differs between two screens of the same grid.
 bool cellDiffers(const sheet::Sheet& g, const std::uint8_t* a, const std::uint8_t* b, int k) {
-  const int x = (k % g.columns) * g.pitchX + g.gridX + 1;
-  const int y = (k / g.columns) * g.pitchY + g.gridY + 1;
+  const auto [x, y] = sheet::frameOrigin(g, k);
   for (int row = y; row < y + g.frameHeight; ++row) {
     const std::size_t at = static_cast<std::size_t>(row) * platform::screenWidth + x;
     if (std::memcmp(a + at, b + at, static_cast<std::size_t>(g.frameWidth)) != 0) return true;
@@ -125,7 +124,7 @@ std::string writeRecoveryFile(Program& p) {
   std::string name = freeRecoveryName(p);
   if (name.empty()) return "";
   std::vector<std::uint8_t> bytes =
-      files::buildSpriteFile(grid.sheetStore, grid.blockWords, grid.frameCount);
+      formats::buildSpriteFile(grid.sheetStore, grid.blockWords, grid.frameCount);
   return p.io->files().write(name, bytes) ? name : "";
 }
 

@@ -123,7 +123,7 @@ void animatePreview(sheet::Workbench& bench, AnimationState& state, int startFra
   for (;;) {
     const bool wasDown = mouse.mouseButtons != 0;
     if (!wasDown) intervalElapsed(bench, repeatSlot, idleSeconds);
-    if (readKey(bench) == 27) {
+    if (readKey(bench) == keyEsc) {
       hidePointer(bench);
       break;
     }

@@ -108,25 +108,22 @@ void applyCut(sheet::Workbench& bench, const ResizeCut& cut) {
   const int newWidth = cut.newWidth(), newHeight = cut.newHeight();
   const std::size_t words = blockWordsFor(newWidth, newHeight);
   Block cuts(words * g.frameCount + 2, 0);
-  std::size_t k = 0;
-  for (int y = g.gridY + 1; y <= g.lastCellY + 1; y += g.pitchY) {
-    for (int x = g.gridX + 1; x <= g.lastCellX + 1; x += g.pitchX, ++k) {
-      getBlock(s, x + cut.cropX1, y + cut.cropY1, x + cut.cropX2, y + cut.cropY2, cuts, k * words);
-    }
+  for (int k = 0; k < g.frameCount; ++k) {
+    const sheet::CellCorner at = sheet::frameOrigin(g, k);
+    getBlock(s, at.x + cut.cropX1, at.y + cut.cropY1, at.x + cut.cropX2, at.y + cut.cropY2, cuts,
+             static_cast<std::size_t>(k) * words);
   }
 
-  const std::size_t oldFrameCount = static_cast<std::size_t>(g.frameCount);
+  const int oldFrameCount = g.frameCount;
   g.frameWidth = newWidth;
   g.frameHeight = newHeight;
   clearScreen(s);
   sheet::layoutSheet(g);
   sheet::drawGrid(s, g);
 
-  k = 0;
-  for (int y = g.gridY + 1; y <= g.lastCellY + 1 && k < oldFrameCount; y += g.pitchY) {
-    for (int x = g.gridX + 1; x <= g.lastCellX + 1 && k < oldFrameCount; x += g.pitchX, ++k) {
-      putBlock(s, x, y, cuts, k * words, opCopy);
-    }
+  for (int k = 0; k < std::min(g.frameCount, oldFrameCount); ++k) {
+    const sheet::CellCorner at = sheet::frameOrigin(g, k);
+    putBlock(s, at.x, at.y, cuts, static_cast<std::size_t>(k) * words, opCopy);
   }
 }
 
@@ -216,7 +213,7 @@ void resizeSheet(sheet::Workbench& bench, int cellIndex) {
     const bool heldAtStart = mouse.mouseButtons != 0;
     if (!heldAtStart) intervalElapsed(bench, repeatSlot, idleSeconds);
     const int code = readKey(bench);
-    if (code == 27) {
+    if (code == keyEsc) {
       hidePointer(bench);
       restoreSheet(bench);
       break;

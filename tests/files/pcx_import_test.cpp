@@ -44,9 +44,9 @@ int squaredDistance(const screen::PaletteEntry& a, const screen::PaletteEntry& b
 }
 
 screen::PaletteEntry sixBits(const std::vector<std::uint8_t>& rgb, int k) {
-  return {static_cast<std::int16_t>(files::sixBitComponent(rgb[3 * k])),
-          static_cast<std::int16_t>(files::sixBitComponent(rgb[3 * k + 1])),
-          static_cast<std::int16_t>(files::sixBitComponent(rgb[3 * k + 2]))};
+  return {static_cast<std::int16_t>(formats::sixBitComponent(rgb[3 * k])),
+          static_cast<std::int16_t>(formats::sixBitComponent(rgb[3 * k + 1])),
+          static_cast<std::int16_t>(formats::sixBitComponent(rgb[3 * k + 2]))};
 }
 
 // The value the screen shows for a picture value under a treatment: for Best
@@ -97,7 +97,7 @@ void startWithFrames(ZorbitSession& z, int width, int height) {
     builtIn[i] = {screen::defaultPalette[i][0], screen::defaultPalette[i][1],
                   screen::defaultPalette[i][2]};
   }
-  z.writeFile("DEFAULT.PAL", files::buildPaletteFile(builtIn));
+  z.writeFile("DEFAULT.PAL", formats::buildPaletteFile(builtIn));
   z.startPastInfoBoxes();
 }
 
@@ -299,8 +299,8 @@ TEST(PcxImport, YesToSavingThePaletteWritesItUnderTheTypedName) {
     EXPECT_EQ(palettes, c.savedAs ? 1 : 0) << c.name;
     if (c.savedAs) {
       const std::vector<std::uint8_t> saved = z.readFile(c.savedAs);
-      ASSERT_EQ(saved.size(), files::paletteFileBytes) << c.name;
-      const Palette reread = files::parsePaletteFile(saved);
+      ASSERT_EQ(saved.size(), formats::paletteFileBytes) << c.name;
+      const Palette reread = formats::parsePaletteFile(saved);
       for (int k = 0; k < 256; ++k)
         ASSERT_EQ(squaredDistance(reread[k], z.program().palette.palette[k]), 0)
             << c.name << " " << k;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/sprite_file.h"
+#include "formats/sprite_file.h"
 #include "support/cell_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/pcx_fixtures.h"
@@ -289,7 +289,7 @@ TEST(CloseButton, ARequestInAnotherScreenIsAnsweredBackOnTheSheet) {
 // Every cell of a recovery file, as the frames of the sheet's grid.
 std::vector<std::vector<std::uint8_t>> recoveredCells(ZorbitSession& z, const std::string& name) {
   std::vector<std::uint8_t> bytes = z.readFile(name);
-  std::optional<files::SpriteImage> image = files::parseSpriteFile(bytes);
+  std::optional<formats::SpriteImage> image = formats::parseSpriteFile(bytes);
   std::vector<std::vector<std::uint8_t>> cells;
   if (!image) return cells;
   for (int k = 0; k < image->slotCount; ++k) {

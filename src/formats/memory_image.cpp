@@ -1,8 +1,8 @@
-#include "files/memory_image.h"
+#include "formats/memory_image.h"
 
 #include <algorithm>
 
-namespace files {
+namespace formats {
 namespace {
 
 void putWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
@@ -47,4 +47,4 @@ MemoryImage parseMemoryImage(std::span<const std::uint8_t> file) {
   return m;
 }
 
-}  // namespace files
+}  // namespace formats

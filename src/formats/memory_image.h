@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-namespace files {
+namespace formats {
 
 inline constexpr std::uint8_t memoryImageSignature = 0xFD;
 inline constexpr std::size_t memoryImageHeaderBytes = 7;
@@ -37,4 +37,4 @@ std::vector<std::uint8_t> buildMemoryImage(std::span<const std::uint8_t> data);
 // The header and the data of a file of any length (see above).
 MemoryImage parseMemoryImage(std::span<const std::uint8_t> file);
 
-}  // namespace files
+}  // namespace formats

@@ -1,4 +1,4 @@
-#include "files/memory_image.h"
+#include "formats/memory_image.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@ using testing_support::Bytes;
 using testing_support::memoryImageBytes;
 
 TEST(MemoryImage, BuildsTheHeaderAndTheDataVerbatim) {
-  Bytes file = files::buildMemoryImage(Bytes{10, 20, 30});
+  Bytes file = formats::buildMemoryImage(Bytes{10, 20, 30});
   EXPECT_EQ(file, (Bytes{0xFD, 0, 0, 0, 0, 3, 0, 10, 20, 30}));
   Bytes big(70000, 1);
-  Bytes capped = files::buildMemoryImage(big);
+  Bytes capped = formats::buildMemoryImage(big);
   EXPECT_EQ(capped.size(), 7u + 65535u) << "the length field cannot say more";
   EXPECT_EQ(capped[5], 0xFF);
   EXPECT_EQ(capped[6], 0xFF);
@@ -38,7 +38,7 @@ TEST(MemoryImage, ParsesWithinTheFileAndReadsWhatIsMissingAsZero) {
       {"signature not tested", {0x00, 0, 0, 0, 0, 1, 0, 7}, 1, {7}, 1},
   };
   for (const Case& c : cases) {
-    files::MemoryImage m = files::parseMemoryImage(c.file);
+    formats::MemoryImage m = formats::parseMemoryImage(c.file);
     EXPECT_EQ(m.length, c.length) << c.name;
     EXPECT_EQ(m.data, c.data) << c.name;
     EXPECT_EQ(m.presentBytes, c.present) << c.name;
@@ -48,8 +48,8 @@ TEST(MemoryImage, ParsesWithinTheFileAndReadsWhatIsMissingAsZero) {
 TEST(MemoryImage, ABuiltFileParsesBackToItsData) {
   Bytes data(60120);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 5);
-  files::MemoryImage m = files::parseMemoryImage(files::buildMemoryImage(data));
-  EXPECT_EQ(m.signature, files::memoryImageSignature);
+  formats::MemoryImage m = formats::parseMemoryImage(formats::buildMemoryImage(data));
+  EXPECT_EQ(m.signature, formats::memoryImageSignature);
   EXPECT_EQ(m.offset, 0);
   EXPECT_EQ(m.data, data);
 }

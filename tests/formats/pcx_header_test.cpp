@@ -1,6 +1,6 @@
 // The PCX header read field by field: a header whose every field holds a
 // value of its own, so that a field read from the wrong place shows.
-#include "files/pcx_header.h"
+#include "formats/pcx_header.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(PcxHeader, EveryFieldComesFromItsOwnPlace) {
   put(64, {0x00, 3});                 // reserved, planes
   put(66, {0x0D, 0x0E, 0x0F, 0x10});  // bytes per line, palette info
   put(70, {0x11, 0x12, 0x13, 0x14});  // screen size
-  const std::optional<files::PcxHeader> h = files::readPcxHeader(bytes);
+  const std::optional<formats::PcxHeader> h = formats::readPcxHeader(bytes);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->manufacturer, 10);
   EXPECT_EQ(h->version, 5);
@@ -41,7 +41,7 @@ TEST(PcxHeader, EveryFieldComesFromItsOwnPlace) {
   EXPECT_EQ(h->height(), 0x0807 - 0x0403 + 1);
 
   bytes.resize(127);
-  EXPECT_FALSE(files::readPcxHeader(bytes)) << "a file shorter than the header";
+  EXPECT_FALSE(formats::readPcxHeader(bytes)) << "a file shorter than the header";
 }
 
 }  // namespace

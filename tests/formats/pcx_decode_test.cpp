@@ -1,6 +1,8 @@
 // The PCX decoding core against Pillow's decoder, and on damaged input.
 // The fixtures and their .idx files come from tests/fixtures/make_pcx_fixtures.sh
 // (ImageMagick's convert and Pillow; see tests/fixtures/README.md).
+#include "formats/pcx_decode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "files/pcx_import.h"
 #include "support/pcx_fixtures.h"
 
 namespace {
 
-using namespace files;
+using namespace formats;
 using testing_support::PillowDecoding;
 using testing_support::readFixture;
 
@@ -193,7 +194,7 @@ TEST(PcxDecode, TheNearestColourHasTheLeastSquaredDistanceAndTheLowerIndexOnATie
   current[12] = {0, 30, 0};
   struct Case {
     const char* name;
-    screen::PaletteEntry colour;
+    formats::PaletteEntry colour;
     int expected;
   };
   const Case cases[] = {

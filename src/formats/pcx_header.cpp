@@ -1,11 +1,10 @@
-#include "files/pcx_header.h"
+#include "formats/pcx_header.h"
 
 #include <cstddef>
 
-namespace files {
+namespace formats {
 namespace {
 
-constexpr std::size_t headerBytes = 128;
 constexpr std::size_t egaPaletteBytes = 48;
 
 // Takes the header's fields one after the other, in the order they lie.
@@ -27,8 +26,8 @@ class FieldReader {
 }  // namespace
 
 std::optional<PcxHeader> readPcxHeader(std::span<const std::uint8_t> file) {
-  if (file.size() < headerBytes) return std::nullopt;
-  FieldReader r(file.first(headerBytes));
+  if (file.size() < pcxHeaderBytes) return std::nullopt;
+  FieldReader r(file.first(pcxHeaderBytes));
   PcxHeader h;
   h.manufacturer = r.byte();
   h.version = r.byte();
@@ -50,4 +49,23 @@ std::optional<PcxHeader> readPcxHeader(std::span<const std::uint8_t> file) {
   return h;
 }
 
-}  // namespace files
+PcxVerdict checkPcx(const PcxHeader& header, std::uint64_t fileSize) {
+  if (fileSize < pcxHeaderBytes + pcxPaletteBytes) return PcxVerdict::notValid;
+  if (header.manufacturer > pcxManufacturer || header.encoding != pcxRunLengthEncoding) {
+    return PcxVerdict::notValid;
+  }
+  if (header.bytesPerLine == 0) return PcxVerdict::notValid;
+  return header.planes > 1 ? PcxVerdict::manyPlanes : PcxVerdict::valid;
+}
+
+PcxVerdict checkPcx(std::span<const std::uint8_t> file) {
+  const std::optional<PcxHeader> header = readPcxHeader(file);
+  return header ? checkPcx(*header, file.size()) : PcxVerdict::notValid;
+}
+
+int pcxBytesPerLine(std::span<const std::uint8_t> file) {
+  const std::optional<PcxHeader> header = readPcxHeader(file);
+  return header ? header->bytesPerLine : 0;
+}
+
+}  // namespace formats

@@ -1,13 +1,19 @@
-// The 128-byte header of a PCX picture, read field by field.
+// The 128-byte header of a PCX picture, read field by field, and the check
+// of the fields that decide whether the picture can be decoded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
-namespace files {
+namespace formats {
 
+inline constexpr std::size_t pcxHeaderBytes = 128;
+// The 256-colour palette at a file's end: 256 x red, green, blue.
+inline constexpr std::size_t pcxPaletteBytes = 768;
 inline constexpr std::uint8_t pcxManufacturer = 10;  // the first byte of a PCX
+inline constexpr std::uint8_t pcxRunLengthEncoding = 1;
 // The byte before the 256-colour palette at a file's end.
 inline constexpr std::uint8_t pcxPaletteMarker = 0x0C;
 
@@ -33,4 +39,19 @@ struct PcxHeader {
 // them.
 std::optional<PcxHeader> readPcxHeader(std::span<const std::uint8_t> file);
 
-}  // namespace files
+enum class PcxVerdict {
+  valid,
+  notValid,    // not a PCX we can decode: the import ends with a message
+  manyPlanes,  // more than one colour plane: decoded as 8-bit pixels only if the user agrees
+};
+
+// Checks the header fields that matter: a file too short for the header and
+// the palette, a manufacturer byte above 10, an encoding other than 1 or a
+// line length of 0 is not valid; a valid file may still have many planes.
+PcxVerdict checkPcx(const PcxHeader& header, std::uint64_t fileSize);
+// The same check on a whole file's bytes.
+PcxVerdict checkPcx(std::span<const std::uint8_t> file);
+// The header's line length; 0 for a file too short for a header.
+int pcxBytesPerLine(std::span<const std::uint8_t> file);
+
+}  // namespace formats
