@@ -98,9 +98,10 @@ std::string svg(const std::array<platform::Rgb8, 256>& palette) {
       if (colourOf(c) != transparent) {
         const platform::Rgb8 rgb = palette[colourOf(c)];
         char rect[128];
-        std::snprintf(rect, sizeof rect,
-                      "  <rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n",
-                      x, y, end - x, rgb.r, rgb.g, rgb.b);
+        std::snprintf(
+            rect, sizeof rect,
+            "  <rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n", x, y,
+            end - x, rgb.r, rgb.g, rgb.b);
         out += rect;
       }
       x = end;
