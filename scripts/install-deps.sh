@@ -31,6 +31,9 @@ test_packages=(
   # The browser page: its build, the browser its test drives and the
   # Node.js that runs the test.
   emscripten chromium nodejs
+  # A map editor's command-line renderer, which draws maps made of the
+  # converter's sheets.
+  tiled
 )
 
 # The Debian package (scripts/build-deb.sh): Debian's build flags and
@@ -52,6 +55,22 @@ case "${1:-build}" in
     ;;
 esac
 
+# The game engines the engine test loads the converter's sheets in, from the
+# npm registry at the versions tests/engines/package-lock.json pins; once
+# they are there the test needs no network.
+install_engines() {
+  [ "${1:-build}" = test ] || return 0
+  local dir
+  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/engines"
+  # npm ci leaves its own copy of the lock file in node_modules.
+  [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ] && return 0
+  command -v npm >/dev/null || {
+    echo "install-deps: npm (which comes with nodejs) is missing" >&2
+    return 1
+  }
+  (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+}
+
 # One query for all of them: the check costs a few milliseconds when
 # everything is there, which is every start of zorbit.sh but the first.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
@@ -60,10 +79,11 @@ missing=()
 for p in "${packages[@]}"; do
   grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+install_engines "${1:-build}"
