@@ -1,6 +1,7 @@
 #include "convert/cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "convert/commands.h"
 #include "convert/describe.h"
+#include "convert/file_io.h"
 #include "convert/frame_selection.h"
 #include "formats/image_block.h"
 #include "formats/rounding.h"
@@ -97,23 +99,34 @@ class OptionReader {
     height = h;
   }
 
-  // Seconds with up to two decimals of meaning, as hundredths low..high.
-  std::optional<int> hundredths(std::string_view name, int low, int high) {
+  // A comma list of durations in seconds, each as a whole number of
+  // `unit`ths of a second (rounded half to even) from low to high; none when
+  // the option is absent. `range` says the limits in the fault.
+  std::optional<std::vector<int>> durations(std::string_view name, int unit, int low, int high,
+                                            std::string_view range) {
     const auto it = args_.options.find(name);
     if (it == args_.options.end()) return std::nullopt;
-    const std::string& value = it->second;
-    double seconds = 0;
-    const char* end = value.data() + value.size();
-    const auto [ptr, ec] = std::from_chars(value.data(), end, seconds);
-    const int h = ec == std::errc() && ptr == end && seconds >= 0 && seconds < 1e6
-                      ? formats::roundEven(seconds * 100)
-                      : -1;
-    if (value.empty() || h < low || h > high) {
-      fail("--" + std::string(name) + " wants seconds from " + hundredthsText(low) + " to " +
-           hundredthsText(high) + ", not \"" + value + "\"");
-      return std::nullopt;
+    std::vector<int> values;
+    std::string_view rest = it->second;
+    while (true) {
+      const std::string_view item = rest.substr(0, rest.find(','));
+      double seconds = 0;
+      const char* end = item.data() + item.size();
+      const auto [ptr, ec] = std::from_chars(item.data(), end, seconds);
+      const int v = !item.empty() && ec == std::errc() && ptr == end && seconds >= 0 &&
+                            seconds < 1e6
+                        ? formats::roundEven(seconds * unit)
+                        : -1;
+      if (v < low || v > high) {
+        fail("--" + std::string(name) + " wants seconds from " + std::string(range) +
+             ", or a comma list of them, not \"" + std::string(item) + "\"");
+        return std::nullopt;
+      }
+      values.push_back(v);
+      if (item.size() == rest.size()) break;
+      rest.remove_prefix(item.size() + 1);
     }
-    return h;
+    return values;
   }
 
   void fail(const std::string& fault) {
@@ -127,9 +140,6 @@ class OptionReader {
     const auto [ptr, ec] = std::from_chars(s.data(), end, v);
     return !s.empty() && ec == std::errc() && ptr == end;
   }
-  static std::string hundredthsText(int h) {
-    return std::to_string(h / 100) + (h % 100 < 10 ? ".0" : ".") + std::to_string(h % 100);
-  }
 
   const Arguments& args_;
   std::string fault_;
@@ -138,29 +148,72 @@ class OptionReader {
 constexpr int maximumScale = 64;
 constexpr int maximumSpacing = 4096;
 constexpr int maximumCount = 65535;
+constexpr int maximumMilliseconds = 655350;
 
-// "NAME:A-B", a tag's name and its run of frames.
+// "NAME:A-B[:MS][:DIRECTION]": a tag's name, its run of frames, and
+// optionally its frames' duration in milliseconds and the direction it plays
+// in. The name may hold colons; the fields are taken from the right.
 std::optional<TagOption> tagOption(const std::string& text) {
-  const std::size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0) return std::nullopt;
-  const FrameSelection run = parseFrameSelection(text.substr(colon + 1));
-  if (!run.fault.empty() || run.ranges.size() != 1) return std::nullopt;
-  return TagOption{text.substr(0, colon), run.ranges[0]};
+  std::vector<std::string> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t colon = text.find(':', start);
+    fields.push_back(text.substr(start, colon == std::string::npos ? colon : colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  TagOption tag;
+  constexpr std::pair<std::string_view, TagDirection> directions[] = {
+      {"forward", TagDirection::forward},
+      {"reverse", TagDirection::reverse},
+      {"pingpong", TagDirection::pingpong}};
+  for (const auto& [word, direction] : directions) {
+    if (fields.size() > 2 && fields.back() == word) tag.direction = direction;
+  }
+  if (tag.direction) fields.pop_back();
+  const auto run = [](const std::string& f) {
+    FrameSelection s = parseFrameSelection(f);
+    return s.fault.empty() && s.ranges.size() == 1 ? std::optional(s.ranges[0]) : std::nullopt;
+  };
+  // A last field of digits after a run is the duration.
+  if (fields.size() > 2 && run(fields[fields.size() - 2]) &&
+      fields.back().find_first_not_of("0123456789") == std::string::npos) {
+    int ms = 0;
+    const std::string& f = fields.back();
+    const auto [ptr, ec] = std::from_chars(f.data(), f.data() + f.size(), ms);
+    if (f.empty() || ec != std::errc() || ms < 1 || ms > maximumMilliseconds) return std::nullopt;
+    tag.milliseconds = ms;
+    fields.pop_back();
+  }
+  if (fields.size() < 2 || !run(fields.back())) return std::nullopt;
+  tag.range = *run(fields.back());
+  fields.pop_back();
+  for (std::size_t i = 0; i < fields.size(); ++i) tag.name += (i > 0 ? ":" : "") + fields[i];
+  if (tag.name.empty()) return std::nullopt;
+  return tag;
+}
+
+// An output path as the commands take it: /dev/stdout is the standard
+// output, as "-" is, so that it is written in place rather than renamed over.
+std::string outputPath(std::string path) {
+  return path == "/dev/stdout" ? standardStream : path;
 }
 
 int runExport(const Arguments& a, OptionReader& r, Console& c) {
   ExportOptions o;
   o.sheet = a.files[0];
   o.palette = r.text("palette");
-  o.output = r.text("output");
+  o.output = outputPath(r.text("output"));
   o.frames = r.frames("frames");
   o.columns = r.number("columns", 1, maximumCount);
   o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
   o.border = r.number("border", 0, maximumSpacing).value_or(0);
   o.scale = r.number("scale", 1, maximumScale).value_or(1);
   o.transparent = r.has("transparent");
-  o.data = r.optionalText("data");
-  o.delayHundredths = r.hundredths("delay", 1, 65535).value_or(o.delayHundredths);
+  if (const std::optional<std::string> data = r.optionalText("data")) o.data = outputPath(*data);
+  o.delayMilliseconds = r.durations("delay", 1000, 1, maximumMilliseconds, "0.001 to 655.35")
+                            .value_or(o.delayMilliseconds);
+  o.nameFormat = r.optionalText("name-format");
+  o.imageName = r.optionalText("image-name");
   if (const std::optional<std::string> format = r.optionalText("format")) {
     if (*format != "json-hash" && *format != "json-array") {
       r.fail("--format wants json-hash or json-array, not \"" + *format + "\"");
@@ -169,11 +222,16 @@ int runExport(const Arguments& a, OptionReader& r, Console& c) {
   }
   for (const std::string& t : r.all("tag")) {
     const std::optional<TagOption> tag = tagOption(t);
-    if (!tag) r.fail("--tag wants NAME:A-B, as walk:0-3, not \"" + t + "\"");
+    if (!tag) {
+      r.fail("--tag wants NAME:A-B[:MS][:forward|reverse|pingpong], as walk:0-3 or "
+             "walk:0-3:150:pingpong, not \"" + t + "\"");
+    }
     if (tag) o.tags.push_back(*tag);
   }
-  if (!o.data && (r.has("format") || !o.tags.empty())) {
-    r.fail(std::string(r.has("format") ? "--format" : "--tag") + " goes with --data FILE.json");
+  for (const char* option : {"format", "tag", "name-format", "image-name"}) {
+    if (!o.data && (r.has(option) || !r.all(option).empty())) {
+      r.fail("--" + std::string(option) + " goes with --data FILE.json");
+    }
   }
   return r.fault().empty() ? exportSheet(o, c) : exitBadArguments;
 }
@@ -182,7 +240,7 @@ int runGif(const Arguments& a, OptionReader& r, Console& c) {
   GifOptions o;
   o.sheet = a.files[0];
   o.palette = r.text("palette");
-  o.output = r.text("output");
+  o.output = outputPath(r.text("output"));
   o.frames = r.frames("frames");
   // --from A --to B is the run A-B.
   const std::optional<int> from = r.number("from", 0, maximumCount);
@@ -190,7 +248,8 @@ int runGif(const Arguments& a, OptionReader& r, Console& c) {
   if ((from || to) && r.has("frames")) r.fail("give --frames or --from and --to, not both");
   if (from || to) o.frames.ranges = {FrameRange{from, to}};
   o.skip = r.number("skip", 0, maximumCount).value_or(0);
-  o.delayHundredths = r.hundredths("delay", 1, 65535).value_or(o.delayHundredths);
+  o.delayHundredths =
+      r.durations("delay", 100, 1, 65535, "0.01 to 655.35").value_or(o.delayHundredths);
   o.scale = r.number("scale", 1, maximumScale).value_or(1);
   o.transparent = r.has("transparent");
   return r.fault().empty() ? makeGif(o, c) : exitBadArguments;
@@ -200,7 +259,7 @@ int runImport(const Arguments& a, OptionReader& r, Console& c) {
   ImportOptions o;
   o.picture = a.files[0];
   r.frameSize("frame", o.frameWidth, o.frameHeight);
-  o.output = r.text("output");
+  o.output = outputPath(r.text("output"));
   o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
   o.border = r.number("border", 0, maximumSpacing).value_or(0);
   o.palette = r.optionalText("palette");
@@ -213,7 +272,7 @@ int runImport(const Arguments& a, OptionReader& r, Console& c) {
 int runPalette(const Arguments& a, OptionReader& r, Console& c) {
   PaletteOptions o;
   o.input = a.files[0];
-  o.output = a.files[1];
+  o.output = outputPath(a.files[1]);
   if (const std::optional<std::string> to = r.optionalText("to")) {
     constexpr std::pair<std::string_view, PaletteFormat> formats[] = {
         {"zorbit", PaletteFormat::zorbit},
@@ -248,18 +307,21 @@ const std::vector<CommandDef>& commandDefs() {
        "usage: zorbit-convert export SHEET.spr --palette P.pal -o OUT.png [--frames LIST]\n"
        "                      [--columns N] [--spacing PX] [--border PX] [--scale K]\n"
        "                      [--transparent] [--data OUT.json [--format json-array]\n"
-       "                      [--tag NAME:A-B]... [--delay SECONDS]]\n"
+       "                      [--tag NAME:A-B[:MS][:DIRECTION]]... [--delay SECONDS]\n"
+       "                      [--name-format FORMAT] [--image-name NAME]]\n"
        "\n"
        "Writes the frames of the sprite file into one indexed PNG, in order, N to a row.\n"
        "Pixel values are the frames' palette indices; the PNG's palette is P.pal's,\n"
        "each 6-bit component v widened to 8 bits as (v x 255 + 31) div 63. A full sheet\n"
        "keeps the editor's grid of columns; fewer frames go in the most square\n"
        "arrangement. --data writes where each frame lies, as the \"frames\" and \"meta\"\n"
-       "JSON that game engines and sprite tools read.\n"
+       "JSON that game engines and sprite tools read: durations in milliseconds,\n"
+       "meta.image the PNG's path from the JSON's directory, meta.scale the --scale,\n"
+       "the tags in meta.frameTags and, as lists of frame names, in \"animations\".\n"
        "\n"
-       "  --palette P.pal  the colours: Zorbit's .pal, a GIMP or JASC-PAL palette, or an\n"
-       "                   indexed PNG's palette\n"
-       "  -o, --output F   the PNG to write; - for the standard output\n"
+       "  --palette P.pal  the colours: Zorbit's .pal, a GIMP, JASC-PAL, Lospec .hex or\n"
+       "                   paint.net .txt palette, or an indexed PNG's palette\n"
+       "  -o, --output F   the PNG to write; - (or /dev/stdout) for the standard output\n"
        "  --frames LIST    the frames to take, from 0: A, A-B, A-, -B, or a comma list\n"
        "                   of those (default: every frame)\n"
        "  --columns N      frames per row\n"
@@ -270,9 +332,27 @@ const std::vector<CommandDef>& commandDefs() {
        "  --transparent    mark colour 0 fully transparent\n"
        "  --data F.json    also write the frame rectangles as JSON\n"
        "  --format FORM    json-hash (frames by name, the default) or json-array\n"
-       "  --tag NAME:A-B   name the run of frames A to B in the JSON's frameTags (again\n"
-       "                   for more tags)\n"
-       "  --delay SECONDS  each frame's duration in the JSON (default 0.30)\n",
+       "  --tag NAME:A-B[:MS][:DIRECTION]\n"
+       "                   name the run of frames A to B in the JSON (again for more\n"
+       "                   tags); MS gives each of its frames that many milliseconds;\n"
+       "                   DIRECTION is forward, reverse or pingpong (default forward,\n"
+       "                   reverse when A > B)\n"
+       "  --delay SECONDS  each frame's duration, exact to the millisecond (default\n"
+       "                   0.3); a comma list gives one per exported frame, in order\n"
+       "  --name-format F  the frames' names, from {title} (the sprite file's name\n"
+       "                   without its extension), {frame} (the cell in this sheet,\n"
+       "                   from 0), {tag} and {tagframe} (the first tag holding the\n"
+       "                   cell, and the cell's place in it); default \"TITLE N\", N the\n"
+       "                   sprite file's frame number\n"
+       "  --image-name N   meta.image as given; needed when the PNG or the JSON goes\n"
+       "                   to the standard output\n"
+       "\n"
+       "Which form which engine wants:\n"
+       "  Phaser's createFromAseprite (Phaser 3 and 4) finds a tag's frames by their\n"
+       "    cell number: --name-format {frame}, either form.\n"
+       "  PixiJS's Spritesheet reads the hash form (the default) with any names, and\n"
+       "    its animations from \"animations\".\n"
+       "  Loaders that key frames by file name (the default names) take either form.\n",
        1,
        "one sprite file",
        {{"palette", true},
@@ -286,7 +366,9 @@ const std::vector<CommandDef>& commandDefs() {
         {"data", true},
         {"format", true},
         {"tag", true, true},
-        {"delay", true}},
+        {"delay", true},
+        {"name-format", true},
+        {"image-name", true}},
        runExport},
       {"gif",
        "a run of frames as an animated GIF",
@@ -304,11 +386,14 @@ const std::vector<CommandDef>& commandDefs() {
        "                   (default: every frame)\n"
        "  --from A, --to B the run A-B\n"
        "  --skip S         frames left out after each one shown (default 0)\n"
-       "  --delay SECONDS  how long each frame stays, 0.01..655.35, kept to hundredths\n"
-       "                   (default 0.30, the preview's first delay)\n"
+       "  --delay SECONDS  how long each frame stays, 0.01..655.35 (default 0.30, the\n"
+       "                   preview's first delay); a comma list gives one per frame\n"
+       "                   shown. A GIF holds delays in hundredths of a second, so\n"
+       "                   each is rounded to the nearest hundredth (half to even:\n"
+       "                   0.125 is kept as 0.12)\n"
        "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
        "  --transparent    colour 0 transparent; each frame is cleared before the next\n"
-       "  -o, --output F   the GIF to write; - for the standard output\n",
+       "  -o, --output F   the GIF to write; - (or /dev/stdout) for the standard output\n",
        1,
        "one sprite file",
        {{"palette", true},
@@ -409,7 +494,7 @@ std::string topUsage() {
   }
   text +=
       "\n"
-      "'zorbit-convert help COMMAND' tells more; 'zorbit-convert --version' says\n"
+      "'zorbit-convert help COMMAND' tells more; 'zorbit-convert --version' (-V) says\n"
       "which version this is. Paths are taken exactly as typed, - for the standard\n"
       "input or output. Inputs and read-only files are never overwritten; outputs\n"
       "are written to a temporary file and renamed into place. Exit status:\n"
@@ -484,7 +569,7 @@ int runConvert(std::span<const std::string> args, Console& console) {
     err << topUsage();
     return exitBadArguments;
   }
-  if (args[0] == "--version") {
+  if (args[0] == "--version" || args[0] == "-V") {
     out << programName << " " << programVersion << "\n";
     return exitDone;
   }

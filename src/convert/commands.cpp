@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "convert/console.h"
 #include "convert/file_io.h"
+#include "convert/frame_names.h"
 #include "convert/gif_encode.h"
 #include "convert/png_decode.h"
 #include "convert/sheet_cutter.h"
@@ -100,7 +102,29 @@ FrameTag tagOf(const TagOption& t, const std::vector<int>& exported, int frames,
             " is not among the frames exported";
     return {};
   }
-  return {t.name, std::min(from, to), std::max(from, to), from > to};
+  return {t.name, std::min(from, to), std::max(from, to),
+          t.direction.value_or(from > to ? TagDirection::reverse : TagDirection::forward)};
+}
+
+// One duration per exported cell from --delay's one or many, then each
+// tag's own over the cells of its run.
+std::vector<int> cellDurations(const ExportOptions& o, const std::vector<FrameTag>& tags,
+                               std::size_t cells, std::string& fault) {
+  const std::vector<int>& delays = o.delayMilliseconds;
+  if (delays.size() != 1 && delays.size() != cells) {
+    fault = "--delay gives " + std::to_string(delays.size()) + " durations for " +
+            std::to_string(cells) + " frames (give one, or one per frame)";
+    return {};
+  }
+  std::vector<int> durations(cells, delays[0]);
+  if (delays.size() == cells) durations = delays;
+  for (std::size_t t = 0; t < tags.size(); ++t) {
+    if (!o.tags[t].milliseconds) continue;
+    for (int k = tags[t].from; k <= tags[t].to; ++k) {
+      durations[static_cast<std::size_t>(k)] = *o.tags[t].milliseconds;
+    }
+  }
+  return durations;
 }
 
 // The frames, pixel for pixel, as a sprite file's slots of image blocks.
@@ -129,6 +153,26 @@ std::string lowerExtension(const std::string& path) {
 std::string stem(const std::string& path) {
   const std::string name = splitPath(path).name;
   return name.substr(0, name.rfind('.'));
+}
+
+// An output whose name ends in the suffix of another command's format is
+// refused, naming that command: "export -o x.gif" means the gif command.
+int wrongSuffix(Console& c, const std::string& path, std::string_view command,
+                std::string_view own, std::string_view what) {
+  constexpr std::pair<std::string_view, std::string_view> formats[] = {
+      {".png", "export"},  {".gif", "gif"},     {".spr", "import"},
+      {".pal", "palette"}, {".gpl", "palette"}, {".hex", "palette"},
+      {".json", "export --data"}};
+  const std::string suffix = lowerExtension(path);
+  if (suffix == own) return exitDone;
+  for (const auto& [ending, writer] : formats) {
+    if (suffix != ending) continue;
+    return report(c, path,
+                  std::string(command) + " writes " + std::string(what) + ", and a " + suffix +
+                      " file is what zorbit-convert " + std::string(writer) + " makes",
+                  exitBadArguments);
+  }
+  return exitDone;
 }
 
 // The palette format an output's name asks for: .gpl GIMP's, .pal ours.
@@ -173,7 +217,14 @@ int exportSheet(const ExportOptions& o, Console& c) {
   if (o.data && samePath(*o.data, o.output)) {
     return report(c, *o.data, "is also the picture's output (-o)", exitBadArguments);
   }
+  if (o.data && !o.imageName && (o.output == standardStream || *o.data == standardStream)) {
+    return report(c, o.output == standardStream ? o.output : *o.data,
+                  "leaves the JSON no way to find the picture; give --image-name NAME, the "
+                  "picture's path from where the JSON is kept",
+                  exitBadArguments);
+  }
   if (const int status = refusal(c, o.output, inputs)) return status;
+  if (const int status = wrongSuffix(c, o.output, "export", ".png", "a PNG")) return status;
   if (o.data) {
     if (const int status = refusal(c, *o.data, inputs, false)) return status;
   }
@@ -182,11 +233,22 @@ int exportSheet(const ExportOptions& o, Console& c) {
   const ResolvedFrames chosen = chooseFrames(o.frames, sheet->frames);
   if (!chosen.fault.empty())
     return report(c, o.sheet, "--frames: " + chosen.fault, exitBadArguments);
-  std::vector<FrameTag> tags;
+  SheetData data;
   for (const TagOption& t : o.tags) {
     std::string fault;
-    tags.push_back(tagOf(t, chosen.frames, sheet->frames, fault));
+    data.tags.push_back(tagOf(t, chosen.frames, sheet->frames, fault));
     if (!fault.empty()) return report(c, o.sheet, fault, exitBadArguments);
+  }
+  if (o.data) {
+    std::string fault;
+    data.durations = cellDurations(o, data.tags, chosen.frames.size(), fault);
+    if (!fault.empty()) return report(c, o.sheet, fault, exitBadArguments);
+    FrameNames names =
+        nameFrames(o.nameFormat, stem(o.sheet), chosen.frames, data.tags, !o.dataArray);
+    if (!names.fault.empty()) {
+      return report(c, o.sheet, "--name-format: " + names.fault, exitBadArguments);
+    }
+    data.names = std::move(names.names);
   }
   const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
   if (!palette) return exitBadInput;
@@ -209,17 +271,8 @@ int exportSheet(const ExportOptions& o, Console& c) {
   const int status = save(c, o.output, png, inputs);
   if (status != exitDone || !o.data) return status;
 
-  SheetData data;
-  // The picture as the JSON finds it: by its name when the two lie side by
-  // side, else by the path given.
-  data.image = splitPath(o.output).directory == splitPath(*o.data).directory
-                   ? splitPath(o.output).name
-                   : o.output;
-  data.stem = stem(o.sheet);
+  data.image = o.imageName.value_or(pathFrom(*o.data, o.output));
   data.picture = p;
-  data.frames = chosen.frames;
-  data.durationMilliseconds = o.delayHundredths * 10;
-  data.tags = tags;
   data.array = o.dataArray;
   data.version = programVersion;
   const std::string json = sheetDataJson(data);
@@ -229,10 +282,20 @@ int exportSheet(const ExportOptions& o, Console& c) {
 
 int makeGif(const GifOptions& o, Console& c) {
   if (const int status = refusal(c, o.output, {o.sheet, o.palette})) return status;
+  if (const int status = wrongSuffix(c, o.output, "gif", ".gif", "a GIF")) return status;
   const std::optional<SpriteSheet> sheet = loadSheet(c, o.sheet);
   if (!sheet) return exitBadInput;
   const ResolvedFrames chosen = chooseFrames(o.frames, sheet->frames);
   if (!chosen.fault.empty()) return report(c, o.sheet, chosen.fault, exitBadArguments);
+  const std::size_t shown = (chosen.frames.size() + static_cast<std::size_t>(o.skip)) /
+                            (static_cast<std::size_t>(o.skip) + 1);
+  if (o.delayHundredths.size() != 1 && o.delayHundredths.size() != shown) {
+    return report(c, o.sheet,
+                  "--delay gives " + std::to_string(o.delayHundredths.size()) +
+                      " delays for the " + std::to_string(shown) +
+                      " frames shown (give one, or one per frame)",
+                  exitBadArguments);
+  }
   const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
   if (!palette) return exitBadInput;
 
@@ -259,6 +322,9 @@ int importSheet(const ImportOptions& o, Console& c) {
     return report(c, *o.paletteOut, "is also the sprite file's output (-o)", exitBadArguments);
   }
   if (const int status = refusal(c, o.output, inputs)) return status;
+  if (const int status = wrongSuffix(c, o.output, "import", ".spr", "a sprite file")) {
+    return status;
+  }
   if (o.paletteOut) {
     if (const int status = refusal(c, *o.paletteOut, inputs)) return status;
   }

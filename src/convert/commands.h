@@ -15,14 +15,17 @@
 
 #include "convert/console.h"
 #include "convert/frame_selection.h"
+#include "convert/sheet_data.h"
 #include "convert/text_palette.h"
 
 namespace convert {
 
-// A name for a run of frames, "--tag walk:0-3".
+// A name for a run of frames, "--tag walk:0-3[:MS][:DIRECTION]".
 struct TagOption {
   std::string name;
   FrameRange range;
+  std::optional<int> milliseconds;        // each of its frames' duration
+  std::optional<TagDirection> direction;  // default: reverse when A > B
 };
 
 struct ExportOptions {
@@ -34,7 +37,12 @@ struct ExportOptions {
   std::optional<std::string> data;  // the JSON of the frame rectangles
   bool dataArray = false;           // its array form
   std::vector<TagOption> tags;
-  int delayHundredths = 30;  // every frame's duration in the JSON
+  // The frames' durations in the JSON: one for all, or one per exported
+  // frame; a tag's own duration goes over them.
+  std::vector<int> delayMilliseconds = {300};
+  std::optional<std::string> nameFormat;  // frame_names.h; default "TITLE N"
+  // meta.image; default the picture's path from the JSON's directory.
+  std::optional<std::string> imageName;
 };
 // An indexed PNG of the chosen frames of the sheet, and its JSON.
 int exportSheet(const ExportOptions& o, Console& c);
@@ -43,7 +51,8 @@ struct GifOptions {
   std::string sheet, palette, output;
   FrameSelection frames;  // no ranges: every frame
   int skip = 0;           // frames left out after each one shown
-  int delayHundredths = 30;
+  // Hundredths of a second: one for all, or one per frame shown.
+  std::vector<int> delayHundredths = {30};
   int scale = 1;
   bool transparent = false;
 };

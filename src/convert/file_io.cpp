@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace convert {
 namespace {
@@ -28,10 +29,11 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // Whether the file or directory at path may be written: the system says so
 // and its mode grants someone write. Root passes every permission check, so
 // the mode is looked at as well: a file made read-only on purpose stays so.
-// The errno of a refusal, or 0.
+// The errno of the system's refusal, ownRule for the converter's own, or 0.
+constexpr int ownRule = -1;
 int writeRefusal(const std::string& path, const struct stat& st) {
   if (::access(path.c_str(), W_OK) != 0) return errno;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return ownRule;
   return 0;
 }
 
@@ -149,6 +151,16 @@ SplitPath splitPath(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+std::string pathFrom(const std::string& file, const std::string& target) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path from = fs::absolute(splitPath(file).directory, error).lexically_normal();
+  const fs::path to = fs::absolute(target, error).lexically_normal();
+  if (error) return target;
+  const fs::path relative = to.lexically_relative(from);
+  return relative.empty() ? to.generic_string() : relative.generic_string();
+}
+
 OutputFault checkOutput(const std::string& path, const std::vector<std::string>& inputs) {
   const SplitPath where = splitPath(path);
   if (where.name.empty() || where.name == "." || where.name == "..") {
@@ -175,13 +187,20 @@ OutputFault checkOutput(const std::string& path, const std::vector<std::string>&
       return {S_ISDIR(out.st_mode) ? "is a directory, not a file" : "is not a plain file"};
     }
     if (const int refusal = writeRefusal(path, out); refusal != 0) {
-      return {refusal == EROFS ? "is on a read-only file system; it is left as it was"
-                               : "is read-only; it is left as it was"};
+      return {refusal == EROFS     ? "is on a read-only file system; it is left as it was"
+              : refusal == ownRule ? "is read-only (its mode grants no one write); by "
+                                     "zorbit-convert's own rule it is left as it was, even "
+                                     "for root"
+                                   : "is read-only; it is left as it was"};
     }
   }
   if (const int refusal = writeRefusal(where.directory, dir); refusal != 0) {
-    return {"its directory " + where.directory + " cannot be written (" + systemReason(refusal) +
-            ")"};
+    return {refusal == ownRule
+                ? "its directory " + where.directory +
+                      " grants no one write permission; by zorbit-convert's own rule nothing "
+                      "is written there, even by root"
+                : "its directory " + where.directory + " cannot be written (" +
+                      systemReason(refusal) + ")"};
   }
   return {};
 }

@@ -68,6 +68,12 @@ struct SplitPath {
 };
 SplitPath splitPath(const std::string& path);
 
+// The path by which a reader of `file` finds `target`: relative to file's
+// directory, both taken as absolute paths without "." and "..", so that it
+// holds both on the disk and for a loader that resolves it against the URL
+// of `file`; a plain name when the two lie side by side.
+std::string pathFrom(const std::string& file, const std::string& target);
+
 // Whether two paths name the same file: the same text, or the same existing
 // file by device and inode.
 bool samePath(const std::string& a, const std::string& b);

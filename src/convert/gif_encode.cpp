@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace convert {
@@ -22,12 +23,14 @@ std::string giflibFault(const char* step, int error) {
 
 GifResult encodeAnimatedGif(int width, int height,
                             const std::vector<std::vector<std::uint8_t>>& frames,
-                            const std::array<platform::Rgb8, 256>& palette, int delayHundredths,
+                            const std::array<platform::Rgb8, 256>& palette,
+                            const std::vector<int>& delays,
                             bool transparent) {
   GifResult result;
   const std::size_t frameBytes = static_cast<std::size_t>(width) * height;
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || frames.empty() ||
-      delayHundredths < 1 || delayHundredths > 65535) {
+      (delays.size() != 1 && delays.size() != frames.size()) ||
+      std::any_of(delays.begin(), delays.end(), [](int d) { return d < 1 || d > 65535; })) {
     result.fault = "nothing to encode";
     return result;
   }
@@ -67,13 +70,14 @@ GifResult encodeAnimatedGif(int width, int height,
   GraphicsControlBlock control{};
   control.DisposalMode = transparent ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
   control.UserInputFlag = false;
-  control.DelayTime = delayHundredths;
   control.TransparentColor = transparent ? 0 : NO_TRANSPARENT_COLOR;
-  GifByteType controlBytes[4];
-  const std::size_t controlLength = EGifGCBToExtension(&control, controlBytes);
   // giflib takes the rows as non-const; each frame is copied into this line.
   std::vector<GifPixelType> line(static_cast<std::size_t>(width));
-  for (const std::vector<std::uint8_t>& f : frames) {
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const std::vector<std::uint8_t>& f = frames[k];
+    control.DelayTime = delays[delays.size() == 1 ? 0 : k];
+    GifByteType controlBytes[4];
+    const std::size_t controlLength = EGifGCBToExtension(&control, controlBytes);
     if (!step("write a frame", EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE,
                                                 static_cast<int>(controlLength), controlBytes))) {
       break;

@@ -20,14 +20,16 @@ struct GifResult {
   std::string fault;  // empty on success
 };
 
-// frames: one or more pictures of width x height indices, row by row. The
-// delay is in hundredths of a second, 1..65535. With `transparent`, colour 0
+// frames: one or more pictures of width x height indices, row by row.
+// delays: each frame's, in hundredths of a second, 1..65535; one delay
+// stands for every frame. With `transparent`, colour 0
 // is transparent and every frame is disposed to the background before the
 // next is drawn, so that one frame never shows through the holes of the
 // next; otherwise each frame stays under the next, which covers it whole.
 GifResult encodeAnimatedGif(int width, int height,
                             const std::vector<std::vector<std::uint8_t>>& frames,
-                            const std::array<platform::Rgb8, 256>& palette, int delayHundredths,
+                            const std::array<platform::Rgb8, 256>& palette,
+                            const std::vector<int>& delays,
                             bool transparent = false);
 
 }  // namespace convert

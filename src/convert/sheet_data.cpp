@@ -37,38 +37,60 @@ std::string size(int w, int h) {
 
 }  // namespace
 
+const char* directionName(TagDirection direction) {
+  switch (direction) {
+    case TagDirection::reverse:
+      return "reverse";
+    case TagDirection::pingpong:
+      return "pingpong";
+    case TagDirection::forward:
+      break;
+  }
+  return "forward";
+}
+
 std::string sheetDataJson(const SheetData& d) {
   const SheetPicture& p = d.picture;
   const int w = p.frameWidth * p.scale, h = p.frameHeight * p.scale;
   std::string json = d.array ? "{\"frames\":[\n" : "{\"frames\":{\n";
-  for (std::size_t cell = 0; cell < d.frames.size(); ++cell) {
+  for (std::size_t cell = 0; cell < d.names.size(); ++cell) {
     const int k = static_cast<int>(cell);
     const int x = p.border + (k % p.columns) * (w + p.spacing);
     const int y = p.border + (k / p.columns) * (h + p.spacing);
-    // A frame that comes again gets a name of its own, so that the hash form
-    // keeps every one.
-    const auto times = std::count(d.frames.begin(), d.frames.begin() + k, d.frames[cell]);
-    const std::string name = quoted(d.stem + " " + std::to_string(d.frames[cell]) +
-                                    (times > 0 ? " (" + std::to_string(times + 1) + ")" : ""));
+    const std::string name = quoted(d.names[cell]);
     json += d.array ? "  {\"filename\":" + name + "," : "  " + name + ":{";
     json += "\"frame\":" + rectangle(x, y, w, h) +
             ",\"rotated\":false,\"trimmed\":false,\"spriteSourceSize\":" + rectangle(0, 0, w, h) +
-            ",\"sourceSize\":" + size(w, h) +
-            ",\"duration\":" + std::to_string(d.durationMilliseconds) + "}";
-    json += cell + 1 < d.frames.size() ? ",\n" : "\n";
+            ",\"sourceSize\":" + size(w, h) + ",\"duration\":" + std::to_string(d.durations[cell]) +
+            "}";
+    json += cell + 1 < d.names.size() ? ",\n" : "\n";
   }
   json += d.array ? "],\n" : "},\n";
   json += "\"meta\":{\"app\":\"zorbit-convert\",\"version\":" + quoted(d.version) +
           ",\"image\":" + quoted(d.image) +
           ",\"format\":\"I8\",\"size\":" + size(p.width, p.height) + ",\"scale\":\"" +
           std::to_string(p.scale) + "\",\"frameTags\":[";
+  std::string animations;
   for (std::size_t t = 0; t < d.tags.size(); ++t) {
     const FrameTag& tag = d.tags[t];
-    json += std::string(t > 0 ? "," : "") + "\n  {\"name\":" + quoted(tag.name) +
-            ",\"from\":" + std::to_string(tag.from) + ",\"to\":" + std::to_string(tag.to) +
-            ",\"direction\":\"" + (tag.reverse ? "reverse" : "forward") + "\"}";
+    const std::string separator = t > 0 ? "," : "";
+    json += separator + "\n  {\"name\":" + quoted(tag.name) + ",\"from\":" +
+            std::to_string(tag.from) + ",\"to\":" + std::to_string(tag.to) +
+            ",\"direction\":\"" + directionName(tag.direction) + "\"}";
+    std::vector<int> order;
+    for (int k = tag.from; k <= tag.to; ++k) order.push_back(k);
+    if (tag.direction == TagDirection::reverse) std::reverse(order.begin(), order.end());
+    if (tag.direction == TagDirection::pingpong) {
+      for (int k = tag.to - 1; k > tag.from; --k) order.push_back(k);
+    }
+    animations += separator + "\n  " + quoted(tag.name) + ":[";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      animations += (i > 0 ? "," : "") + quoted(d.names[static_cast<std::size_t>(order[i])]);
+    }
+    animations += "]";
   }
-  json += d.tags.empty() ? "]}\n}\n" : "\n]}\n}\n";
+  json += d.tags.empty() ? "]},\n" : "\n]},\n";
+  json += "\"animations\":{" + animations + (d.tags.empty() ? "}\n}\n" : "\n}\n}\n");
   return json;
 }
 

@@ -37,7 +37,8 @@ for f in items:
           f['trimmed'], f['sourceSize']['w'], f['sourceSize']['h'], crop)
 print(len(m['frameTags']))
 for t in m['frameTags']:
-    print(t['name'].replace(' ', '_'), t['from'], t['to'], t['direction'])
+    print(t['name'].replace(' ', '_'), t['from'], t['to'], t['direction'],
+          ','.join(n.replace(' ', '_') for n in d['animations'][t['name']]))
 )";
 
 // A frame's pixels at a scale, row by row.
@@ -64,50 +65,99 @@ TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
     std::string name;
     int from, to;
     std::string direction;
+    std::string plays;  // the names in "animations", comma-separated
   };
   struct Case {
     const char* name;
     std::vector<std::string> options;
-    std::vector<int> chosen;  // the frames in the JSON, in order
-    int scale, milliseconds;
+    std::vector<int> chosen;        // the frames in the JSON, in order
+    std::vector<std::string> names;  // their names (blanks as _); none: "HERO_N"
+    int scale;
+    std::vector<int> milliseconds;  // one per frame in the JSON
     std::vector<Tag> tags;
+    std::string output = "@hero.png", data = "@hero.json", image = "hero.png";
   };
   const Case cases[] = {
-      {"hash form, every frame", {}, {0, 1, 2, 3, 4}, 1, 300, {}},
+      {"hash form, every frame", {}, {0, 1, 2, 3, 4}, {}, 1, {300, 300, 300, 300, 300}, {}},
       {"array form, chosen frames, scaled, spaced, bordered, tagged",
        {"--format", "json-array", "--frames", "4,1-2", "--scale", "2", "--spacing", "1", "--border",
         "2", "--delay", "0.12", "--tag", "walk:1-2", "--tag", "back:2-1", "--tag", "say \"hi\":4"},
        {4, 1, 2},
+       {},
        2,
-       120,
-       {{"walk", 1, 2, "forward"}, {"back", 1, 2, "reverse"}, {"say_\"hi\"", 0, 0, "forward"}}},
-      {"hash form, a frame twice", {"--frames", "3,3", "--columns", "1"}, {3, 3}, 1, 300, {}},
+       {120, 120, 120},
+       {{"walk", 1, 2, "forward", "HERO_1,HERO_2"},
+        {"back", 1, 2, "reverse", "HERO_2,HERO_1"},
+        {"say_\"hi\"", 0, 0, "forward", "HERO_4"}}},
+      {"hash form, a frame twice", {"--frames", "3,3", "--columns", "1"}, {3, 3}, {}, 1, {300, 300},
+       {}},
+      {"milliseconds exact, one per frame, a tag's own over them",
+       {"--delay", "0.125,0.1,0.3,0.0625,1", "--tag", "walk:1-3:150:pingpong", "--tag",
+        "a:b:0-0:reverse"},
+       {0, 1, 2, 3, 4},
+       {},
+       1,
+       {125, 150, 150, 150, 1000},
+       {{"walk", 1, 3, "pingpong", "HERO_1,HERO_2,HERO_3,HERO_2"},
+        {"a:b", 0, 0, "reverse", "HERO_0"}}},
+      {"the cell numbers that Phaser looks frames up by",
+       {"--name-format", "{frame}", "--frames", "2-4", "--tag", "run:2-3"},
+       {2, 3, 4},
+       {"0", "1", "2"},
+       1,
+       {300, 300, 300},
+       {{"run", 0, 1, "forward", "0,1"}}},
+      {"every field, and braces of their own",
+       {"--format", "json-array", "--name-format", "{{{title}}}-{tag}-{tagframe}/{frame}", "--tag",
+        "walk:1-2", "--tag", "all:0-4"},
+       {0, 1, 2, 3, 4},
+       {"{HERO}-all-0/0", "{HERO}-walk-0/1", "{HERO}-walk-1/2", "{HERO}-all-3/3",
+        "{HERO}-all-4/4"},
+       1,
+       {300, 300, 300, 300, 300},
+       {{"walk", 1, 2, "forward", "{HERO}-walk-0/1,{HERO}-walk-1/2"},
+        {"all", 0, 4, "forward",
+         "{HERO}-all-0/0,{HERO}-walk-0/1,{HERO}-walk-1/2,{HERO}-all-3/3,{HERO}-all-4/4"}}},
+      {"the picture in a folder below the JSON's", {}, {0, 1, 2, 3, 4}, {}, 1,
+       {300, 300, 300, 300, 300}, {}, "@out/img/hero.png", "@out/hero.json", "img/hero.png"},
+      {"the JSON in a folder beside the picture's", {}, {0, 1, 2, 3, 4}, {}, 1,
+       {300, 300, 300, 300, 300}, {}, "@out/img/hero.png", "@out/data/hero.json",
+       "../img/hero.png"},
+      {"through ./ and ..", {}, {0, 1, 2, 3, 4}, {}, 1, {300, 300, 300, 300, 300}, {},
+       "@out/./img/../hero.png", "@out/img/../hero.json", "hero.png"},
+      {"--image-name as given", {"--image-name", "sheets/hero.png"}, {0, 1, 2, 3, 4}, {}, 1,
+       {300, 300, 300, 300, 300}, {}, "@out/img/hero.png", "@out/hero.json", "sheets/hero.png"},
   };
   const std::vector<Frame> frames = randomFrames(6, 4, 5, 21);
   writeFile("HERO.SPR", spriteFileBytes(frames));
+  std::filesystem::create_directories(path("out/img"));
+  std::filesystem::create_directories(path("out/data"));
   for (const Case& c : cases) {
     std::vector<std::string> args = {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL",
-                                     "-o",     "@hero.png", "--data",    "@hero.json"};
+                                     "-o",     c.output,    "--data",    c.data};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const ConvertRun run = convert(args);
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
-    std::istringstream in(python(readSheetData, {"@hero.json", "@hero.png"}));
+    std::istringstream in(python(readSheetData, {c.data, c.output}));
     std::size_t count = 0;
     std::string image, scale, format;
     int width = 0, height = 0;
     in >> count >> image >> width >> height >> scale >> format;
-    EXPECT_EQ(image, "hero.png") << c.name;
+    EXPECT_EQ(image, c.image) << c.name;
     EXPECT_EQ(scale, std::to_string(c.scale)) << c.name;
     EXPECT_EQ(format, "I8") << c.name;
     EXPECT_GT(width, 0) << c.name;
     ASSERT_EQ(count, c.chosen.size()) << c.name;
     std::vector<int> seen;
-    for (const int f : c.chosen) {
+    for (std::size_t k = 0; k < c.chosen.size(); ++k) {
+      const int f = c.chosen[k];
       // A frame that comes again is named with how many times it came.
       const auto times = std::count(seen.begin(), seen.end(), f);
       seen.push_back(f);
       const std::string expectedName =
-          "HERO_" + std::to_string(f) + (times > 0 ? "_(" + std::to_string(times + 1) + ")" : "");
+          !c.names.empty()
+              ? c.names[k]
+              : "HERO_" + std::to_string(f) + (times > 0 ? "_(" + std::to_string(times + 1) + ")" : "");
       std::string name, rotated, trimmed, hex;
       int w = 0, h = 0, duration = 0, sw = 0, sh = 0;
       in >> name >> w >> h >> duration >> rotated >> trimmed >> sw >> sh >> hex;
@@ -116,7 +166,7 @@ TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
       EXPECT_EQ(h, 4 * c.scale) << c.name;
       EXPECT_EQ(sw, w) << c.name;
       EXPECT_EQ(sh, h) << c.name;
-      EXPECT_EQ(duration, c.milliseconds) << c.name;
+      EXPECT_EQ(duration, c.milliseconds[k]) << c.name << ", cell " << k;
       EXPECT_EQ(rotated + trimmed, "FalseFalse") << c.name;
       EXPECT_TRUE(fromHex(hex) == scaled(frames[static_cast<std::size_t>(f)], c.scale))
           << c.name << ": the rectangle of frame " << f << " holds other pixels";
@@ -126,12 +176,30 @@ TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
     ASSERT_EQ(tags, c.tags.size()) << c.name;
     for (const Tag& t : c.tags) {
       Tag got;
-      in >> got.name >> got.from >> got.to >> got.direction;
+      in >> got.name >> got.from >> got.to >> got.direction >> got.plays;
       EXPECT_EQ(got.name, t.name) << c.name;
       EXPECT_EQ(got.from, t.from) << c.name << ", " << t.name;
       EXPECT_EQ(got.to, t.to) << c.name << ", " << t.name;
       EXPECT_EQ(got.direction, t.direction) << c.name << ", " << t.name;
+      EXPECT_EQ(got.plays, t.plays) << c.name << ", " << t.name;
     }
+  }
+}
+
+// The picture to the standard output, the JSON naming it by --image-name.
+TEST_F(ConvertOtherTools, TheJsonNamesAPictureSentToTheStandardOutputByTheNameGiven) {
+  writeFile("HERO.SPR", spriteFileBytes(randomFrames(6, 4, 2, 3)));
+  for (const std::string output : {"-", "/dev/stdout"}) {
+    const ConvertRun run = convert({"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "-o",
+                                    output, "--data", "@hero.json", "--image-name", "piped.png"});
+    ASSERT_EQ(run.status, 0) << output << ": " << run.err;
+    EXPECT_EQ(run.out.substr(0, 8), "\x89PNG\r\n\x1a\n") << output;
+    writeFile("piped.png", Bytes(run.out.begin(), run.out.end()));
+    std::istringstream in(python(readSheetData, {"@hero.json", "@piped.png"}));
+    std::string count, image;
+    in >> count >> image;
+    EXPECT_EQ(count, "2") << output;
+    EXPECT_EQ(image, "piped.png") << output;
   }
 }
 
