@@ -174,20 +174,27 @@ TEST_F(Convert, GifPlaysTheRunAsThePreviewDoesAndLoops) {
     const char* name;
     std::vector<std::string> options;
     std::vector<int> order;
-    int milliseconds, scale = 1;
+    std::vector<int> milliseconds;  // one for all, or one per frame shown
+    int scale = 1;
   };
   const Case cases[] = {
-      {"forward, the first preview's delay", {"--from", "0", "--to", "4"}, {0, 1, 2, 3, 4}, 300},
+      {"forward, the first preview's delay", {"--from", "0", "--to", "4"}, {0, 1, 2, 3, 4}, {300}},
       {"backwards with skip, half a second, scaled",
        {"--from", "5", "--to", "0", "--skip", "1", "--delay", "0.5", "--scale", "3"},
        {5, 3, 1},
-       500,
+       {500},
        3},
-      {"one frame", {"--from", "2", "--to", "2", "--delay", "0.1"}, {2}, 100},
-      {"every frame", {}, {0, 1, 2, 3, 4, 5}, 300},
-      {"a list", {"--frames", "4,0-1", "--delay=0.07"}, {4, 0, 1}, 70},
-      {"a list with skip", {"--frames", "5-,0-3", "--skip", "2"}, {5, 2}, 300},
-      {"--from alone runs to the last", {"--from", "3"}, {3, 4, 5}, 300},
+      {"one frame", {"--from", "2", "--to", "2", "--delay", "0.1"}, {2}, {100}},
+      {"every frame", {}, {0, 1, 2, 3, 4, 5}, {300}},
+      {"a list", {"--frames", "4,0-1", "--delay=0.07"}, {4, 0, 1}, {70}},
+      {"a list with skip", {"--frames", "5-,0-3", "--skip", "2"}, {5, 2}, {300}},
+      {"--from alone runs to the last", {"--from", "3"}, {3, 4, 5}, {300}},
+      // The GIF holds hundredths: 0.125 s is 12.5 of them, kept as 12.
+      {"a delay between hundredths", {"--frames", "0", "--delay", "0.125"}, {0}, {120}},
+      {"a delay for each frame shown",
+       {"--frames", "0-5", "--skip", "1", "--delay", "0.1,0.135,0.3"},
+       {0, 2, 4},
+       {100, 140, 300}},
   };
   const Palette6 palette = testPalette();
   writeFile("COLOURS.PAL", paletteFileBytes(palette));
@@ -209,11 +216,13 @@ TEST_F(Convert, GifPlaysTheRunAsThePreviewDoesAndLoops) {
     EXPECT_EQ(width, 6 * c.scale) << c.name;
     EXPECT_EQ(height, 4 * c.scale) << c.name;
     ASSERT_EQ(count, static_cast<int>(c.order.size())) << c.name;
-    for (int f : c.order) {
+    for (const int& f : c.order) {
       int duration = 0;
       std::string hex;
       in >> duration >> hex;
-      EXPECT_EQ(duration, c.milliseconds) << c.name << ", frame " << f;
+      const std::size_t shown = static_cast<std::size_t>(&f - c.order.data());
+      EXPECT_EQ(duration, c.milliseconds[c.milliseconds.size() == 1 ? 0 : shown])
+          << c.name << ", frame " << f;
       Bytes expected;
       for (std::uint8_t index : expectedSheet({frames[f]}, 1, 0, c.scale, width, height)) {
         for (int v : {palette[index].r, palette[index].g, palette[index].b}) {
