@@ -277,11 +277,13 @@ int runPalette(const Arguments& a, OptionReader& r, Console& c) {
     constexpr std::pair<std::string_view, PaletteFormat> formats[] = {
         {"zorbit", PaletteFormat::zorbit},
         {"gpl", PaletteFormat::gimp},
-        {"jasc", PaletteFormat::jasc}};
+        {"jasc", PaletteFormat::jasc},
+        {"hex", PaletteFormat::hex},
+        {"paintnet", PaletteFormat::paintNet}};
     for (const auto& [name, format] : formats) {
       if (*to == name) o.to = format;
     }
-    if (!o.to) r.fail("--to wants zorbit, gpl or jasc, not \"" + *to + "\"");
+    if (!o.to) r.fail("--to wants zorbit, gpl, jasc, hex or paintnet, not \"" + *to + "\"");
   }
   return r.fault().empty() ? convertPalette(o, c) : exitBadArguments;
 }
@@ -449,19 +451,20 @@ const std::vector<CommandDef>& commandDefs() {
         {"output", true}},
        runImport},
       {"palette",
-       "a palette between Zorbit's .pal, GIMP .gpl and JASC-PAL",
-       "usage: zorbit-convert palette IN OUT [--to zorbit|gpl|jasc]\n"
+       "a palette between Zorbit's .pal, GIMP .gpl, JASC-PAL, .hex and paint.net .txt",
+       "usage: zorbit-convert palette IN OUT [--to zorbit|gpl|jasc|hex|paintnet]\n"
        "\n"
        "Converts a palette, or takes the palette out of an indexed PNG. The format of IN\n"
        "is told from its bytes, not its name, so a JASC-PAL file named .pal is read as\n"
-       "one. OUT's format is --to, or else follows its name: .gpl a GIMP palette, .pal\n"
-       "Zorbit's own (1543 bytes). Zorbit's 6-bit components v become\n"
-       "(v x 255 + 31) div 63; 8-bit components c become the nearest 6-bit value,\n"
-       "c x 63 / 255 rounded, so a .pal taken to text and back is the same file. Text\n"
-       "to text, and a PNG's palette to text, keep the 8-bit colours. Colours a text\n"
-       "palette or a PNG lacks are black in a .pal.\n"
+       "one. OUT's format is --to, or else follows its name: .gpl a GIMP palette, .hex\n"
+       "Lospec's (RRGGBB lines), .txt paint.net's (AARRGGBB lines), .pal Zorbit's own\n"
+       "(1543 bytes). Zorbit's 6-bit components v become (v x 255 + 31) div 63; 8-bit\n"
+       "components c become the nearest 6-bit value, c x 63 / 255 rounded, so a .pal\n"
+       "taken to text and back is the same file. Text to text, and a PNG's palette to\n"
+       "text, keep the 8-bit colours and their number, and a GIMP palette's colour\n"
+       "names. Colours a text palette or a PNG lacks are black in a .pal.\n"
        "\n"
-       "  --to FORMAT      zorbit, gpl or jasc\n",
+       "  --to FORMAT      zorbit, gpl, jasc, hex or paintnet\n",
        2,
        "IN and OUT",
        {{"to", true}},

@@ -180,6 +180,8 @@ PaletteFormat formatFromName(const std::string& path) {
   const std::string ext = lowerExtension(path);
   return ext == ".gpl"   ? PaletteFormat::gimp
          : ext == ".pal" ? PaletteFormat::zorbit
+         : ext == ".hex" ? PaletteFormat::hex
+         : ext == ".txt" ? PaletteFormat::paintNet
                          : PaletteFormat::unknown;
 }
 
@@ -198,10 +200,16 @@ std::vector<std::uint8_t> paletteFileBytes(const PaletteRead& p, PaletteFormat f
     case PaletteFormat::zorbit:
       return formats::buildPaletteFile(p.palette);
     case PaletteFormat::gimp:
-      text = gimpPaletteText(colours, p.name.empty() ? name : p.name);
+      text = gimpPaletteText(colours, p.name.empty() ? name : p.name, p.colourNames);
       break;
     case PaletteFormat::jasc:
       text = jascPaletteText(colours);
+      break;
+    case PaletteFormat::hex:
+      text = hexPaletteText(colours);
+      break;
+    case PaletteFormat::paintNet:
+      text = paintNetPaletteText(colours, p.name.empty() ? name : p.name);
       break;
     case PaletteFormat::png:
     case PaletteFormat::unknown:
@@ -331,7 +339,7 @@ int importSheet(const ImportOptions& o, Console& c) {
   const PaletteFormat paletteOutFormat =
       o.paletteOut ? formatFromName(*o.paletteOut) : PaletteFormat::zorbit;
   if (paletteOutFormat == PaletteFormat::unknown) {
-    return report(c, *o.paletteOut, "--palette-out wants a name ending in .pal or .gpl",
+    return report(c, *o.paletteOut, "--palette-out wants a name ending in .pal, .gpl, .hex or .txt",
                   exitBadArguments);
   }
   std::optional<PaletteRead> palette;
@@ -383,7 +391,8 @@ int convertPalette(const PaletteOptions& o, Console& c) {
   const PaletteFormat target = o.to.value_or(formatFromName(o.output));
   if (target == PaletteFormat::unknown) {
     return report(c, o.output,
-                  "cannot tell the format from its name; give --to zorbit, gpl or jasc",
+                  "cannot tell the format from its name; give --to zorbit, gpl, jasc, hex or "
+                  "paintnet",
                   exitBadArguments);
   }
   if (const int status = refusal(c, o.output, {o.input}, target == PaletteFormat::zorbit)) {

@@ -175,11 +175,16 @@ PaletteRead readPalette(std::span<const std::uint8_t> file) {
       return p;
     }
     case PaletteFormat::gimp:
-    case PaletteFormat::jasc: {
-      const TextPalette text =
-          p.format == PaletteFormat::gimp ? parseGimpPalette(file) : parseJascPalette(file);
+    case PaletteFormat::jasc:
+    case PaletteFormat::hex:
+    case PaletteFormat::paintNet: {
+      const TextPalette text = p.format == PaletteFormat::gimp  ? parseGimpPalette(file)
+                               : p.format == PaletteFormat::jasc ? parseJascPalette(file)
+                               : p.format == PaletteFormat::hex  ? parseHexPalette(file)
+                                                                 : parsePaintNetPalette(file);
       p.fault = text.fault;
       p.name = text.name;
+      p.colourNames = text.names;
       takeColours(p, text.colours);
       return p;
     }
@@ -187,7 +192,9 @@ PaletteRead readPalette(std::span<const std::uint8_t> file) {
     case PaletteFormat::unknown:
       break;
   }
-  p.fault = "not a palette file (neither Zorbit's .pal, a GIMP palette nor JASC-PAL)";
+  p.fault =
+      "not a palette file (neither Zorbit's .pal, a GIMP, JASC-PAL, Lospec .hex nor paint.net "
+      "palette)";
   return p;
 }
 

@@ -57,7 +57,8 @@ bool parseNumber(std::string_view word, int low, int high, int& value) {
 }
 
 // Three numbers 0..255 at the front of a line; a name may follow them.
-bool parseColour(std::string_view line, platform::Rgb8& colour) {
+// What follows the numbers is left in line.
+bool parseColour(std::string_view& line, platform::Rgb8& colour) {
   int rgb[3];
   for (int& v : rgb) {
     if (!parseNumber(nextWord(line), 0, 255, v)) return false;
@@ -85,6 +86,59 @@ std::string tooManyColours() {
   return "holds more than " + std::to_string(maximumColours) + " colours";
 }
 
+bool hexDigits(std::string_view word, std::size_t count) {
+  return word.size() == count &&
+         word.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+}
+
+// The colour of the last six hexadecimal digits of a word.
+platform::Rgb8 hexColour(std::string_view word) {
+  const auto byte = [&](std::size_t at) {
+    int v = 0;
+    std::from_chars(word.data() + at, word.data() + at + 2, v, 16);
+    return static_cast<std::uint8_t>(v);
+  };
+  const std::size_t start = word.size() - 6;
+  return {byte(start), byte(start + 2), byte(start + 4)};
+}
+
+// The colours of a palette of one hexadecimal colour a line, `digits` each;
+// blank lines and those starting with `comment` (if any) are passed over.
+TextPalette parseHexLines(std::span<const std::uint8_t> bytes, std::size_t digits,
+                          char comment) {
+  TextPalette p;
+  const std::vector<std::string_view> lines = linesOf(asText(bytes));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = trim(lines[i]);
+    if (line.empty() || (comment && line.front() == comment)) continue;
+    if (!hexDigits(line, digits)) {
+      p.fault = lineFault(i, digits == 6 ? "is not a colour (six hexadecimal digits RRGGBB)"
+                                         : "is not a colour (eight hexadecimal digits AARRGGBB)");
+      return p;
+    }
+    if (p.colours.size() == maximumColours) {
+      p.fault = tooManyColours();
+      return p;
+    }
+    p.colours.push_back(hexColour(line));
+  }
+  if (p.colours.empty()) p.fault = "holds no colour";
+  return p;
+}
+
+// Whether every line that is not blank is `digits` hexadecimal digits or,
+// with a comment character, starts with it.
+bool allHexLines(std::string_view text, std::size_t digits, char comment) {
+  bool any = false;
+  for (std::string_view line : linesOf(text)) {
+    line = trim(line);
+    if (line.empty() || (comment && line.front() == comment)) continue;
+    if (!hexDigits(line, digits)) return false;
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace
 
 PaletteFormat detectPaletteFormat(std::span<const std::uint8_t> bytes) {
@@ -92,6 +146,9 @@ PaletteFormat detectPaletteFormat(std::span<const std::uint8_t> bytes) {
   const std::string_view text = asText(bytes);
   if (text.starts_with(gimpHeader)) return PaletteFormat::gimp;
   if (text.starts_with(jascHeader)) return PaletteFormat::jasc;
+  // The hexadecimal formats have no header; their lines alone tell them.
+  if (allHexLines(text, 8, ';')) return PaletteFormat::paintNet;
+  if (allHexLines(text, 6, 0)) return PaletteFormat::hex;
   return PaletteFormat::unknown;
 }
 
@@ -103,6 +160,10 @@ const char* formatName(PaletteFormat format) {
       return "GIMP palette";
     case PaletteFormat::jasc:
       return "JASC-PAL palette";
+    case PaletteFormat::hex:
+      return "Lospec .hex palette";
+    case PaletteFormat::paintNet:
+      return "paint.net palette";
     case PaletteFormat::png:
       return "PNG picture's palette";
     case PaletteFormat::unknown:
@@ -124,7 +185,8 @@ TextPalette parseGimpPalette(std::span<const std::uint8_t> bytes) {
     }
     if (line.starts_with("Columns:")) continue;
     platform::Rgb8 colour;
-    if (!parseColour(line, colour)) {
+    std::string_view rest = line;
+    if (!parseColour(rest, colour)) {
       p.fault = lineFault(i, "is not a colour (three numbers 0..255, then a name if any)");
       return p;
     }
@@ -133,6 +195,7 @@ TextPalette parseGimpPalette(std::span<const std::uint8_t> bytes) {
       return p;
     }
     p.colours.push_back(colour);
+    p.names.emplace_back(trim(rest));
   }
   return p;
 }
@@ -162,7 +225,8 @@ TextPalette parseJascPalette(std::span<const std::uint8_t> bytes) {
       return p;
     }
     platform::Rgb8 colour;
-    if (!parseColour(lines[i], colour)) {
+    std::string_view line = lines[i];
+    if (!parseColour(line, colour)) {
       p.fault = lineFault(i, "is not a colour (three numbers 0..255)");
       return p;
     }
@@ -171,15 +235,53 @@ TextPalette parseJascPalette(std::span<const std::uint8_t> bytes) {
   return p;
 }
 
-std::string gimpPaletteText(std::span<const platform::Rgb8> colours, const std::string& name) {
+std::string gimpPaletteText(std::span<const platform::Rgb8> colours, const std::string& name,
+                            std::span<const std::string> names) {
   std::string text = "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n";
-  char line[64];
+  char line[32];
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %zu\n", colours[i].r, colours[i].g,
-                  colours[i].b, i);
+    std::snprintf(line, sizeof line, "%3d %3d %3d\t", colours[i].r, colours[i].g, colours[i].b);
+    const bool named = i < names.size() && !names[i].empty();
+    text += line + (named ? names[i] : "Index " + std::to_string(i)) + "\n";
+  }
+  return text;
+}
+
+std::string hexPaletteText(std::span<const platform::Rgb8> colours) {
+  std::string text;
+  char line[16];
+  for (const platform::Rgb8& c : colours) {
+    std::snprintf(line, sizeof line, "%02x%02x%02x\n", c.r, c.g, c.b);
     text += line;
   }
   return text;
+}
+
+std::string paintNetPaletteText(std::span<const platform::Rgb8> colours, const std::string& name) {
+  std::string text =
+      "; paint.net Palette File\r\n; Lines that start with a semicolon are comments.\r\n"
+      "; Palette Name: " +
+      name + "\r\n; Colors: " + std::to_string(colours.size()) + "\r\n";
+  char line[16];
+  for (const platform::Rgb8& c : colours) {
+    std::snprintf(line, sizeof line, "FF%02X%02X%02X\r\n", c.r, c.g, c.b);
+    text += line;
+  }
+  return text;
+}
+
+TextPalette parseHexPalette(std::span<const std::uint8_t> bytes) {
+  return parseHexLines(bytes, 6, 0);
+}
+
+TextPalette parsePaintNetPalette(std::span<const std::uint8_t> bytes) {
+  TextPalette p = parseHexLines(bytes, 8, ';');
+  // Its name, when the header gives one.
+  for (std::string_view line : linesOf(asText(bytes))) {
+    line = trim(line);
+    if (line.starts_with("; Palette Name:")) p.name = std::string(trim(line.substr(15)));
+  }
+  return p;
 }
 
 std::string jascPaletteText(std::span<const platform::Rgb8> colours) {

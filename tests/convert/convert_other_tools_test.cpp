@@ -334,3 +334,62 @@ TEST_F(ConvertOtherTools, AGimpPaletteWrittenByHandIsReadAsGimpReadsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GIMP palette of five named colours through every text format and back:
+// the colours, their number and, GIMP to GIMP, their names stay.
+TEST_F(ConvertOtherTools, TextPalettesKeepTheirColoursTheirNumberAndTheirNames) {
+  const std::string gpl =
+      "GIMP Palette\nName: Dusk\nColumns: 5\n#\n"
+      "  0   0   0\tNight\n255 128   7\tSun glow\n 10  20  30\n200 201 202\tMist\n  1 255 "
+      "254\tSea foam\n";
+  writeFile("dusk.gpl", Bytes(gpl.begin(), gpl.end()));
+  const std::string colourLines[] = {"  0   0   0", "255 128   7", " 10  20  30", "200 201 202",
+                                     "  1 255 254"};
+  const std::string names[] = {"Night", "Sun glow", "Index 2", "Mist", "Sea foam"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> through;  // the files it goes through, in order
+    bool namesKept;
+    std::string text;  // one of the files, whole ("" for no check)
+  };
+  const Case cases[] = {
+      {"GIMP to GIMP", {"@dusk.gpl", "@again.gpl"}, true, ""},
+      {"through Lospec's hex", {"@dusk.gpl", "@dusk.hex", "@back.gpl"}, false,
+       "000000\nff8007\n0a141e\nc8c9ca\n01fffe\n"},
+      {"through paint.net's txt", {"@dusk.gpl", "@dusk.txt", "@back.gpl"}, false, ""},
+      {"through JASC-PAL", {"@dusk.gpl", "@dusk.jasc", "@back.gpl"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i + 1 < c.through.size(); ++i) {
+      std::vector<std::string> args = {"palette", c.through[i], c.through[i + 1]};
+      if (c.through[i + 1].ends_with(".jasc")) args.insert(args.end(), {"--to", "jasc"});
+      const ConvertRun run = convert(args);
+      ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    }
+    if (!c.text.empty()) {
+      const Bytes middle = readFile(c.through[1].substr(1));
+      EXPECT_EQ(std::string(middle.begin(), middle.end()), c.text) << c.name;
+    }
+    const Bytes last = readFile(c.through.back().substr(1));
+    std::istringstream in(std::string(last.begin(), last.end()));
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) {
+      if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 5u) << c.name;
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(lines[i].substr(0, 11), colourLines[i]) << c.name << ", colour " << i;
+      if (c.namesKept) EXPECT_EQ(lines[i].substr(12), names[i]) << c.name << ", colour " << i;
+    }
+  }
+  const Bytes txt = readFile("dusk.txt");
+  const std::string text(txt.begin(), txt.end());
+  EXPECT_NE(text.find("\r\nFFFF8007\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("; Palette Name: Dusk\r\n"), std::string::npos) << text;
+}
+
+}  // namespace
