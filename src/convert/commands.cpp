@@ -218,6 +218,23 @@ std::vector<std::uint8_t> paletteFileBytes(const PaletteRead& p, PaletteFormat f
   return {text.begin(), text.end()};
 }
 
+// What became of an indexed picture's palette entries that differ from
+// --palette's: a palette that is only --palette's reordered says so, and
+// nothing of nearest colours.
+std::string differingNote(const SheetCutter::DifferingEntries& e, std::size_t entries,
+                          const std::string& palette) {
+  const std::string of = " of its " + std::to_string(entries) + " palette entries ";
+  const std::string keep = " (--keep-indices keeps the indices)";
+  if (e.nearest > 0) {
+    return std::to_string(e.all()) + of + "differ from " + palette +
+           "'s; their pixels take the nearest colours" + keep;
+  }
+  const std::string cleared = std::to_string(e.cleared) + of + "are transparent, and take colour 0";
+  if (e.moved == 0) return e.cleared > 0 ? cleared : "";
+  return "its palette is " + palette + "'s reordered: " + std::to_string(e.moved) + of +
+         "go to the index of the same colour" + (e.cleared > 0 ? "; " + cleared : "") + keep;
+}
+
 }  // namespace
 
 int exportSheet(const ExportOptions& o, Console& c) {
@@ -364,11 +381,10 @@ int importSheet(const ImportOptions& o, Console& c) {
   if (png.indexed && o.palette && o.keepIndices) {
     printNotes(c, *o.palette, {"not used: --keep-indices keeps the PNG's indices"});
   }
-  if (cutter.differingEntries() > 0) {
-    printNotes(c, o.picture,
-               {std::to_string(cutter.differingEntries()) + " of its " +
-                std::to_string(png.palette.size()) + " palette entries differ from " + *o.palette +
-                "'s; their pixels take the nearest colours (--keep-indices keeps the indices)"});
+  if (const std::string note = differingNote(cutter.differingEntries(), png.palette.size(),
+                                              o.palette.value_or(""));
+      !note.empty()) {
+    printNotes(c, o.picture, {note});
   }
   const SheetCutter::Result cut = cutter.finish();
   if (!cut.fault.empty()) return report(c, o.picture, cut.fault, exitBadInput);

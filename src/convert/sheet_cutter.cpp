@@ -46,8 +46,12 @@ std::string SheetCutter::start(const PngInfo& info) {
       // Colour 0 is the one made transparent, so its alpha does not count.
       const bool same =
           colour.r == ours.r && colour.g == ours.g && colour.b == ours.b && (!clear || i == 0);
-      if (given && !same) ++differing_;
       map_[i] = same ? static_cast<std::uint8_t>(i) : clear ? 0 : matcher.match(colour);
+      if (given && !same) {
+        const platform::Rgb8 found = matcher.shown(map_[i]);
+        const bool exact = found.r == colour.r && found.g == colour.g && found.b == colour.b;
+        ++(clear ? entries_.cleared : exact ? entries_.moved : entries_.nearest);
+      }
     }
   } else if (q.palette) {
     matcher_.emplace(*q.palette);

@@ -55,9 +55,15 @@ class SheetCutter : public PngSink {
   };
   Result finish() const;
 
-  // How many entries of an indexed picture's palette differ from the
-  // palette's; whether its indices were kept as they are.
-  int differingEntries() const { return differing_; }
+  // The entries of an indexed picture's palette that differ from the
+  // palette's: those whose colour the palette has elsewhere, those that are
+  // transparent (colour 0), those that take the nearest colour.
+  struct DifferingEntries {
+    int moved = 0, cleared = 0, nearest = 0;
+    int all() const { return moved + cleared + nearest; }
+  };
+  const DifferingEntries& differingEntries() const { return entries_; }
+  // Whether its indices were kept as they are.
   bool indicesKept() const { return !matcher_ && !remapped_; }
   int frameCount() const { return cut_.columns * cut_.rows; }
 
@@ -68,7 +74,7 @@ class SheetCutter : public PngSink {
   int kept_ = 0;      // cells whose pixels are kept
   int lastUsed_ = 0;  // the last cell with a pixel other than 0
   bool remapped_ = false, refusedOptions_ = false;
-  int differing_ = 0;
+  DifferingEntries entries_;
   std::array<std::uint8_t, 256> map_{};                  // an indexed picture's indices
   std::optional<ColourMatcher> matcher_;                 // for other pictures' colours
   std::vector<std::int16_t> columnCell_, columnOffset_;  // by picture column; -1 between cells

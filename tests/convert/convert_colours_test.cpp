@@ -239,7 +239,8 @@ TEST_F(ConvertColours, AnIndexedPngsOwnPaletteIsMatchedOrKept) {
        -1,
        {"--palette", "@OURS.PAL"},
        [](int i) { return 255 - i; },
-       "256 of its 256 palette entries differ from"},
+       "OURS.PAL's reordered: 256 of its 256 palette entries go to the index of the same "
+       "colour (--keep-indices keeps the indices)\n"},
       {"reordered, --keep-indices",
        reversed,
        -1,
@@ -261,7 +262,7 @@ TEST_F(ConvertColours, AnIndexedPngsOwnPaletteIsMatchedOrKept) {
        7,
        {"--palette", "@OURS.PAL"},
        [](int i) { return i == 7 ? 0 : i; },
-       "1 of its 256"},
+       "1 of its 256 palette entries are transparent, and take colour 0\n"},
   };
   for (const Case& c : cases) {
     writeIndexedPng("sheet.png", 16, all, c.pngPalette, c.transparent);
