@@ -258,7 +258,8 @@ int runGif(const Arguments& a, OptionReader& r, Console& c) {
 int runImport(const Arguments& a, OptionReader& r, Console& c) {
   ImportOptions o;
   o.picture = a.files[0];
-  r.frameSize("frame", o.frameWidth, o.frameHeight);
+  // A GIF's frame size is its screen's.
+  if (r.has("frame")) r.frameSize("frame", o.frameWidth, o.frameHeight);
   o.output = outputPath(r.text("output"));
   o.spacing = r.number("spacing", 0, maximumSpacing).value_or(0);
   o.border = r.number("border", 0, maximumSpacing).value_or(0);

@@ -9,6 +9,7 @@
 #include "convert/console.h"
 #include "convert/file_io.h"
 #include "convert/frame_names.h"
+#include "convert/gif_decode.h"
 #include "convert/gif_encode.h"
 #include "convert/png_decode.h"
 #include "convert/sheet_cutter.h"
@@ -235,6 +236,58 @@ std::string differingNote(const SheetCutter::DifferingEntries& e, std::size_t en
          "go to the index of the same colour" + (e.cleared > 0 ? "; " + cleared : "") + keep;
 }
 
+// A GIF's composed frames given to the cutter as one picture, a frame below
+// the other: with a palette to match as red, green, blue and alpha, else as
+// the indices of the GIF's colours (transparent pixels colour 0). The
+// picture's header as the cutter saw it, or a fault.
+PngInfo feedGif(const GifAnimation& gif, bool matched, std::optional<int> frames,
+                SheetCutter& cutter) {
+  PngInfo info;
+  info.fault = gif.fault;
+  if (!info.fault.empty()) return info;
+  if (!matched && gif.colours.empty()) {
+    info.fault =
+        "its colour tables hold more than 256 colours together; give --palette P.pal to "
+        "match them";
+    return info;
+  }
+  const int count = static_cast<int>(gif.composed.size());
+  info.width = gif.width;
+  info.height = gif.height * count;
+  info.bitDepth = 8;
+  info.indexed = !matched;
+  info.colourType = matched ? 6 : 3;
+  info.transparency = true;
+  if (!matched) {
+    info.palette = gif.colours;
+    info.paletteAlpha.assign(gif.colours.size(), 255);
+  }
+  // Every frame of the GIF, unless --frames says how many.
+  cutter.takeAll(frames.value_or(count));
+  info.fault = cutter.start(info);
+  if (!info.fault.empty()) return info;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(gif.width) * (matched ? 4 : 1));
+  for (int k = 0; k < count; ++k) {
+    for (int y = 0; y < gif.height; ++y) {
+      const std::uint8_t* rgba = gif.composed[static_cast<std::size_t>(k)].data() + 4 * y * gif.width;
+      if (matched) {
+        std::copy(rgba, rgba + row.size(), row.begin());
+      } else {
+        for (int x = 0; x < gif.width; ++x) {
+          const std::uint8_t* p = rgba + 4 * x;
+          const auto at = std::find_if(gif.colours.begin(), gif.colours.end(), [&](platform::Rgb8 c) {
+            return c.r == p[0] && c.g == p[1] && c.b == p[2];
+          });
+          row[static_cast<std::size_t>(x)] =
+              p[3] == 0 ? 0 : static_cast<std::uint8_t>(at - gif.colours.begin());
+        }
+      }
+      cutter.row({k * gif.height + y, 0, 1, row});
+    }
+  }
+  return info;
+}
+
 }  // namespace
 
 int exportSheet(const ExportOptions& o, Console& c) {
@@ -365,14 +418,62 @@ int importSheet(const ImportOptions& o, Console& c) {
     if (!palette) return exitBadInput;
   }
 
-  // The picture is decoded as it is read, each row going to the cutter.
   InputStream picture(o.picture, c.in);
   if (!picture.fault().empty()) return report(c, o.picture, picture.fault(), exitBadInput);
-  SheetCutter cutter({o.frameWidth, o.frameHeight, o.spacing, o.border,
+  // The first bytes tell a GIF from a PNG; then they are read again.
+  std::uint8_t head[10];
+  const std::size_t headBytes = picture.read(head, sizeof head);
+  std::size_t served = 0;
+  const ByteSource source = [&](std::uint8_t* into, std::size_t wanted) {
+    std::size_t n = 0;
+    while (served < headBytes && n < wanted) into[n++] = head[served++];
+    return n < wanted ? n + picture.read(into + n, wanted - n) : n;
+  };
+  const bool gif = looksLikeGif(std::span(head, headBytes));
+  const int frameWidth = gif && headBytes == sizeof head ? head[6] | head[7] << 8 : o.frameWidth;
+  const int frameHeight = gif && headBytes == sizeof head ? head[8] | head[9] << 8 : o.frameHeight;
+  if (gif) {
+    if (o.frameWidth > 0 && (o.frameWidth != frameWidth || o.frameHeight != frameHeight)) {
+      return report(c, o.picture,
+                    "--frame " + std::to_string(o.frameWidth) + "x" + std::to_string(o.frameHeight) +
+                        ": a GIF's frames are its screen, " + frameSize(frameWidth, frameHeight),
+                    exitBadArguments);
+    }
+    if (o.spacing > 0 || o.border > 0) {
+      return report(c, o.picture, "--spacing and --border are for PNG sheets, not a GIF",
+                    exitBadArguments);
+    }
+    if (frameWidth < 3 || frameWidth > 64 || frameHeight < 3 || frameHeight > 64) {
+      return report(c, o.picture,
+                    "its screen is " + frameSize(frameWidth, frameHeight) +
+                        " pixels; a sprite file's frames are 3 to 64 pixels a side",
+                    exitBadInput);
+    }
+  } else if (o.frameWidth == 0) {
+    return report(c, o.picture, "--frame WxH is needed to cut a PNG", exitBadArguments);
+  }
+  SheetCutter cutter({frameWidth, frameHeight, o.spacing, o.border,
                       palette ? std::optional<Palette>(palette->palette) : std::nullopt,
                       o.keepIndices, o.frames});
-  const PngInfo png = decodePng(
-      [&](std::uint8_t* into, std::size_t wanted) { return picture.read(into, wanted); }, &cutter);
+  PngInfo png;
+  if (gif) {
+    // Read whole: a GIF's frames are composed one on the other.
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    for (std::size_t n = 1; n > 0 && bytes.size() <= maxPictureBytes;) {
+      n = source(chunk, sizeof chunk);
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    if (bytes.size() > maxPictureBytes) {
+      return report(c, o.picture, "larger than " + std::to_string(maxPictureBytes) + " bytes",
+                    exitBadInput);
+    }
+    png = feedGif(decodeGif(bytes, true, editorGrid(frameWidth, frameHeight).frameCount),
+                  palette.has_value(), o.frames, cutter);
+  } else {
+    // The picture is decoded as it is read, each row going to the cutter.
+    png = decodePng(source, &cutter);
+  }
   if (!picture.fault().empty()) return report(c, o.picture, picture.fault(), exitBadInput);
   if (!png.fault.empty()) {
     return report(c, o.picture, png.fault,
@@ -389,10 +490,10 @@ int importSheet(const ImportOptions& o, Console& c) {
   const SheetCutter::Result cut = cutter.finish();
   if (!cut.fault.empty()) return report(c, o.picture, cut.fault, exitBadInput);
 
-  const EditorGrid grid = editorGrid(o.frameWidth, o.frameHeight);
+  const EditorGrid grid = editorGrid(frameWidth, frameHeight);
   const int frames = static_cast<int>(cut.frames.size());
   const std::vector<std::uint16_t> store =
-      slotsFor(o.frameWidth, o.frameHeight, cut.frames, grid.blockWords);
+      slotsFor(frameWidth, frameHeight, cut.frames, grid.blockWords);
   const int status =
       save(c, o.output, formats::buildSpriteFile(store, grid.blockWords, frames), inputs);
   if (status != exitDone || !o.paletteOut) return status;

@@ -1,10 +1,12 @@
 #include "convert/describe.h"
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "convert/gif_decode.h"
 #include "convert/png_decode.h"
 #include "convert/sheet_layout.h"
 #include "convert/sheet_reader.h"
@@ -14,21 +16,6 @@
 
 namespace convert {
 namespace {
-
-// The start of a GIF: its signature and the size of its logical screen.
-struct GifScreen {
-  int width = 0, height = 0;
-};
-std::optional<GifScreen> readGifScreen(std::span<const std::uint8_t> bytes) {
-  constexpr std::size_t signatureBytes = 6, screenBytes = 4;
-  if (bytes.size() < signatureBytes + screenBytes ||
-      (std::memcmp(bytes.data(), "GIF87a", signatureBytes) != 0 &&
-       std::memcmp(bytes.data(), "GIF89a", signatureBytes) != 0)) {
-    return std::nullopt;
-  }
-  const std::uint8_t* size = bytes.data() + signatureBytes;  // two little-endian words
-  return GifScreen{size[0] | size[1] << 8, size[2] | size[3] << 8};
-}
 
 // The notes and the fault that end a description; the fault also goes to
 // the error stream and sets the status.
@@ -131,6 +118,35 @@ int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Co
   return exitDone;
 }
 
+// Seconds with two decimals, as a GIF's hundredths give them.
+std::string seconds(int hundredths) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+  return text;
+}
+
+int describeGif(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
+  constexpr int listed = 1000;  // delays shown at most
+  const GifAnimation gif = decodeGif(bytes, false, listed);
+  c.out << path << ": GIF picture, " << frameSize(gif.width, gif.height) << ", " << gif.frames
+        << (gif.frames == 1 ? " frame, " : " frames, ")
+        << (!gif.loopCount       ? std::string("no loop extension (plays once)")
+            : *gif.loopCount == 0 ? std::string("loops forever")
+                                  : "loop count " + std::to_string(*gif.loopCount))
+        << "\n";
+  if (!gif.delays.empty()) {
+    c.out << "  delays (s):";
+    for (const int d : gif.delays) c.out << " " << seconds(d);
+    c.out << (gif.frames > listed ? " ...\n" : "\n");
+  }
+  std::vector<std::string> notes;
+  if (gif.width < 3 || gif.width > 64 || gif.height < 3 || gif.height > 64) {
+    notes.push_back("import takes a screen of 3 to 64 pixels a side as the frame size");
+  }
+  if (gif.tooManyColours) notes.push_back("its colour tables hold more than 256 colours together; import needs --palette");
+  return finishDescription(c, path, notes, gif.fault);
+}
+
 }  // namespace
 
 int describeFile(const std::string& path, Console& c) {
@@ -147,10 +163,7 @@ int describeFile(const std::string& path, Console& c) {
       pcx && pcx->manufacturer == formats::pcxManufacturer) {
     return describePcx(bytes, path, c);
   }
-  if (const std::optional<GifScreen> gif = readGifScreen(bytes)) {
-    c.out << path << ": GIF picture, " << frameSize(gif->width, gif->height) << "\n";
-    return exitDone;
-  }
+  if (looksLikeGif(bytes)) return describeGif(bytes, path, c);
   return report(c, path,
                 "not a file this converter knows (a Zorbit sprite or palette file, a PNG, a "
                 "GIMP or JASC-PAL palette, a PCX or GIF picture)",

@@ -42,6 +42,11 @@ class SheetCutter : public PngSink {
   explicit SheetCutter(CutRequest request);
 
   std::string start(const PngInfo& info) override;
+  // Before start: take this many frames when no count was asked for, as
+  // for the frames of a GIF, which are all wanted even when empty.
+  void takeAll(int frames) {
+    if (!request_.frames) request_.frames = frames;
+  }
   void row(const PngRow& row) override;
 
   // Whether the fault start gave lies in the options (exit status 2).

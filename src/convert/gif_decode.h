@@ -1,0 +1,54 @@
+// Reading animated GIFs (giflib): what info tells of them, and their frames
+// composed as a browser shows them, for import.
+//
+// The canvas is the GIF's logical screen, transparent at the start. Each
+// frame's picture is drawn onto it where its image descriptor puts it
+// (clipped to the screen), its transparent index leaving the canvas as it
+// was; before the next frame is drawn, a frame whose disposal is 2 (restore
+// to background) has its rectangle cleared to transparent, and one whose
+// disposal is 3 (restore to previous) puts back the canvas as it was before
+// it. Every frame shown is the canvas after its picture is drawn.
+//
+// A hostile file costs bounded memory whatever its header says: the input
+// is whole in memory already (the caller's limit), a screen is composed
+// only up to maximumComposedSide a side, pictures are decoded a row at a
+// time, giflib's record of every image descriptor is dropped after each
+// one, and at most `maxFrames` frames are kept (more is counted, and a
+// fault when composing).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/png_writer.h"
+
+namespace convert {
+
+inline constexpr int maximumComposedSide = 64;
+
+struct GifAnimation {
+  int width = 0, height = 0;  // the logical screen
+  int frames = 0;             // every image of the file
+  std::vector<int> delays;    // hundredths of a second, for the first maxFrames frames
+  std::optional<int> loopCount;  // the NETSCAPE2.0 loop count, 0 forever; none: plays once
+  // The global colour table's colours in its order, then those of each
+  // local table that it lacks, in order of their first appearance; empty
+  // when they come to more than 256.
+  std::vector<platform::Rgb8> colours;
+  bool tooManyColours = false;
+  // With composing: each frame as width x height pixels of red, green,
+  // blue, alpha (0 or 255).
+  std::vector<std::vector<std::uint8_t>> composed;
+  std::string fault;  // empty when the file was read whole
+};
+
+bool looksLikeGif(std::span<const std::uint8_t> bytes);
+
+// Reads the whole GIF; composes its frames when `compose` (a screen of 1..64
+// a side; a larger one is a fault) and at most maxFrames of them.
+GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int maxFrames);
+
+}  // namespace convert

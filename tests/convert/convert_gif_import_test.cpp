@@ -1,0 +1,216 @@
+// Animated GIFs imported as sprite files: the converter's own GIFs come back
+// to the same frames, and GIFs that Pillow writes (frames on parts of the
+// screen, disposal to background and to previous, transparency, local
+// colour tables) come back to the frames Pillow composes from them, which
+// is what a browser shows; info tells their frames, delays and loop count.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "convert/pillow_scripts.h"
+#include "support/convert_fixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Writes an animated GIF: argv 1 the name, 2 the frame count, 3 the disposal
+// list, 4 the loop count (-1 for no loop extension), 5 "local" for a colour
+// table of each frame's own. Each frame is the one before with a block of
+// new colours (some transparent), so that Pillow stores only the part that
+// changed, at an offset.
+constexpr const char* makeGif = R"(
+import sys, random
+from PIL import Image
+name, count, disposal, loop, local = sys.argv[1], int(sys.argv[2]), [int(d) for d in sys.argv[3].split(',')], int(sys.argv[4]), sys.argv[5] == 'local'
+random.seed(5)
+w, h = 9, 7
+frames = []
+base = Image.new('RGBA', (w, h), (0, 0, 0, 0))
+for k in range(count):
+    im = base.copy() if k else base
+    x0, y0 = random.randrange(w - 3), random.randrange(h - 3)
+    for y in range(y0, y0 + 3):
+        for x in range(x0, x0 + 3):
+            c = random.randrange(40 if local else 20)
+            im.putpixel((x, y), (0, 0, 0, 0) if c == 0 else (c * 6, 255 - c * 5, (c * 37 + k * 11 * local) % 256, 255))
+    frames.append(im)
+    base = im
+disposal = (disposal * count)[:count]
+args = dict(save_all=True, append_images=frames[1:], duration=[300 + 100 * k for k in range(count)], disposal=disposal, optimize=False)
+if loop >= 0: args['loop'] = loop
+frames[0].save(name, **args)
+)";
+
+// Each frame as Pillow composes it, RGBA in hex, after the frame count.
+constexpr const char* composeGif = R"(
+import sys
+from PIL import Image, ImageSequence
+im = Image.open(sys.argv[1])
+frames = [f.convert('RGBA').tobytes().hex() for f in ImageSequence.Iterator(im)]
+print(len(frames), im.size[0], im.size[1], ' '.join(frames))
+)";
+
+class ConvertGifImport : public ConvertTest {
+ protected:
+  void SetUp() override {
+    if (!pillowAvailable()) GTEST_SKIP() << "/usr/bin/python3 with Pillow (PIL) is not installed";
+  }
+};
+
+TEST_F(ConvertGifImport, TheConvertersOwnGifComesBackToTheSameFrames) {
+  const std::vector<Frame> frames = randomFrames(6, 5, 4, 9);
+  writeFile("RUN.SPR", spriteFileBytes(frames));
+  writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
+  for (const bool transparent : {false, true}) {
+    std::vector<std::string> args = {"gif", "@RUN.SPR", "--palette", "@COLOURS.PAL", "-o",
+                                     "@run.gif"};
+    if (transparent) args.push_back("--transparent");
+    ASSERT_EQ(convert(args).status, 0);
+    const ConvertRun run = convert({"import", "@run.gif", "-o", "@BACK.SPR", "--palette-out",
+                                    "@BACK.PAL"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(readFile("BACK.SPR") == spriteFileBytes(frames)) << "transparent " << transparent;
+    EXPECT_TRUE(readFile("BACK.PAL") == paletteFileBytes(testPalette()))
+        << "transparent " << transparent;
+  }
+}
+
+TEST_F(ConvertGifImport, FramesAreComposedAsPillowComposesThem) {
+  struct Case {
+    const char* name;
+    int count;
+    std::string disposal, loop, local;
+    std::vector<std::string> options;
+    std::string info;  // what info says after the name
+  };
+  const Case cases[] = {
+      {"each frame over the last", 4, "1", "0", "global", {},
+       ": GIF picture, 9 x 7, 4 frames, loops forever\n  delays (s): 0.30 0.40 0.50 0.60\n"},
+      {"disposal to background", 5, "2", "3", "global", {},
+       ": GIF picture, 9 x 7, 5 frames, loop count 3\n  delays (s): 0.30 0.40 0.50 0.60 0.70\n"},
+      {"disposal to previous, then not", 5, "3,1,3,3,1", "-1", "global", {},
+       ": GIF picture, 9 x 7, 5 frames, no loop extension (plays once)\n"
+       "  delays (s): 0.30 0.40 0.50 0.60 0.70\n"},
+      {"a colour table of each frame's own", 4, "1,2,1,2", "0", "local", {}, ""},
+      {"matched to a palette", 4, "2", "0", "local", {"--palette", "@COLOURS.PAL"}, ""},
+  };
+  writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
+  for (const Case& c : cases) {
+    python(makeGif, {"@walk.gif", std::to_string(c.count), c.disposal, c.loop, c.local});
+    std::vector<std::string> args = {"import", "@walk.gif", "-o", "@WALK.SPR", "--palette-out",
+                                     "@WALK.PAL"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ConvertRun run = convert(args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    std::istringstream in(python(composeGif, {"@walk.gif"}));
+    int count = 0, width = 0, height = 0;
+    in >> count >> width >> height;
+    ASSERT_EQ(count, c.count) << c.name;
+    // The sprite file's frames in the colours of the palette written.
+    const Bytes sprite = readFile("WALK.SPR");
+    const Bytes pal = readFile("WALK.PAL");
+    const int blockBytes = 2 * ((width * height) / 2 + 3);
+    ASSERT_EQ(sprite.size(), 7u + static_cast<std::size_t>(count * blockBytes)) << c.name;
+    for (int k = 0; k < count; ++k) {
+      std::string hex;
+      in >> hex;
+      const Bytes want = fromHex(hex);
+      int wrong = 0;
+      for (int i = 0; i < width * height; ++i) {
+        const int index = sprite[7 + static_cast<std::size_t>(k * blockBytes + 4 + i)];
+        if (want[4 * static_cast<std::size_t>(i) + 3] == 0) {
+          wrong += index != 0;  // transparent: colour 0
+          continue;
+        }
+        for (int j = 0; j < 3; ++j) {
+          const int v = widen(pal[7 + 2 * static_cast<std::size_t>(3 * index + j)]);
+          // The palette file holds 6 bits: a colour comes back to within
+          // its rounding, and exactly when it was a palette colour.
+          const int got = want[4 * static_cast<std::size_t>(i) + static_cast<std::size_t>(j)];
+          wrong += c.options.empty() ? std::abs(v - got) > 2 : std::abs(v - got) > 64;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << c.name << ", frame " << k;
+    }
+    if (!c.info.empty()) {
+      const ConvertRun info = convert({"info", "@walk.gif"});
+      EXPECT_EQ(info.status, 0) << c.name;
+      EXPECT_EQ(info.out, path("walk.gif") + c.info) << c.name;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A GIF built byte by byte: a screen of w x h with a global table of two
+// colours, one image of iw x ih at (0, 0) whose LZW data are `data`.
+Bytes gifBytes(int w, int h, int iw, int ih, const Bytes& data, bool trailer = true) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+  const auto word = [&](int v) {
+    b.push_back(static_cast<std::uint8_t>(v & 255));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  word(w);
+  word(h);
+  b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // 2 colours: black, white
+  b.push_back(',');
+  word(0);
+  word(0);
+  word(iw);
+  word(ih);
+  b.push_back(0);
+  b.push_back(8);  // LZW minimum code size
+  b.push_back(static_cast<std::uint8_t>(data.size()));
+  b.insert(b.end(), data.begin(), data.end());
+  b.push_back(0);
+  if (trailer) b.push_back(';');
+  return b;
+}
+
+TEST_F(ConvertGifImport, AGifThatCannotBeImportedSaysWhy) {
+  // 4 x 4 pixels, (i mod 3) mod 2 for pixel i, in 8-bit codes, as Pillow
+  // writes them.
+  const Bytes fourByFour = {0x00, 0x01, 0x04, 0x00, 0x20, 0x90, 0xe0, 0xc0, 0x82, 0x08, 0x03, 0x02};
+  Bytes pixels;
+  for (int i = 0; i < 16; ++i) pixels.push_back(static_cast<std::uint8_t>(i % 3 % 2));
+  const Bytes whole = gifBytes(4, 4, 4, 4, fourByFour);
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::vector<std::string> options;
+    int status;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"a screen larger than a frame", gifBytes(100, 4, 4, 4, fourByFour), {}, 1,
+       "its screen is 100 x 4 pixels; a sprite file's frames are 3 to 64 pixels a side"},
+      {"a screen smaller than a frame", gifBytes(2, 2, 2, 2, fourByFour), {}, 1,
+       "its screen is 2 x 2 pixels"},
+      {"a picture that claims 65535 x 65535 pixels", gifBytes(4, 4, 65535, 65535, fourByFour),
+       {}, 1, "damaged"},
+      {"cut short", Bytes(whole.begin(), whole.begin() + 22), {}, 1, "damaged"},
+      {"--frame other than the screen", gifBytes(4, 4, 4, 4, fourByFour), {"--frame", "3x3"}, 2,
+       "--frame 3x3: a GIF's frames are its screen, 4 x 4"},
+      {"--spacing", gifBytes(4, 4, 4, 4, fourByFour), {"--spacing", "1"}, 2,
+       "--spacing and --border are for PNG sheets, not a GIF"},
+  };
+  for (const Case& c : cases) {
+    writeFile("bad.gif", c.file);
+    std::vector<std::string> args = {"import", "@bad.gif", "-o", "@BAD.SPR"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ConvertRun run = convert(args);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.fault), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_FALSE(exists("BAD.SPR")) << c.name;
+  }
+  // The sound one reads.
+  writeFile("good.gif", gifBytes(4, 4, 4, 4, fourByFour));
+  const ConvertRun run = convert({"import", "@good.gif", "-o", "@GOOD.SPR"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(readFile("GOOD.SPR") == spriteFileBytes({Frame{4, 4, pixels}}));
+}
+
+}  // namespace
