@@ -100,3 +100,28 @@ write("pcx_import", "full_320x200.pcx", bytes(picture) + bytes(pixels) + b"\x0c"
 lines = '"zorbit 2.0"\r\n"DEFAULT.PAL"\r\n32\r\n16\r\n9\r\n'
 write("config_file", "long_8k.ini", lines + " " * (8192 - len(lines) - 2) + "\r\n")
 
+
+
+# Animated GIFs and the palettes of the hexadecimal formats (zorbit-convert).
+def gif(w, h, images, loop=None, table=bytes.fromhex("000000ffffff")):
+    out = b"GIF89a" + struct.pack("<HHBBB", w, h, 0x80, 0, 0) + table
+    if loop is not None:
+        out += b"\x21\xff\x0bNETSCAPE2.0\x03\x01" + struct.pack("<H", loop) + b"\x00"
+    for (x, y, iw, ih, disposal, transparent, delay, flags, data) in images:
+        packed = (disposal << 2) | (1 if transparent is not None else 0)
+        out += b"\x21\xf9\x04" + struct.pack("<BHB", packed, delay, transparent or 0) + b"\x00"
+        out += b"," + struct.pack("<HHHHB", x, y, iw, ih, flags) + b"\x08" + bytes([len(data)]) + data + b"\x00"
+    return out + b";"
+
+
+# 4 x 4 pixels, (i mod 3) mod 2, as Pillow codes them.
+four = bytes.fromhex("000104002090e0c082080302")
+write("convert_inputs", "two_frames.gif",
+      gif(6, 5, [(0, 0, 4, 4, 1, None, 10, 0, four), (2, 1, 4, 4, 2, 0, 30, 0, four)], loop=0))
+write("convert_inputs", "disposal_previous.gif",
+      gif(4, 4, [(0, 0, 4, 4, 3, 1, 5, 0, four), (0, 0, 4, 4, 1, None, 5, 0x40, four)], loop=3))
+write("convert_inputs", "claims_65535_square.gif", gif(4, 4, [(0, 0, 65535, 65535, 0, None, 0, 0, four)]))
+write("convert_inputs", "outside_the_screen.gif", gif(4, 4, [(3, 3, 4, 4, 0, None, 0, 0, four)]))
+write("convert_inputs", "cut_short.gif", gif(4, 4, [(0, 0, 4, 4, 0, None, 0, 0, four)])[:30])
+write("convert_inputs", "lospec.hex", "ff0000\n00ff00\n0000ff\n")
+write("convert_inputs", "paint_net.txt", "; paint.net Palette File\r\n; Palette Name: x\r\nFFFF0000\r\nFF00FF00\r\n")
