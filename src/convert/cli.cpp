@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/cli_help.h"
 #include "convert/commands.h"
 #include "convert/describe.h"
 #include "convert/file_io.h"
@@ -307,55 +308,7 @@ const std::vector<CommandDef>& commandDefs() {
   static const std::vector<CommandDef> defs = {
       {"export",
        "a sprite file as an indexed PNG sheet, and its JSON",
-       "usage: zorbit-convert export SHEET.spr --palette P.pal -o OUT.png [--frames LIST]\n"
-       "                      [--columns N] [--spacing PX] [--border PX] [--scale K]\n"
-       "                      [--transparent] [--data OUT.json [--format json-array]\n"
-       "                      [--tag NAME:A-B[:MS][:DIRECTION]]... [--delay SECONDS]\n"
-       "                      [--name-format FORMAT] [--image-name NAME]]\n"
-       "\n"
-       "Writes the frames of the sprite file into one indexed PNG, in order, N to a row.\n"
-       "Pixel values are the frames' palette indices; the PNG's palette is P.pal's,\n"
-       "each 6-bit component v widened to 8 bits as (v x 255 + 31) div 63. A full sheet\n"
-       "keeps the editor's grid of columns; fewer frames go in the most square\n"
-       "arrangement. --data writes where each frame lies, as the \"frames\" and \"meta\"\n"
-       "JSON that game engines and sprite tools read: durations in milliseconds,\n"
-       "meta.image the PNG's path from the JSON's directory, meta.scale the --scale,\n"
-       "the tags in meta.frameTags and, as lists of frame names, in \"animations\".\n"
-       "\n"
-       "  --palette P.pal  the colours: Zorbit's .pal, a GIMP, JASC-PAL, Lospec .hex or\n"
-       "                   paint.net .txt palette, or an indexed PNG's palette\n"
-       "  -o, --output F   the PNG to write; - (or /dev/stdout) for the standard output\n"
-       "  --frames LIST    the frames to take, from 0: A, A-B, A-, -B, or a comma list\n"
-       "                   of those (default: every frame)\n"
-       "  --columns N      frames per row\n"
-       "  --spacing PX     pixels of colour 0 between neighbouring frames (default 0)\n"
-       "  --border PX      pixels of colour 0 around them all (default 0); ImageMagick's\n"
-       "                   montage -geometry +N+N makes --border N --spacing 2N\n"
-       "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
-       "  --transparent    mark colour 0 fully transparent\n"
-       "  --data F.json    also write the frame rectangles as JSON\n"
-       "  --format FORM    json-hash (frames by name, the default) or json-array\n"
-       "  --tag NAME:A-B[:MS][:DIRECTION]\n"
-       "                   name the run of frames A to B in the JSON (again for more\n"
-       "                   tags); MS gives each of its frames that many milliseconds;\n"
-       "                   DIRECTION is forward, reverse or pingpong (default forward,\n"
-       "                   reverse when A > B)\n"
-       "  --delay SECONDS  each frame's duration, exact to the millisecond (default\n"
-       "                   0.3); a comma list gives one per exported frame, in order\n"
-       "  --name-format F  the frames' names, from {title} (the sprite file's name\n"
-       "                   without its extension), {frame} (the cell in this sheet,\n"
-       "                   from 0), {tag} and {tagframe} (the first tag holding the\n"
-       "                   cell, and the cell's place in it); default \"TITLE N\", N the\n"
-       "                   sprite file's frame number\n"
-       "  --image-name N   meta.image as given; needed when the PNG or the JSON goes\n"
-       "                   to the standard output\n"
-       "\n"
-       "Which form which engine wants:\n"
-       "  Phaser's createFromAseprite (Phaser 3 and 4) finds a tag's frames by their\n"
-       "    cell number: --name-format {frame}, either form.\n"
-       "  PixiJS's Spritesheet reads the hash form (the default) with any names, and\n"
-       "    its animations from \"animations\".\n"
-       "  Loaders that key frames by file name (the default names) take either form.\n",
+       exportHelp,
        1,
        "one sprite file",
        {{"palette", true},
@@ -375,28 +328,7 @@ const std::vector<CommandDef>& commandDefs() {
        runExport},
       {"gif",
        "a run of frames as an animated GIF",
-       "usage: zorbit-convert gif SHEET.spr --palette P.pal [--frames LIST] [--skip S]\n"
-       "                   [--delay SECONDS] [--scale K] [--transparent] -o OUT.gif\n"
-       "\n"
-       "Writes the chosen frames as a GIF that loops forever, every (S + 1)-th of them.\n"
-       "--from A --to B is --frames A-B: the run the editor's animation preview plays,\n"
-       "from A down to B when A is greater than B. Frames are numbered from 0 in cell\n"
-       "order.\n"
-       "\n"
-       "  --palette P.pal  the colours: Zorbit's .pal, a GIMP or JASC-PAL palette, or an\n"
-       "                   indexed PNG's palette\n"
-       "  --frames LIST    the frames to play: A, A-B, A-, -B, or a comma list of those\n"
-       "                   (default: every frame)\n"
-       "  --from A, --to B the run A-B\n"
-       "  --skip S         frames left out after each one shown (default 0)\n"
-       "  --delay SECONDS  how long each frame stays, 0.01..655.35 (default 0.30, the\n"
-       "                   preview's first delay); a comma list gives one per frame\n"
-       "                   shown. A GIF holds delays in hundredths of a second, so\n"
-       "                   each is rounded to the nearest hundredth (half to even:\n"
-       "                   0.125 is kept as 0.12)\n"
-       "  --scale K        every pixel as a K x K square, 1..64 (default 1)\n"
-       "  --transparent    colour 0 transparent; each frame is cleared before the next\n"
-       "  -o, --output F   the GIF to write; - (or /dev/stdout) for the standard output\n",
+       gifHelp,
        1,
        "one sprite file",
        {{"palette", true},
@@ -410,36 +342,8 @@ const std::vector<CommandDef>& commandDefs() {
         {"output", true}},
        runGif},
       {"import",
-       "a PNG sheet as a sprite file",
-       "usage: zorbit-convert import SHEET.png --frame WxH [--spacing PX] [--border PX]\n"
-       "                      [--palette P.pal] [--keep-indices] [--palette-out OUT.pal]\n"
-       "                      [--frames N] -o OUT.spr\n"
-       "\n"
-       "Cuts the PNG (- reads the standard input) into frames of W x H pixels (3..64\n"
-       "each), row by row, and writes them as a sprite file in that order. A colour that\n"
-       "is a colour of the palette as the palette shows it (each 6-bit component v as\n"
-       "(v x 255 + 31) div 63) gets that entry, the lowest one if several show it; any\n"
-       "other colour the nearest entry (least squared distance in 8-bit red, green and\n"
-       "blue, the lower index on a tie). Fully transparent pixels become colour 0. An\n"
-       "RGB or greyscale PNG needs --palette. An indexed PNG keeps its indices when no\n"
-       "--palette is given (its own palette is then the sheet's, which --palette-out\n"
-       "writes); with --palette, the entries of its palette that differ from P.pal's go\n"
-       "to their match in P.pal, and a note says how many differed. A picture may be\n"
-       "up to 16384 pixels a side; one with more frames than the editor's grid holds\n"
-       "for that size is refused.\n"
-       "\n"
-       "  --frame WxH      the frame size, e.g. 20x20\n"
-       "  --spacing PX     pixels between neighbouring frames in the PNG (default 0)\n"
-       "  --border PX      pixels around them all (default 0); a sheet from ImageMagick's\n"
-       "                   montage -geometry +N+N has --border N --spacing 2N\n"
-       "  --palette P.pal  the colours to match the PNG's against (.pal, .gpl, JASC-PAL,\n"
-       "                   or an indexed PNG's palette)\n"
-       "  --keep-indices   an indexed PNG keeps its indices even with --palette\n"
-       "  --palette-out F  also write the colours the sheet's indices refer to, as a .pal\n"
-       "                   or a .gpl (by its name)\n"
-       "  --frames N       take the first N frames (default: up to the last frame that\n"
-       "                   has a pixel other than colour 0)\n"
-       "  -o, --output F   the sprite file to write\n",
+       "a PNG sheet or an animated GIF as a sprite file",
+       importHelp,
        1,
        "one PNG",
        {{"frame", true},
@@ -453,30 +357,14 @@ const std::vector<CommandDef>& commandDefs() {
        runImport},
       {"palette",
        "a palette between Zorbit's .pal, GIMP .gpl, JASC-PAL, .hex and paint.net .txt",
-       "usage: zorbit-convert palette IN OUT [--to zorbit|gpl|jasc|hex|paintnet]\n"
-       "\n"
-       "Converts a palette, or takes the palette out of an indexed PNG. The format of IN\n"
-       "is told from its bytes, not its name, so a JASC-PAL file named .pal is read as\n"
-       "one. OUT's format is --to, or else follows its name: .gpl a GIMP palette, .hex\n"
-       "Lospec's (RRGGBB lines), .txt paint.net's (AARRGGBB lines), .pal Zorbit's own\n"
-       "(1543 bytes). Zorbit's 6-bit components v become (v x 255 + 31) div 63; 8-bit\n"
-       "components c become the nearest 6-bit value, c x 63 / 255 rounded, so a .pal\n"
-       "taken to text and back is the same file. Text to text, and a PNG's palette to\n"
-       "text, keep the 8-bit colours and their number, and a GIMP palette's colour\n"
-       "names. Colours a text palette or a PNG lacks are black in a .pal.\n"
-       "\n"
-       "  --to FORMAT      zorbit, gpl, jasc, hex or paintnet\n",
+       paletteHelp,
        2,
        "IN and OUT",
        {{"to", true}},
        runPalette},
       {"info",
        "what a file is, and what is wrong with it",
-       "usage: zorbit-convert info FILE\n"
-       "\n"
-       "Says what FILE is: a sprite file (frame size, frames, slack bytes after the last\n"
-       "whole frame), a palette in any of the three formats, a PCX picture's header, a\n"
-       "PNG or a GIF, and what is wrong with it. Exits 1 when the file cannot be used.\n",
+       infoHelp,
        1,
        "one file",
        {},
