@@ -489,6 +489,7 @@ int importSheet(const ImportOptions& o, Console& c) {
   }
   const SheetCutter::Result cut = cutter.finish();
   if (!cut.fault.empty()) return report(c, o.picture, cut.fault, exitBadInput);
+  printNotes(c, o.picture, cut.notes);
 
   const EditorGrid grid = editorGrid(frameWidth, frameHeight);
   const int frames = static_cast<int>(cut.frames.size());

@@ -80,15 +80,16 @@ void SheetCutter::row(const PngRow& r) {
   const CutRequest& q = request_;
   const int inside = r.y - q.border;
   const int pitch = q.frameHeight + q.spacing;
-  if (inside < 0 || inside / pitch >= cut_.rows || inside % pitch >= q.frameHeight) return;
-  const int firstCell = inside / pitch * cut_.columns;
-  const std::size_t rowStart = static_cast<std::size_t>(inside % pitch) * q.frameWidth;
+  const bool gutterRow =
+      inside < 0 || inside / pitch >= cut_.rows || inside % pitch >= q.frameHeight;
+  const int firstCell = gutterRow ? 0 : inside / pitch * cut_.columns;
+  const std::size_t rowStart =
+      gutterRow ? 0 : static_cast<std::size_t>(inside % pitch) * q.frameWidth;
   const std::size_t frameBytes = static_cast<std::size_t>(q.frameWidth) * q.frameHeight;
   const std::size_t count = matcher_ ? r.values.size() / 4 : r.values.size();
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t x = static_cast<std::size_t>(r.x0) + i * static_cast<std::size_t>(r.step);
     const int column = columnCell_[x];
-    if (column < 0) continue;
     std::uint8_t v = 0;
     if (matcher_) {
       const std::uint8_t* p = r.values.data() + 4 * i;
@@ -96,21 +97,61 @@ void SheetCutter::row(const PngRow& r) {
     } else {
       v = map_[r.values[i]];
     }
+    if (gutterRow || column < 0) {
+      gutterValues_.set(v);
+      continue;
+    }
     const int k = firstCell + column;
     if (v != 0) lastUsed_ = std::max(lastUsed_, k);
-    if (k < kept_) keptPixels_[k * frameBytes + rowStart + columnOffset_[x]] = v;
+    if (k < kept_) {
+      keptPixels_[k * frameBytes + rowStart + columnOffset_[x]] = v;
+    } else {
+      beyondValues_.set(v);
+    }
   }
 }
 
 SheetCutter::Result SheetCutter::finish() const {
   Result result;
-  const int frames = request_.frames.value_or(lastUsed_ + 1);
+  const std::size_t frameBytes =
+      static_cast<std::size_t>(request_.frameWidth) * request_.frameHeight;
+  // The gutter's colour, when it is one.
+  int gutter = -1;
+  for (int v = 0; gutterValues_.count() == 1 && v < 256; ++v) {
+    if (gutterValues_.test(static_cast<std::size_t>(v))) gutter = v;
+  }
+  const auto emptyValue = [&](int v) { return v == 0 || v == gutter; };
+  // Cells past those kept are empty when all of them are one flat colour
+  // that counts as empty; a mixture may hold a drawing, and counts.
+  const bool beyondEmpty =
+      beyondValues_.none() || (beyondValues_.count() == 1 &&
+                               (beyondValues_.test(0) ||
+                                (gutter > 0 && beyondValues_.test(static_cast<std::size_t>(gutter)))));
+  int frames = request_.frames.value_or(0);
+  if (!request_.frames) {
+    frames = beyondEmpty ? 0 : lastUsed_ + 1;
+    for (int k = std::min(kept_, lastUsed_ + 1) - 1; k >= frames; --k) {
+      const auto start = keptPixels_.begin() + static_cast<std::ptrdiff_t>(k * frameBytes);
+      const bool flat = std::all_of(start, start + static_cast<std::ptrdiff_t>(frameBytes),
+                                    [&](std::uint8_t v) { return v == *start; });
+      if (!flat || !emptyValue(*start)) {
+        frames = k + 1;
+        break;
+      }
+    }
+    frames = std::max(frames, 1);
+    if (frames < lastUsed_ + 1) {
+      result.notes.push_back("took " + std::to_string(frames) +
+                             " frames: the cells after them are empty or one flat colour, index " +
+                             std::to_string(gutter) +
+                             ", the colour of the gutter between and around them, and are "
+                             "taken as empty (--frames N takes N)");
+    }
+  }
   if (frames > grid_.frameCount || frames > kept_) {
     result.fault = frameCountFault(frames, grid_, request_.frameWidth, request_.frameHeight);
     return result;
   }
-  const std::size_t frameBytes =
-      static_cast<std::size_t>(request_.frameWidth) * request_.frameHeight;
   for (int k = 0; k < frames; ++k) {
     const auto start = keptPixels_.begin() + static_cast<std::ptrdiff_t>(k * frameBytes);
     result.frames.emplace_back(start, start + static_cast<std::ptrdiff_t>(frameBytes));

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,8 +55,13 @@ class SheetCutter : public PngSink {
 
   // After the decoding: the frames taken (frameWidth x frameHeight indices
   // each) or the fault that refuses them.
+  // Without a count asked for, the frames run to the last cell that is not
+  // empty: a cell is empty when it is one flat colour, 0 or the gutter's
+  // (when the spacing and border are one flat colour), and a note says when
+  // cells of the gutter's colour were left out.
   struct Result {
     std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::string> notes;
     std::string fault;
   };
   Result finish() const;
@@ -84,6 +90,8 @@ class SheetCutter : public PngSink {
   std::optional<ColourMatcher> matcher_;                 // for other pictures' colours
   std::vector<std::int16_t> columnCell_, columnOffset_;  // by picture column; -1 between cells
   std::vector<std::uint8_t> keptPixels_;
+  // The values seen in the gutter, and in the cells past those kept.
+  std::bitset<256> gutterValues_, beyondValues_;
 };
 
 }  // namespace convert
