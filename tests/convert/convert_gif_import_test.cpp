@@ -16,15 +16,17 @@ using namespace testing_support;
 
 // Writes an animated GIF: argv 1 the name, 2 the frame count, 3 the disposal
 // list, 4 the loop count (-1 for no loop extension), 5 "local" for a colour
-// table of each frame's own. Each frame is the one before with a block of
+// table of each frame's own, 6 the screen's size WxH, 7 "interlace" to
+// store the first picture interlaced (Pillow writes none: its rows are put
+// in interlaced order and the descriptor's flag set). Each frame is the one before with a block of
 // new colours (some transparent), so that Pillow stores only the part that
 // changed, at an offset.
 constexpr const char* makeGif = R"(
 import sys, random
 from PIL import Image
 name, count, disposal, loop, local = sys.argv[1], int(sys.argv[2]), [int(d) for d in sys.argv[3].split(',')], int(sys.argv[4]), sys.argv[5] == 'local'
+w, h = [int(v) for v in sys.argv[6].split('x')]
 random.seed(5)
-w, h = 9, 7
 frames = []
 base = Image.new('RGBA', (w, h), (0, 0, 0, 0))
 for k in range(count):
@@ -36,10 +38,25 @@ for k in range(count):
             im.putpixel((x, y), (0, 0, 0, 0) if c == 0 else (c * 6, 255 - c * 5, (c * 37 + k * 11 * local) % 256, 255))
     frames.append(im)
     base = im
+if sys.argv[7] == 'interlace':
+    first = frames[0].copy()
+    order = [y for start, step in ((0, 8), (4, 8), (2, 4), (1, 2)) for y in range(start, h, step)]
+    for row, y in enumerate(order):
+        frames[0].paste(first.crop((0, y, w, y + 1)), (0, row))
 disposal = (disposal * count)[:count]
-args = dict(save_all=True, append_images=frames[1:], duration=[300 + 100 * k for k in range(count)], disposal=disposal, optimize=False)
+args = dict(save_all=True, append_images=frames[1:], duration=[300 + 100 * k for k in range(count)], disposal=disposal, optimize=False, interlace=sys.argv[7] == 'interlace')
 if loop >= 0: args['loop'] = loop
 frames[0].save(name, **args)
+if sys.argv[7] == 'interlace':
+    b = bytearray(open(name, 'rb').read())
+    i = 13 + (3 << ((b[10] & 7) + 1) if b[10] & 0x80 else 0)
+    while b[i] == 0x21:
+        i += 2
+        while b[i]:
+            i += b[i] + 1
+        i += 1
+    b[i + 9] |= 0x40
+    open(name, 'wb').write(b)
 )";
 
 // Each frame as Pillow composes it, RGBA in hex, after the frame count.
@@ -83,6 +100,7 @@ TEST_F(ConvertGifImport, FramesAreComposedAsPillowComposesThem) {
     std::string disposal, loop, local;
     std::vector<std::string> options;
     std::string info;  // what info says after the name
+    std::string size = "9x7", interlace = "progressive";
   };
   const Case cases[] = {
       {"each frame over the last", 4, "1", "0", "global", {},
@@ -94,10 +112,12 @@ TEST_F(ConvertGifImport, FramesAreComposedAsPillowComposesThem) {
        "  delays (s): 0.30 0.40 0.50 0.60 0.70\n"},
       {"a colour table of each frame's own", 4, "1,2,1,2", "0", "local", {}, ""},
       {"matched to a palette", 4, "2", "0", "local", {"--palette", "@COLOURS.PAL"}, ""},
+      {"the first picture interlaced", 3, "1", "0", "global", {}, "", "20x17", "interlace"},
   };
   writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
   for (const Case& c : cases) {
-    python(makeGif, {"@walk.gif", std::to_string(c.count), c.disposal, c.loop, c.local});
+    python(makeGif,
+           {"@walk.gif", std::to_string(c.count), c.disposal, c.loop, c.local, c.size, c.interlace});
     std::vector<std::string> args = {"import", "@walk.gif", "-o", "@WALK.SPR", "--palette-out",
                                      "@WALK.PAL"};
     args.insert(args.end(), c.options.begin(), c.options.end());

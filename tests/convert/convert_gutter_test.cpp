@@ -24,7 +24,7 @@ TEST_F(ConvertGutter, TrailingCellsOfTheGuttersOneColourAreEmpty) {
     int drawn;               // cells with a drawing; the rest are one flat colour
     int flat;                // that colour
     int speck = -1;          // a cell given one pixel of another colour, -1 none
-    int gutterSpeck = 0;     // a gutter pixel of colour 9 when 1
+    int gutterSpeck = 0;     // a gutter pixel of colour 2 when 1
     std::vector<std::string> options;
     int frames;              // in the sprite file
     bool note;
@@ -49,7 +49,7 @@ TEST_F(ConvertGutter, TrailingCellsOfTheGuttersOneColourAreEmpty) {
     const int height = 2 * c.border + rows * h + (rows - 1) * c.spacing;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height),
                                      static_cast<std::uint8_t>(background));
-    if (c.gutterSpeck) pixels[0] = 9;
+    if (c.gutterSpeck) pixels[0] = 2;
     std::vector<Frame> want;
     for (int k = 0; k < columns * rows; ++k) {
       Frame f = k < c.drawn ? frames[static_cast<std::size_t>(k)]
