@@ -114,10 +114,10 @@ class OptionReader {
       double seconds = 0;
       const char* end = item.data() + item.size();
       const auto [ptr, ec] = std::from_chars(item.data(), end, seconds);
-      const int v = !item.empty() && ec == std::errc() && ptr == end && seconds >= 0 &&
-                            seconds < 1e6
-                        ? formats::roundEven(seconds * unit)
-                        : -1;
+      const int v =
+          !item.empty() && ec == std::errc() && ptr == end && seconds >= 0 && seconds < 1e6
+              ? formats::roundEven(seconds * unit)
+              : -1;
       if (v < low || v > high) {
         fail("--" + std::string(name) + " wants seconds from " + std::string(range) +
              ", or a comma list of them, not \"" + std::string(item) + "\"");
@@ -195,9 +195,7 @@ std::optional<TagOption> tagOption(const std::string& text) {
 
 // An output path as the commands take it: /dev/stdout is the standard
 // output, as "-" is, so that it is written in place rather than renamed over.
-std::string outputPath(std::string path) {
-  return path == "/dev/stdout" ? standardStream : path;
-}
+std::string outputPath(std::string path) { return path == "/dev/stdout" ? standardStream : path; }
 
 int runExport(const Arguments& a, OptionReader& r, Console& c) {
   ExportOptions o;
@@ -224,8 +222,10 @@ int runExport(const Arguments& a, OptionReader& r, Console& c) {
   for (const std::string& t : r.all("tag")) {
     const std::optional<TagOption> tag = tagOption(t);
     if (!tag) {
-      r.fail("--tag wants NAME:A-B[:MS][:forward|reverse|pingpong], as walk:0-3 or "
-             "walk:0-3:150:pingpong, not \"" + t + "\"");
+      r.fail(
+          "--tag wants NAME:A-B[:MS][:forward|reverse|pingpong], as walk:0-3 or "
+          "walk:0-3:150:pingpong, not \"" +
+          t + "\"");
     }
     if (tag) o.tags.push_back(*tag);
   }
@@ -362,13 +362,7 @@ const std::vector<CommandDef>& commandDefs() {
        "IN and OUT",
        {{"to", true}},
        runPalette},
-      {"info",
-       "what a file is, and what is wrong with it",
-       infoHelp,
-       1,
-       "one file",
-       {},
-       runInfo},
+      {"info", "what a file is, and what is wrong with it", infoHelp, 1, "one file", {}, runInfo},
   };
   return defs;
 }

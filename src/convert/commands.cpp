@@ -158,12 +158,11 @@ std::string stem(const std::string& path) {
 
 // An output whose name ends in the suffix of another command's format is
 // refused, naming that command: "export -o x.gif" means the gif command.
-int wrongSuffix(Console& c, const std::string& path, std::string_view command,
-                std::string_view own, std::string_view what) {
+int wrongSuffix(Console& c, const std::string& path, std::string_view command, std::string_view own,
+                std::string_view what) {
   constexpr std::pair<std::string_view, std::string_view> formats[] = {
-      {".png", "export"},  {".gif", "gif"},     {".spr", "import"},
-      {".pal", "palette"}, {".gpl", "palette"}, {".hex", "palette"},
-      {".json", "export --data"}};
+      {".png", "export"},  {".gif", "gif"},     {".spr", "import"},        {".pal", "palette"},
+      {".gpl", "palette"}, {".hex", "palette"}, {".json", "export --data"}};
   const std::string suffix = lowerExtension(path);
   if (suffix == own) return exitDone;
   for (const auto& [ending, writer] : formats) {
@@ -269,15 +268,16 @@ PngInfo feedGif(const GifAnimation& gif, bool matched, std::optional<int> frames
   std::vector<std::uint8_t> row(static_cast<std::size_t>(gif.width) * (matched ? 4 : 1));
   for (int k = 0; k < count; ++k) {
     for (int y = 0; y < gif.height; ++y) {
-      const std::uint8_t* rgba = gif.composed[static_cast<std::size_t>(k)].data() + 4 * y * gif.width;
+      const std::uint8_t* rgba =
+          gif.composed[static_cast<std::size_t>(k)].data() + 4 * y * gif.width;
       if (matched) {
         std::copy(rgba, rgba + row.size(), row.begin());
       } else {
         for (int x = 0; x < gif.width; ++x) {
           const std::uint8_t* p = rgba + 4 * x;
-          const auto at = std::find_if(gif.colours.begin(), gif.colours.end(), [&](platform::Rgb8 c) {
-            return c.r == p[0] && c.g == p[1] && c.b == p[2];
-          });
+          const auto at = std::find_if(
+              gif.colours.begin(), gif.colours.end(),
+              [&](platform::Rgb8 c) { return c.r == p[0] && c.g == p[1] && c.b == p[2]; });
           row[static_cast<std::size_t>(x)] =
               p[3] == 0 ? 0 : static_cast<std::uint8_t>(at - gif.colours.begin());
         }
@@ -369,9 +369,8 @@ int makeGif(const GifOptions& o, Console& c) {
                             (static_cast<std::size_t>(o.skip) + 1);
   if (o.delayHundredths.size() != 1 && o.delayHundredths.size() != shown) {
     return report(c, o.sheet,
-                  "--delay gives " + std::to_string(o.delayHundredths.size()) +
-                      " delays for the " + std::to_string(shown) +
-                      " frames shown (give one, or one per frame)",
+                  "--delay gives " + std::to_string(o.delayHundredths.size()) + " delays for the " +
+                      std::to_string(shown) + " frames shown (give one, or one per frame)",
                   exitBadArguments);
   }
   const std::optional<PaletteRead> palette = loadPalette(c, o.palette);
@@ -435,8 +434,9 @@ int importSheet(const ImportOptions& o, Console& c) {
   if (gif) {
     if (o.frameWidth > 0 && (o.frameWidth != frameWidth || o.frameHeight != frameHeight)) {
       return report(c, o.picture,
-                    "--frame " + std::to_string(o.frameWidth) + "x" + std::to_string(o.frameHeight) +
-                        ": a GIF's frames are its screen, " + frameSize(frameWidth, frameHeight),
+                    "--frame " + std::to_string(o.frameWidth) + "x" +
+                        std::to_string(o.frameHeight) + ": a GIF's frames are its screen, " +
+                        frameSize(frameWidth, frameHeight),
                     exitBadArguments);
     }
     if (o.spacing > 0 || o.border > 0) {
@@ -482,8 +482,8 @@ int importSheet(const ImportOptions& o, Console& c) {
   if (png.indexed && o.palette && o.keepIndices) {
     printNotes(c, *o.palette, {"not used: --keep-indices keeps the PNG's indices"});
   }
-  if (const std::string note = differingNote(cutter.differingEntries(), png.palette.size(),
-                                              o.palette.value_or(""));
+  if (const std::string note =
+          differingNote(cutter.differingEntries(), png.palette.size(), o.palette.value_or(""));
       !note.empty()) {
     printNotes(c, o.picture, {note});
   }

@@ -130,7 +130,7 @@ int describeGif(std::span<const std::uint8_t> bytes, const std::string& path, Co
   const GifAnimation gif = decodeGif(bytes, false, listed);
   c.out << path << ": GIF picture, " << frameSize(gif.width, gif.height) << ", " << gif.frames
         << (gif.frames == 1 ? " frame, " : " frames, ")
-        << (!gif.loopCount       ? std::string("no loop extension (plays once)")
+        << (!gif.loopCount        ? std::string("no loop extension (plays once)")
             : *gif.loopCount == 0 ? std::string("loops forever")
                                   : "loop count " + std::to_string(*gif.loopCount))
         << "\n";
@@ -143,7 +143,9 @@ int describeGif(std::span<const std::uint8_t> bytes, const std::string& path, Co
   if (gif.width < 3 || gif.width > 64 || gif.height < 3 || gif.height > 64) {
     notes.push_back("import takes a screen of 3 to 64 pixels a side as the frame size");
   }
-  if (gif.tooManyColours) notes.push_back("its colour tables hold more than 256 colours together; import needs --palette");
+  if (gif.tooManyColours)
+    notes.push_back(
+        "its colour tables hold more than 256 colours together; import needs --palette");
   return finishDescription(c, path, notes, gif.fault);
 }
 

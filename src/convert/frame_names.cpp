@@ -9,14 +9,15 @@ namespace {
 
 // The first tag whose run holds the cell.
 const FrameTag* tagHolding(const std::vector<FrameTag>& tags, int cell) {
-  const auto t = std::find_if(tags.begin(), tags.end(),
-                              [&](const FrameTag& tag) { return cell >= tag.from && cell <= tag.to; });
+  const auto t = std::find_if(tags.begin(), tags.end(), [&](const FrameTag& tag) {
+    return cell >= tag.from && cell <= tag.to;
+  });
   return t == tags.end() ? nullptr : &*t;
 }
 
 // The format with the fields of one cell, or a fault.
-std::string spell(std::string_view format, const std::string& title, int cell,
-                  const FrameTag* tag, std::string& fault) {
+std::string spell(std::string_view format, const std::string& title, int cell, const FrameTag* tag,
+                  std::string& fault) {
   std::string out;
   for (std::size_t i = 0; i < format.size(); ++i) {
     const char ch = format[i];
@@ -45,10 +46,10 @@ std::string spell(std::string_view format, const std::string& title, int cell,
     } else if (field == "tagframe") {
       out += std::to_string(tag ? cell - tag->from : cell);
     } else {
-      fault = close == std::string_view::npos
-                  ? "a { that no } closes"
-                  : "{" + std::string(field) + "} is not a field ({title}, {frame}, {tag}, "
-                                                "{tagframe})";
+      fault = close == std::string_view::npos ? "a { that no } closes"
+                                              : "{" + std::string(field) +
+                                                    "} is not a field ({title}, {frame}, {tag}, "
+                                                    "{tagframe})";
       return "";
     }
     i = close;

@@ -15,7 +15,8 @@ struct MemoryInput {
 
 int readMemory(GifFileType* gif, GifByteType* into, int wanted) {
   auto* in = static_cast<MemoryInput*>(gif->UserData);
-  const std::size_t n = std::min(static_cast<std::size_t>(std::max(wanted, 0)), in->bytes.size() - in->at);
+  const std::size_t n =
+      std::min(static_cast<std::size_t>(std::max(wanted, 0)), in->bytes.size() - in->at);
   std::memcpy(into, in->bytes.data() + in->at, n);
   in->at += n;
   return static_cast<int>(n);
@@ -28,14 +29,17 @@ std::string giflibFault(int error) {
 
 platform::Rgb8 colourOf(const GifColorType& c) { return {c.Red, c.Green, c.Blue}; }
 
-bool sameColour(platform::Rgb8 a, platform::Rgb8 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool sameColour(platform::Rgb8 a, platform::Rgb8 b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // Adds the table's colours that `colours` lacks; false when that makes more
 // than 256.
 bool mergeColours(std::vector<platform::Rgb8>& colours, const ColorMapObject* map) {
   for (int i = 0; i < map->ColorCount; ++i) {
     const platform::Rgb8 c = colourOf(map->Colors[i]);
-    if (std::none_of(colours.begin(), colours.end(), [&](platform::Rgb8 o) { return sameColour(o, c); })) {
+    if (std::none_of(colours.begin(), colours.end(),
+                     [&](platform::Rgb8 o) { return sameColour(o, c); })) {
       if (colours.size() == 256) return false;
       colours.push_back(c);
     }
@@ -212,8 +216,8 @@ class Reader {
 }  // namespace
 
 bool looksLikeGif(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 6 &&
-         (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0);
+  return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 ||
+                               std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
 GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int maxFrames) {

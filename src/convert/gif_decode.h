@@ -30,9 +30,9 @@ namespace convert {
 inline constexpr int maximumComposedSide = 64;
 
 struct GifAnimation {
-  int width = 0, height = 0;  // the logical screen
-  int frames = 0;             // every image of the file
-  std::vector<int> delays;    // hundredths of a second, for the first maxFrames frames
+  int width = 0, height = 0;     // the logical screen
+  int frames = 0;                // every image of the file
+  std::vector<int> delays;       // hundredths of a second, for the first maxFrames frames
   std::optional<int> loopCount;  // the NETSCAPE2.0 loop count, 0 forever; none: plays once
   // The global colour table's colours in its order, then those of each
   // local table that it lacks, in order of their first appearance; empty

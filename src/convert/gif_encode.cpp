@@ -24,8 +24,7 @@ std::string giflibFault(const char* step, int error) {
 GifResult encodeAnimatedGif(int width, int height,
                             const std::vector<std::vector<std::uint8_t>>& frames,
                             const std::array<platform::Rgb8, 256>& palette,
-                            const std::vector<int>& delays,
-                            bool transparent) {
+                            const std::vector<int>& delays, bool transparent) {
   GifResult result;
   const std::size_t frameBytes = static_cast<std::size_t>(width) * height;
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535 || frames.empty() ||

@@ -29,7 +29,6 @@ struct GifResult {
 GifResult encodeAnimatedGif(int width, int height,
                             const std::vector<std::vector<std::uint8_t>>& frames,
                             const std::array<platform::Rgb8, 256>& palette,
-                            const std::vector<int>& delays,
-                            bool transparent = false);
+                            const std::vector<int>& delays, bool transparent = false);
 
 }  // namespace convert

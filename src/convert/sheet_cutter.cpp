@@ -123,10 +123,10 @@ SheetCutter::Result SheetCutter::finish() const {
   const auto emptyValue = [&](int v) { return v == 0 || v == gutter; };
   // Cells past those kept are empty when all of them are one flat colour
   // that counts as empty; a mixture may hold a drawing, and counts.
-  const bool beyondEmpty =
-      beyondValues_.none() || (beyondValues_.count() == 1 &&
-                               (beyondValues_.test(0) ||
-                                (gutter > 0 && beyondValues_.test(static_cast<std::size_t>(gutter)))));
+  const bool beyondEmpty = beyondValues_.none() ||
+                           (beyondValues_.count() == 1 &&
+                            (beyondValues_.test(0) ||
+                             (gutter > 0 && beyondValues_.test(static_cast<std::size_t>(gutter)))));
   int frames = request_.frames.value_or(0);
   if (!request_.frames) {
     frames = beyondEmpty ? 0 : lastUsed_ + 1;

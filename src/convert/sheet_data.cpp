@@ -74,8 +74,8 @@ std::string sheetDataJson(const SheetData& d) {
   for (std::size_t t = 0; t < d.tags.size(); ++t) {
     const FrameTag& tag = d.tags[t];
     const std::string separator = t > 0 ? "," : "";
-    json += separator + "\n  {\"name\":" + quoted(tag.name) + ",\"from\":" +
-            std::to_string(tag.from) + ",\"to\":" + std::to_string(tag.to) +
+    json += separator + "\n  {\"name\":" + quoted(tag.name) +
+            ",\"from\":" + std::to_string(tag.from) + ",\"to\":" + std::to_string(tag.to) +
             ",\"direction\":\"" + directionName(tag.direction) + "\"}";
     std::vector<int> order;
     for (int k = tag.from; k <= tag.to; ++k) order.push_back(k);

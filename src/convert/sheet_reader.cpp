@@ -178,7 +178,7 @@ PaletteRead readPalette(std::span<const std::uint8_t> file) {
     case PaletteFormat::jasc:
     case PaletteFormat::hex:
     case PaletteFormat::paintNet: {
-      const TextPalette text = p.format == PaletteFormat::gimp  ? parseGimpPalette(file)
+      const TextPalette text = p.format == PaletteFormat::gimp   ? parseGimpPalette(file)
                                : p.format == PaletteFormat::jasc ? parseJascPalette(file)
                                : p.format == PaletteFormat::hex  ? parseHexPalette(file)
                                                                  : parsePaintNetPalette(file);

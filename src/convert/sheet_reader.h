@@ -42,9 +42,9 @@ using Palette = std::array<formats::PaletteEntry, 256>;
 
 struct PaletteRead {
   PaletteFormat format = PaletteFormat::unknown;
-  Palette palette{};  // 6-bit components
-  int colours = 0;    // how many the file gave (the others are black)
-  std::string name;   // the GIMP or paint.net palette's name, if any
+  Palette palette{};                     // 6-bit components
+  int colours = 0;                       // how many the file gave (the others are black)
+  std::string name;                      // the GIMP or paint.net palette's name, if any
   std::vector<std::string> colourNames;  // a GIMP palette's, "" where none
   // A text palette's or a PNG's colours as the file gives them, 8 bits a
   // component, so that they are written to text without passing through

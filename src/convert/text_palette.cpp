@@ -104,8 +104,7 @@ platform::Rgb8 hexColour(std::string_view word) {
 
 // The colours of a palette of one hexadecimal colour a line, `digits` each;
 // blank lines and those starting with `comment` (if any) are passed over.
-TextPalette parseHexLines(std::span<const std::uint8_t> bytes, std::size_t digits,
-                          char comment) {
+TextPalette parseHexLines(std::span<const std::uint8_t> bytes, std::size_t digits, char comment) {
   TextPalette p;
   const std::vector<std::string_view> lines = linesOf(asText(bytes));
   for (std::size_t i = 0; i < lines.size(); ++i) {

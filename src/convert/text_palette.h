@@ -29,7 +29,7 @@ enum class PaletteFormat {
   jasc,
   hex,       // Lospec's
   paintNet,  // paint.net's .txt
-  png,  // the palette of an indexed PNG picture (read, never written)
+  png,       // the palette of an indexed PNG picture (read, never written)
   unknown,
 };
 

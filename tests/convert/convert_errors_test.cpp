@@ -369,10 +369,12 @@ TEST_F(ConvertErrors, EveryCommandHasHelp) {
 
 // Both programs say the one version of the project.
 TEST_F(ConvertErrors, VersionIsTheEditorsVersion) {
-  const ConvertRun run = convert({"--version"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, std::string("zorbit-convert ") + shell::programVersion + "\n");
-  EXPECT_EQ(run.err, "");
+  for (const std::string option : {"--version", "-V"}) {
+    const ConvertRun run = convert({option});
+    EXPECT_EQ(run.status, 0) << option;
+    EXPECT_EQ(run.out, std::string("zorbit-convert ") + shell::programVersion + "\n") << option;
+    EXPECT_EQ(run.err, "") << option;
+  }
 }
 
 TEST_F(ConvertErrors, InfoSaysWhatAFileIs) {

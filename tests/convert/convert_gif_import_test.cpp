@@ -80,12 +80,12 @@ TEST_F(ConvertGifImport, TheConvertersOwnGifComesBackToTheSameFrames) {
   writeFile("RUN.SPR", spriteFileBytes(frames));
   writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
   for (const bool transparent : {false, true}) {
-    std::vector<std::string> args = {"gif", "@RUN.SPR", "--palette", "@COLOURS.PAL", "-o",
-                                     "@run.gif"};
+    std::vector<std::string> args = {"gif",          "@RUN.SPR", "--palette",
+                                     "@COLOURS.PAL", "-o",       "@run.gif"};
     if (transparent) args.push_back("--transparent");
     ASSERT_EQ(convert(args).status, 0);
-    const ConvertRun run = convert({"import", "@run.gif", "-o", "@BACK.SPR", "--palette-out",
-                                    "@BACK.PAL"});
+    const ConvertRun run =
+        convert({"import", "@run.gif", "-o", "@BACK.SPR", "--palette-out", "@BACK.PAL"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(readFile("BACK.SPR") == spriteFileBytes(frames)) << "transparent " << transparent;
     EXPECT_TRUE(readFile("BACK.PAL") == paletteFileBytes(testPalette()))
@@ -103,11 +103,26 @@ TEST_F(ConvertGifImport, FramesAreComposedAsPillowComposesThem) {
     std::string size = "9x7", interlace = "progressive";
   };
   const Case cases[] = {
-      {"each frame over the last", 4, "1", "0", "global", {},
+      {"each frame over the last",
+       4,
+       "1",
+       "0",
+       "global",
+       {},
        ": GIF picture, 9 x 7, 4 frames, loops forever\n  delays (s): 0.30 0.40 0.50 0.60\n"},
-      {"disposal to background", 5, "2", "3", "global", {},
+      {"disposal to background",
+       5,
+       "2",
+       "3",
+       "global",
+       {},
        ": GIF picture, 9 x 7, 5 frames, loop count 3\n  delays (s): 0.30 0.40 0.50 0.60 0.70\n"},
-      {"disposal to previous, then not", 5, "3,1,3,3,1", "-1", "global", {},
+      {"disposal to previous, then not",
+       5,
+       "3,1,3,3,1",
+       "-1",
+       "global",
+       {},
        ": GIF picture, 9 x 7, 5 frames, no loop extension (plays once)\n"
        "  delays (s): 0.30 0.40 0.50 0.60 0.70\n"},
       {"a colour table of each frame's own", 4, "1,2,1,2", "0", "local", {}, ""},
@@ -116,10 +131,10 @@ TEST_F(ConvertGifImport, FramesAreComposedAsPillowComposesThem) {
   };
   writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
   for (const Case& c : cases) {
-    python(makeGif,
-           {"@walk.gif", std::to_string(c.count), c.disposal, c.loop, c.local, c.size, c.interlace});
-    std::vector<std::string> args = {"import", "@walk.gif", "-o", "@WALK.SPR", "--palette-out",
-                                     "@WALK.PAL"};
+    python(makeGif, {"@walk.gif", std::to_string(c.count), c.disposal, c.loop, c.local, c.size,
+                     c.interlace});
+    std::vector<std::string> args = {"import",    "@walk.gif",     "-o",
+                                     "@WALK.SPR", "--palette-out", "@WALK.PAL"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const ConvertRun run = convert(args);
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
@@ -205,16 +220,31 @@ TEST_F(ConvertGifImport, AGifThatCannotBeImportedSaysWhy) {
     std::string fault;
   };
   const Case cases[] = {
-      {"a screen larger than a frame", gifBytes(100, 4, 4, 4, fourByFour), {}, 1,
+      {"a screen larger than a frame",
+       gifBytes(100, 4, 4, 4, fourByFour),
+       {},
+       1,
        "its screen is 100 x 4 pixels; a sprite file's frames are 3 to 64 pixels a side"},
-      {"a screen smaller than a frame", gifBytes(2, 2, 2, 2, fourByFour), {}, 1,
+      {"a screen smaller than a frame",
+       gifBytes(2, 2, 2, 2, fourByFour),
+       {},
+       1,
        "its screen is 2 x 2 pixels"},
-      {"a picture that claims 65535 x 65535 pixels", gifBytes(4, 4, 65535, 65535, fourByFour),
-       {}, 1, "damaged"},
+      {"a picture that claims 65535 x 65535 pixels",
+       gifBytes(4, 4, 65535, 65535, fourByFour),
+       {},
+       1,
+       "damaged"},
       {"cut short", Bytes(whole.begin(), whole.begin() + 22), {}, 1, "damaged"},
-      {"--frame other than the screen", gifBytes(4, 4, 4, 4, fourByFour), {"--frame", "3x3"}, 2,
+      {"--frame other than the screen",
+       gifBytes(4, 4, 4, 4, fourByFour),
+       {"--frame", "3x3"},
+       2,
        "--frame 3x3: a GIF's frames are its screen, 4 x 4"},
-      {"--spacing", gifBytes(4, 4, 4, 4, fourByFour), {"--spacing", "1"}, 2,
+      {"--spacing",
+       gifBytes(4, 4, 4, 4, fourByFour),
+       {"--spacing", "1"},
+       2,
        "--spacing and --border are for PNG sheets, not a GIF"},
   };
   for (const Case& c : cases) {

@@ -21,12 +21,12 @@ TEST_F(ConvertGutter, TrailingCellsOfTheGuttersOneColourAreEmpty) {
   struct Case {
     const char* name;
     int border, spacing;
-    int drawn;               // cells with a drawing; the rest are one flat colour
-    int flat;                // that colour
-    int speck = -1;          // a cell given one pixel of another colour, -1 none
-    int gutterSpeck = 0;     // a gutter pixel of colour 2 when 1
+    int drawn;            // cells with a drawing; the rest are one flat colour
+    int flat;             // that colour
+    int speck = -1;       // a cell given one pixel of another colour, -1 none
+    int gutterSpeck = 0;  // a gutter pixel of colour 2 when 1
     std::vector<std::string> options;
-    int frames;              // in the sprite file
+    int frames;  // in the sprite file
     bool note;
   };
   const Case cases[] = {
@@ -65,11 +65,13 @@ TEST_F(ConvertGutter, TrailingCellsOfTheGuttersOneColourAreEmpty) {
       }
       if (k < c.frames) want.push_back(f);
     }
-    writeFile("sheet.png", platform::encodeIndexedPng(pixels.data(), width, height, palette,
-                                                      std::nullopt));
-    std::vector<std::string> args = {"import", "@sheet.png", "--frame", "4x3", "--border",
-                                     std::to_string(c.border), "--spacing",
-                                     std::to_string(c.spacing), "-o", "@OUT.SPR"};
+    writeFile("sheet.png",
+              platform::encodeIndexedPng(pixels.data(), width, height, palette, std::nullopt));
+    std::vector<std::string> args = {"import",    "@sheet.png",
+                                     "--frame",   "4x3",
+                                     "--border",  std::to_string(c.border),
+                                     "--spacing", std::to_string(c.spacing),
+                                     "-o",        "@OUT.SPR"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const ConvertRun run = convert(args);
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;

@@ -70,7 +70,7 @@ TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
   struct Case {
     const char* name;
     std::vector<std::string> options;
-    std::vector<int> chosen;        // the frames in the JSON, in order
+    std::vector<int> chosen;         // the frames in the JSON, in order
     std::vector<std::string> names;  // their names (blanks as _); none: "HERO_N"
     int scale;
     std::vector<int> milliseconds;  // one per frame in the JSON
@@ -89,7 +89,12 @@ TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
        {{"walk", 1, 2, "forward", "HERO_1,HERO_2"},
         {"back", 1, 2, "reverse", "HERO_2,HERO_1"},
         {"say_\"hi\"", 0, 0, "forward", "HERO_4"}}},
-      {"hash form, a frame twice", {"--frames", "3,3", "--columns", "1"}, {3, 3}, {}, 1, {300, 300},
+      {"hash form, a frame twice",
+       {"--frames", "3,3", "--columns", "1"},
+       {3, 3},
+       {},
+       1,
+       {300, 300},
        {}},
       {"milliseconds exact, one per frame, a tag's own over them",
        {"--delay", "0.125,0.1,0.3,0.0625,1", "--tag", "walk:1-3:150:pingpong", "--tag",
@@ -111,22 +116,52 @@ TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
        {"--format", "json-array", "--name-format", "{{{title}}}-{tag}-{tagframe}/{frame}", "--tag",
         "walk:1-2", "--tag", "all:0-4"},
        {0, 1, 2, 3, 4},
-       {"{HERO}-all-0/0", "{HERO}-walk-0/1", "{HERO}-walk-1/2", "{HERO}-all-3/3",
-        "{HERO}-all-4/4"},
+       {"{HERO}-all-0/0", "{HERO}-walk-0/1", "{HERO}-walk-1/2", "{HERO}-all-3/3", "{HERO}-all-4/4"},
        1,
        {300, 300, 300, 300, 300},
        {{"walk", 1, 2, "forward", "{HERO}-walk-0/1,{HERO}-walk-1/2"},
         {"all", 0, 4, "forward",
          "{HERO}-all-0/0,{HERO}-walk-0/1,{HERO}-walk-1/2,{HERO}-all-3/3,{HERO}-all-4/4"}}},
-      {"the picture in a folder below the JSON's", {}, {0, 1, 2, 3, 4}, {}, 1,
-       {300, 300, 300, 300, 300}, {}, "@out/img/hero.png", "@out/hero.json", "img/hero.png"},
-      {"the JSON in a folder beside the picture's", {}, {0, 1, 2, 3, 4}, {}, 1,
-       {300, 300, 300, 300, 300}, {}, "@out/img/hero.png", "@out/data/hero.json",
+      {"the picture in a folder below the JSON's",
+       {},
+       {0, 1, 2, 3, 4},
+       {},
+       1,
+       {300, 300, 300, 300, 300},
+       {},
+       "@out/img/hero.png",
+       "@out/hero.json",
+       "img/hero.png"},
+      {"the JSON in a folder beside the picture's",
+       {},
+       {0, 1, 2, 3, 4},
+       {},
+       1,
+       {300, 300, 300, 300, 300},
+       {},
+       "@out/img/hero.png",
+       "@out/data/hero.json",
        "../img/hero.png"},
-      {"through ./ and ..", {}, {0, 1, 2, 3, 4}, {}, 1, {300, 300, 300, 300, 300}, {},
-       "@out/./img/../hero.png", "@out/img/../hero.json", "hero.png"},
-      {"--image-name as given", {"--image-name", "sheets/hero.png"}, {0, 1, 2, 3, 4}, {}, 1,
-       {300, 300, 300, 300, 300}, {}, "@out/img/hero.png", "@out/hero.json", "sheets/hero.png"},
+      {"through ./ and ..",
+       {},
+       {0, 1, 2, 3, 4},
+       {},
+       1,
+       {300, 300, 300, 300, 300},
+       {},
+       "@out/./img/../hero.png",
+       "@out/img/../hero.json",
+       "hero.png"},
+      {"--image-name as given",
+       {"--image-name", "sheets/hero.png"},
+       {0, 1, 2, 3, 4},
+       {},
+       1,
+       {300, 300, 300, 300, 300},
+       {},
+       "@out/img/hero.png",
+       "@out/hero.json",
+       "sheets/hero.png"},
   };
   const std::vector<Frame> frames = randomFrames(6, 4, 5, 21);
   writeFile("HERO.SPR", spriteFileBytes(frames));
@@ -155,9 +190,9 @@ TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
       const auto times = std::count(seen.begin(), seen.end(), f);
       seen.push_back(f);
       const std::string expectedName =
-          !c.names.empty()
-              ? c.names[k]
-              : "HERO_" + std::to_string(f) + (times > 0 ? "_(" + std::to_string(times + 1) + ")" : "");
+          !c.names.empty() ? c.names[k]
+                           : "HERO_" + std::to_string(f) +
+                                 (times > 0 ? "_(" + std::to_string(times + 1) + ")" : "");
       std::string name, rotated, trimmed, hex;
       int w = 0, h = 0, duration = 0, sw = 0, sh = 0;
       in >> name >> w >> h >> duration >> rotated >> trimmed >> sw >> sh >> hex;
@@ -356,7 +391,9 @@ TEST_F(ConvertOtherTools, TextPalettesKeepTheirColoursTheirNumberAndTheirNames) 
   };
   const Case cases[] = {
       {"GIMP to GIMP", {"@dusk.gpl", "@again.gpl"}, true, ""},
-      {"through Lospec's hex", {"@dusk.gpl", "@dusk.hex", "@back.gpl"}, false,
+      {"through Lospec's hex",
+       {"@dusk.gpl", "@dusk.hex", "@back.gpl"},
+       false,
        "000000\nff8007\n0a141e\nc8c9ca\n01fffe\n"},
       {"through paint.net's txt", {"@dusk.gpl", "@dusk.txt", "@back.gpl"}, false, ""},
       {"through JASC-PAL", {"@dusk.gpl", "@dusk.jasc", "@back.gpl"}, false, ""},
@@ -377,7 +414,8 @@ TEST_F(ConvertOtherTools, TextPalettesKeepTheirColoursTheirNumberAndTheirNames) 
     std::string line;
     std::vector<std::string> lines;
     while (std::getline(in, line)) {
-      if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
+      if (!line.empty() &&
+          std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
         lines.push_back(line);
     }
     ASSERT_EQ(lines.size(), 5u) << c.name;

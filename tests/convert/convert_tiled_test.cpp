@@ -60,12 +60,12 @@ TEST_F(ConvertTiled, TmxrasterizerDrawsEveryTileFromASheetWithBorderAndSpacing) 
     std::ostringstream map;
     map << R"(<?xml version="1.0" encoding="UTF-8"?>)"
         << "\n<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
-        << mapColumns << "\" height=\"" << mapRows << "\" tilewidth=\"" << tw
-        << "\" tileheight=\"" << th << "\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n"
+        << mapColumns << "\" height=\"" << mapRows << "\" tilewidth=\"" << tw << "\" tileheight=\""
+        << th << "\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n"
         << " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"" << tw << "\" tileheight=\"" << th
         << "\" spacing=\"" << c.spacing << "\" margin=\"" << c.border
-        << "\" tilecount=\"9\" columns=\"3\">\n  <image source=\"tiles.png\" width=\""
-        << sheetWidth << "\" height=\"" << sheetHeight << "\"/>\n </tileset>\n"
+        << "\" tilecount=\"9\" columns=\"3\">\n  <image source=\"tiles.png\" width=\"" << sheetWidth
+        << "\" height=\"" << sheetHeight << "\"/>\n </tileset>\n"
         << " <layer id=\"1\" name=\"ground\" width=\"" << mapColumns << "\" height=\"" << mapRows
         << "\">\n  <data encoding=\"csv\">\n";
     for (int y = 0; y < mapRows; ++y) {
@@ -78,8 +78,9 @@ TEST_F(ConvertTiled, TmxrasterizerDrawsEveryTileFromASheetWithBorderAndSpacing) 
     const std::string text = map.str();
     writeFile("map.tmx", Bytes(text.begin(), text.end()));
     std::filesystem::remove(path("map.png"));
-    const std::string command = "QT_QPA_PLATFORM=offscreen /usr/bin/tmxrasterizer --no-smoothing '" +
-                                path("map.tmx") + "' '" + path("map.png") + "' >/dev/null 2>&1";
+    const std::string command =
+        "QT_QPA_PLATFORM=offscreen /usr/bin/tmxrasterizer --no-smoothing '" + path("map.tmx") +
+        "' '" + path("map.png") + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << c.name;
 
     std::istringstream in(python(dumpRgba, {"@map.png"}));
@@ -93,8 +94,8 @@ TEST_F(ConvertTiled, TmxrasterizerDrawsEveryTileFromASheetWithBorderAndSpacing) 
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const Frame& f = frames[static_cast<std::size_t>(tiles[y / th][x / tw])];
-        const Rgb& colour =
-            palette[f.pixels[static_cast<std::size_t>((y % th) / c.scale * w + (x % tw) / c.scale)]];
+        const Rgb& colour = palette[f.pixels[static_cast<std::size_t>((y % th) / c.scale * w +
+                                                                      (x % tw) / c.scale)]];
         const std::size_t at = 4 * static_cast<std::size_t>(y * width + x);
         const int expected[] = {widen(colour.r), widen(colour.g), widen(colour.b), 255};
         for (int k = 0; k < 4; ++k) wrong += got[at + static_cast<std::size_t>(k)] != expected[k];

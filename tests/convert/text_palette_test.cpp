@@ -143,7 +143,8 @@ TEST(TextPalette, FaultsNameWhatIsWrong) {
       {"hex row of five digits", hex, "010203\n01020\n", "line 2 is not a colour (six"},
       {"hex too many colours", hex, manyHex, "more than 256"},
       {"hex empty", hex, "\n\n", "holds no colour"},
-      {"paint.net row of six digits", net, "; x\nFF010203\n010203\n", "line 3 is not a colour (eight"},
+      {"paint.net row of six digits", net, "; x\nFF010203\n010203\n",
+       "line 3 is not a colour (eight"},
   };
   for (const Case& c : cases) {
     const convert::TextPalette p = c.parse(bytesOf(c.text));
