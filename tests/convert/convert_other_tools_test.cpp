@@ -421,7 +421,9 @@ TEST_F(ConvertOtherTools, TextPalettesKeepTheirColoursTheirNumberAndTheirNames) 
     ASSERT_EQ(lines.size(), 5u) << c.name;
     for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(lines[i].substr(0, 11), colourLines[i]) << c.name << ", colour " << i;
-      if (c.namesKept) EXPECT_EQ(lines[i].substr(12), names[i]) << c.name << ", colour " << i;
+      if (c.namesKept) {
+        EXPECT_EQ(lines[i].substr(12), names[i]) << c.name << ", colour " << i;
+      }
     }
   }
   const Bytes txt = readFile("dusk.txt");

@@ -60,7 +60,7 @@ check "zorbit-convert import b.png -o " "a.spr"
 check "zorbit-convert import b.png --palette-out " "b.png c.pal f.gpl g.txt"
 check "zorbit-convert import b.png --keep" "--keep-indices"
 check "zorbit-convert palette " "b.png c.pal f.gpl g.txt"
-check "zorbit-convert palette c.pal x.gpl --to " "gpl jasc zorbit"
+check "zorbit-convert palette c.pal x.gpl --to " "gpl hex jasc paintnet zorbit"
 check "zorbit-convert info " "a.spr b.png c.pal d.json e.gif f.gpl g.txt"
 
 # Every option a command's help lists is offered for that command.
