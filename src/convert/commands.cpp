@@ -443,7 +443,7 @@ int importSheet(const ImportOptions& o, Console& c) {
       return report(c, o.picture, "--spacing and --border are for PNG sheets, not a GIF",
                     exitBadArguments);
     }
-    if (frameWidth < 3 || frameWidth > 64 || frameHeight < 3 || frameHeight > 64) {
+    if (!formats::validSide(frameWidth) || !formats::validSide(frameHeight)) {
       return report(c, o.picture,
                     "its screen is " + frameSize(frameWidth, frameHeight) +
                         " pixels; a sprite file's frames are 3 to 64 pixels a side",

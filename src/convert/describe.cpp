@@ -10,6 +10,7 @@
 #include "convert/png_decode.h"
 #include "convert/sheet_layout.h"
 #include "convert/sheet_reader.h"
+#include "formats/image_block.h"
 #include "formats/memory_image.h"
 #include "formats/pcx_decode.h"
 #include "formats/pcx_header.h"
@@ -140,7 +141,7 @@ int describeGif(std::span<const std::uint8_t> bytes, const std::string& path, Co
     c.out << (gif.frames > listed ? " ...\n" : "\n");
   }
   std::vector<std::string> notes;
-  if (gif.width < 3 || gif.width > 64 || gif.height < 3 || gif.height > 64) {
+  if (!formats::validSide(gif.width) || !formats::validSide(gif.height)) {
     notes.push_back("import takes a screen of 3 to 64 pixels a side as the frame size");
   }
   if (gif.tooManyColours)

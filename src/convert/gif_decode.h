@@ -23,11 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/image_block.h"
 #include "platform/png_writer.h"
 
 namespace convert {
 
-inline constexpr int maximumComposedSide = 64;
+inline constexpr int maximumComposedSide = formats::maximumSide;
 
 struct GifAnimation {
   int width = 0, height = 0;     // the logical screen
