@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Fails when an `#include "..."` under src/ or app/ points to a higher level, or
+# Fails when an `#include "..."` under src/ or app/ is not written as a plain
+# path (an empty, "." or ".." segment), points to a higher level, or
 # to a folder of the same level, by the level table in src/README.md; when a
 # folder under src/ has no row in that table; when a file of a folder includes
 # the header of its folder's loop (the list in that README), which calls the
 # folder's parts and is never called back by them; and when a file outside
-# src/platform/ includes SDL or an operating-system header.
+# src/platform/ includes SDL or an operating-system header, or a file of
+# src/formats/ anything in angle brackets but the standard library.
 #
 #   scripts/check-levels.sh [ROOT]    check the tree at ROOT (default: this one)
 #   scripts/check-levels.sh --self-test
@@ -69,6 +71,16 @@ def folder_of(path, levels):
         if name in levels:
             return name
         parts.pop()
+    return None
+
+
+def path_fault(header):
+    """Why an include path is not a plain folder/name path, or None. The
+    rules compare paths as written, so `editor/./loop.h`, `editor//loop.h` or
+    `screen/../editor/loop.h` must not reach them."""
+    for segment in header.split('/'):
+        if segment in ('', '.', '..'):
+            return f'has a segment "{segment}"' if segment else 'has an empty segment'
     return None
 
 
@@ -137,6 +149,10 @@ def check(root):
                             faults.append(f'{where}: <{header}> is a system header; only src/platform/ '
                                           f'includes those')
                     continue
+                why = path_fault(header)
+                if why:
+                    faults.append(f'{where}: "{header}" {why}; write it as folder/name.h')
+                    continue
                 if not os.path.isfile(os.path.join(src_root, header)):
                     faults.append(f'{where}: "{header}" is not a header under src/ (write it as folder/name.h)')
                     continue
@@ -187,6 +203,22 @@ def self_test(root):
          'src/convert/planted.cpp:1'),
         ('the converter uses the formats', 'src/convert/planted.cpp',
          '#include "formats/sprite_file.h"\n#include "platform/png_writer.h"\n', None),
+        ('a dot segment', 'src/editor/planted.cpp', '#include "editor/./pixel_editor.h"\n',
+         'src/editor/planted.cpp:1'),
+        ('an empty segment', 'src/editor/planted.cpp', '#include "editor//pixel_editor.h"\n',
+         'src/editor/planted.cpp:1'),
+        ('a dot-dot segment', 'src/screen/planted.h', '#include "screen/../editor/pixel_editor.h"\n',
+         'src/screen/planted.h:1'),
+        ('a dot-dot into its own folder', 'src/screen/planted.h',
+         '#include "screen/../screen/surface.h"\n', 'src/screen/planted.h:1'),
+        ('a leading dot', 'src/screen/planted.cpp', '#include "./screen/surface.h"\n',
+         'src/screen/planted.cpp:1'),
+        ('a trailing slash', 'src/screen/planted.cpp', '#include "screen/surface.h/"\n',
+         'src/screen/planted.cpp:1'),
+        ('an absolute path', 'src/screen/planted.cpp', '#include "/screen/surface.h"\n',
+         'src/screen/planted.cpp:1'),
+        ('a backslash', 'src/editor/planted.cpp', '#include "editor\\pixel_editor.h"\n',
+         'src/editor/planted.cpp:1'),
         ('a folder with no row', 'src/gadgets/planted.cpp', '#include "screen/surface.h"\n', 'src/gadgets/'),
         ('a level above calls the loop', 'src/shell/planted.cpp', '#include "editor/pixel_editor.h"\n', None),
         ('a part calls its loop back', 'src/editor/planted.cpp', '#include "editor/pixel_editor.h"\n',
