@@ -114,6 +114,7 @@ TEST(PcxDecode, DamagedFilesAreRefusedOrDecodedWithinTheirBuffers) {
       {"manufacturer 0", 0, 0, PcxVerdict::valid},
       {"encoding 0", 2, 0, PcxVerdict::notValid},
       {"encoding 2", 2, 2, PcxVerdict::notValid},
+      {"two planes", 65, 2, PcxVerdict::manyPlanes},
       {"three planes", 65, 3, PcxVerdict::manyPlanes},
       {"no line length", 66, 0, PcxVerdict::notValid},
       {"empty", 0, -1, PcxVerdict::notValid},
