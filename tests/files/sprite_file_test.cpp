@@ -176,6 +176,39 @@ TEST(SaveSpriteFile, TheOutlineRunsToTheCellUnderThePointerAndSavesUpToIt) {
   }
 }
 
+// The arrow keys move the pointer, and so the outline's end, a cell at a time:
+// across by the sheet's pitchX, up and down by its pitchY.
+TEST(SaveSpriteFile, TheArrowKeysMoveTheOutlineACellAtATime) {
+  struct Case {
+    int width, height;
+    std::vector<const char*> keys;
+    int frames;  // the outline's cells: columns x row + column + 1
+  };
+  const Case cases[] = {
+      // 15 columns; from (30, 10) to (72, 31): column 2 of row 1.
+      {20, 20, {"Right", "Right", "Right", "Left", "Down"}, 15 + 2 + 1},
+      // 15 columns, 11 pixels a row; from (30, 5) to (51, 16): column 1 of row 1.
+      {20, 10, {"Down", "Down", "Up", "Right"}, 15 + 1 + 1},
+      // 29 columns, 11 pixels a column; from (15, 10) to (26, 10): column 1.
+      {10, 20, {"Right", "Right", "Right", "Left", "Left"}, 1 + 1},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+    SCOPED_TRACE(name);
+    ZorbitSession z;
+    const std::string ini = "\"zorbit 2.0\",\"DEFAULT.PAL\"," + std::to_string(c.width) + "," +
+                            std::to_string(c.height) + ",14\r\n";
+    z.writeFile("ZORBIT.INI", Bytes(ini.begin(), ini.end()));
+    z.writeFile("DEFAULT.PAL", paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3})));
+    z.startPastInfoBoxes();
+    std::string script = save + "\nkey Enter";
+    for (const char* key : c.keys) script += std::string("\nkey ") + key;
+    z.run(script + "\nkey Enter\ntype arrows\nkey Enter");
+    const std::size_t slotBytes = 2 * static_cast<std::size_t>(c.width * c.height / 2 + 3);
+    EXPECT_EQ(z.readFile("ARROWS.spr").size(), 7 + slotBytes * c.frames);
+  }
+}
+
 TEST(SaveSpriteFile, ThreeByThreeFramesHaveSevenWordSlots) {
   ZorbitSession z;
   const std::string ini = "\"zorbit 2.0\",\"DEFAULT.PAL\",3,3,14\r\n";
