@@ -13,6 +13,7 @@
 #include "files/sprite_file.h"
 #include "shell/edit_menu.h"
 #include "shell/main_menu.h"
+#include "shell/recovery_copy.h"
 #include "shell/unsaved_changes.h"
 
 namespace shell {
@@ -120,8 +121,10 @@ bool startMachine(Program& program, platform::Platform& io) {
 }
 
 int run(Program& program, platform::Platform& io) {
-  if (!startMachine(program, io)) return 1;
+  RecoveryWatch watch(io, program);
+  if (!startMachine(program, watch)) return 1;
   Program& p = program;
+  startRecovery(p);
   EndHandlerScope endHandler(p);
   files::readConfig(p);
   p.configuredPalette = p.settings.paletteFileName;
@@ -138,9 +141,11 @@ int run(Program& program, platform::Platform& io) {
   showPointer(p);
   dialogs::infoBox(p, 0);
   dialogs::infoBox(p, 6);
+  offerKeptWork(p);
 
   while (mainLoopPass(p)) {
   }
+  endRecovery(p);
   return 0;
 }
 
