@@ -218,4 +218,138 @@ TEST(RecoveryKill, ARestartOffersTheWorkOfTheLastSecondBeforeASigkill) {
   }
 }
 
+// This process's copy in the session's directory.
+std::string ownCopy(ZorbitSession& z) {
+  return z.directory() + "/" + hiddenCopyOf(platform::currentProcessId());
+}
+
+// A session past the greeting boxes with one flipped cell, its copy written.
+void startWithUnsavedWork(ZorbitSession& z) {
+  z.startPastInfoBoxes();
+  playSetup(z);
+  z.run(flipOn(z, 20) + "\nwait 1.05");
+}
+
+TEST(RecoveryCopy, IsRemovedOnceNothingIsUnsaved) {
+  struct Case {
+    const char* name;
+    std::string steps;
+    bool closeButton;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a save of the whole sheet",
+       mainMenu(4) + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6", false, false},
+      {"a save of the first cells only",
+       mainMenu(4) + "\nkey Enter\nclick 40 15\ntype part\nkey Enter\nwait 6", false, true},
+      {"New", mainMenu(1), false, false},
+      {"a load", loadMenu(1) + "\n" + chooseRow(1), false, false},
+      {"Quit, leave", mainMenu(8) + "\n" + clickItem(2), false, false},
+      {"Quit, save!", mainMenu(8) + "\n" + clickItem(1), false, true},
+      {"the close button, leave", clickItem(2), true, false},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.writeFile("HERO.SPR", spriteFileBytes(20, 20, 3));
+    startWithUnsavedWork(z);
+    ASSERT_TRUE(present(ownCopy(z))) << c.name;
+    if (c.closeButton) {
+      z.machine().requestClose();
+      z.run("wait 0.1");
+    }
+    z.run(c.steps + "\nwait 1.05");
+    EXPECT_EQ(present(ownCopy(z)), c.kept) << c.name;
+    EXPECT_EQ(z.readFile("HERO.SPR"), spriteFileBytes(20, 20, 3)) << c.name;
+  }
+}
+
+TEST(RecoveryCopy, KeepsUpWithinASecondAndWritesAboutOnceASecondWhileDrawing) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  playSetup(z);
+  openEditor(z, 16);
+  z.run("move 10 10\npress");
+  // The work after each step, by the script's clock.
+  std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> works;
+  // Each write brings new bytes (inode numbers may come back).
+  int copies = 0;
+  std::vector<std::uint8_t> lastSeen;
+  for (int i = 0; i < 80; ++i) {
+    z.run("move " + std::to_string(10 + (i * 13) % 170) + " " + std::to_string(10 + (i * 7) % 170) +
+          "\nwait 0.05");
+    const std::int64_t now = z.machine().clockMs();
+    works.emplace_back(now, shell::workFileBytes(z.program()));
+    const std::vector<std::uint8_t> copy = readFileBytes(ownCopy(z));
+    ASSERT_FALSE(copy.empty()) << "step " << i;
+    if (copy != lastSeen) ++copies;
+    lastSeen = copy;
+    bool recent = false;
+    for (const auto& [at, work] : works) recent = recent || (at >= now - 1000 - 60 && work == copy);
+    EXPECT_TRUE(recent) << "step " << i << ": the copy is older than a second";
+  }
+  const std::int64_t drawn = works.back().first - works.front().first;
+  EXPECT_LE(copies, drawn / 1000 + 2) << copies << " copies in " << drawn << " ms";
+  EXPECT_GE(copies, drawn / 1000) << "one a second at least";
+
+  // Still: the copy catches up once, then nothing is written.
+  z.run("wait 1.05");
+  EXPECT_EQ(readFileBytes(ownCopy(z)), shell::workFileBytes(z.program()));
+  // A marker in place of the copy stays: nothing is written while nothing
+  // changes.
+  writeFileBytes(ownCopy(z), {7});
+  z.run("wait 5");
+  EXPECT_EQ(readFileBytes(ownCopy(z)), std::vector<std::uint8_t>{7})
+      << "written again while nothing changed";
+}
+
+TEST(RecoveryCopy, AtStartTheCopiesOfEndedRunsAreKeptAndThoseOfRunningOnesLeftAlone) {
+  ZorbitSession z;
+  const std::vector<std::uint8_t> ended = spriteFileBytes(16, 16, 2);
+  const std::vector<std::uint8_t> running = spriteFileBytes(8, 8, 1);
+  const std::string endedCopy = hiddenCopyOf(endedProcessId());
+  const std::string runningCopy = hiddenCopyOf(static_cast<long>(::getppid()));
+  z.writeFile(endedCopy, ended);
+  z.writeFile(runningCopy, running);
+  z.writeFile("RECOVER.SPR", {1, 2, 3});
+  z.start();
+  z.run("key Enter\nkey Enter");
+  EXPECT_FALSE(present(z.directory() + "/" + endedCopy));
+  EXPECT_EQ(z.readFile("RECOVER1.SPR"), ended) << "the next free name";
+  EXPECT_EQ(z.readFile("RECOVER.SPR"), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(z.readFile(runningCopy), running) << "a running program's copy";
+  EXPECT_TRUE(showsText(z, " in RECOVER1.SPR"));
+  z.run("key Down\nkey Enter\nwait 0.5");
+  EXPECT_EQ(z.program().sheet.frameWidth, 20) << "kept for later: the sheet is not replaced";
+  EXPECT_EQ(z.readFile("RECOVER1.SPR"), ended);
+}
+
+TEST(RecoveryCopy, AFailedStepLeavesTheOldCopyOrTheNewOneAndIsToldOnce) {
+  const platform::FileStep steps[] = {platform::FileStep::create, platform::FileStep::write,
+                                      platform::FileStep::fsync, platform::FileStep::close,
+                                      platform::FileStep::rename};
+  for (platform::FileStep step : steps) {
+    const std::string name = "step " + std::to_string(static_cast<int>(step));
+    ZorbitSession z;
+    z.writeFile("HERO.SPR", spriteFileBytes(20, 20, 3));
+    startWithUnsavedWork(z);
+    const std::vector<std::string> before = directoryNames(z.directory());
+    const std::vector<std::uint8_t> old = readFileBytes(ownCopy(z));
+    ASSERT_EQ(old, shell::workFileBytes(z.program())) << name;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      z.program().recovery.writer->setFaultPlan({step, 1, 0});
+      z.run(flipOn(z, 21 + attempt) + "\nwait 1.05");
+      EXPECT_EQ(readFileBytes(ownCopy(z)), old) << name << ", attempt " << attempt;
+      EXPECT_EQ(directoryNames(z.directory()), before) << name << ": no temporary file is left";
+    }
+    z.run(flipOn(z, 23) + "\nwait 1.05");
+    EXPECT_EQ(readFileBytes(ownCopy(z)), shell::workFileBytes(z.program()))
+        << name << ": written at the next change";
+    EXPECT_EQ(z.readFile("HERO.SPR"), spriteFileBytes(20, 20, 3)) << name;
+    int told = 0;
+    for (const std::string& line : z.machine().printed())
+      told += line.find("recovery copy") != std::string::npos;
+    EXPECT_EQ(told, 1) << name << ": told once for two failures in a row";
+  }
+}
+
 }  // namespace
