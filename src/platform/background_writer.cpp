@@ -44,6 +44,26 @@ long copyOwner(std::string_view name) {
   return pid;
 }
 
+// Makes the directory's entries durable (in the page: writes the stored
+// directory back).
+void syncDirectory(const std::string& directory) {
+  if (int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+// Whether a copy's process has ended. The page's program runs once per
+// load of the page and always has the same process id, so a copy it finds
+// at start-up is an earlier load's.
+bool copyOwnerEnded(long owner) {
+#if defined(__EMSCRIPTEN__)
+  return owner > 0;
+#else
+  return owner > 0 && owner != currentProcessId() && processHasEnded(owner);
+#endif
+}
+
 }  // namespace
 
 BackgroundWriter::BackgroundWriter(std::string directory) : files_(std::move(directory)) {
@@ -141,6 +161,7 @@ WriteOutcome BackgroundWriter::run(const Job& job) {
     const std::string path = files_.directory() + "/" + job.name;
     outcome.done = ::unlink(path.c_str()) == 0 || errno == ENOENT;
     if (!outcome.done) outcome.failure = WriteFailure::other;
+    syncDirectory(files_.directory());
   } else {
     outcome.done = files_.write(job.name, job.bytes);
     outcome.failure = files_.lastFailure();
@@ -159,8 +180,7 @@ std::vector<std::string> endedRecoveryCopies(const std::string& directory) {
   DIR* dir = ::opendir(directory.c_str());
   if (!dir) return {};
   while (dirent* e = ::readdir(dir)) {
-    const long owner = copyOwner(e->d_name);
-    if (owner <= 0 || owner == currentProcessId() || !processHasEnded(owner)) continue;
+    if (!copyOwnerEnded(copyOwner(e->d_name))) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
@@ -182,13 +202,16 @@ bool renameUnlessTaken(const std::string& directory, const std::string& from,
   const std::string source = directory + "/" + from;
   const std::string target = directory + "/" + to;
   // A hard link fails when the name is taken, whatever holds it; the old
-  // name goes only once the new one is there.
-  if (::link(source.c_str(), target.c_str()) != 0) return false;
-  ::unlink(source.c_str());
-  if (int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+  // name goes only once the new one is there. A file system without hard
+  // links (the page's) renames, when nothing has the name.
+  if (::link(source.c_str(), target.c_str()) == 0) {
+    ::unlink(source.c_str());
+  } else {
+    struct stat st {};
+    if (errno == EEXIST || ::lstat(target.c_str(), &st) == 0 || errno != ENOENT) return false;
+    if (::rename(source.c_str(), target.c_str()) != 0) return false;
   }
+  syncDirectory(directory);
   return true;
 }
 

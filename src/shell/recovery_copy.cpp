@@ -196,11 +196,16 @@ void keepRecoveryCopy(Program& p) {
   RecoveryState& r = p.recovery;
   if (!r.writer) return;
   takeOutcomes(p);
-  const float now = p.io->clock();
-  if (r.due && now < *r.due && now >= r.lastWrite) {
-    // A write is due: the bytes are taken when it is.
-    p.io->wakeBy(*r.due);
-    return;
+  // The clock is read only when a write is pending or may be: reading it
+  // moves the headless machine's clock on.
+  std::optional<float> now;
+  if (r.due) {
+    now = p.io->clock();
+    if (*now < *r.due && *now >= r.lastWrite) {
+      // A write is due: the bytes are taken when it is.
+      p.io->wakeBy(*r.due);
+      return;
+    }
   }
   const bool unsaved = workUnsaved(p);
   if (!r.due && lookedAtAlready(p, unsaved)) return;
@@ -214,8 +219,9 @@ void keepRecoveryCopy(Program& p) {
     r.due.reset();
     return;
   }
-  if (intervalOver(r, now)) {
-    handOver(p, std::move(bytes), now);
+  if (!now) now = p.io->clock();
+  if (intervalOver(r, *now)) {
+    handOver(p, std::move(bytes), *now);
   } else {
     r.due = r.lastWrite + recoveryIntervalSeconds;
     p.io->wakeBy(*r.due);
