@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 #include "dialogs/file_chooser.h"
@@ -120,11 +121,14 @@ bool startMachine(Program& program, platform::Platform& io) {
   return true;
 }
 
-int run(Program& program, platform::Platform& io) {
+int run(Program& program, platform::Platform& io, RunOptions options) {
   RecoveryWatch watch(io, program);
   if (!startMachine(program, watch)) return 1;
   Program& p = program;
-  startRecovery(p);
+  if (options.recoveryCopy) {
+    startRecovery(p);
+    p.recovery.writer->setDelay(std::chrono::milliseconds(options.slowDiskMilliseconds));
+  }
   EndHandlerScope endHandler(p);
   files::readConfig(p);
   p.configuredPalette = p.settings.paletteFileName;
