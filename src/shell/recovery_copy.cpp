@@ -6,9 +6,9 @@
 
 #include "dialogs/prompts.h"
 #include "editor/editor_state.h"
-#include "files/memory_image.h"
 #include "files/palette_file.h"
 #include "files/sprite_file.h"
+#include "formats/memory_image.h"
 #include "shell/main_menu.h"
 #include "shell/unsaved_changes.h"
 
@@ -148,15 +148,15 @@ std::vector<std::uint8_t> workFileBytes(const Program& p) {
   }
   sheet::storeSheet(cells, grid);
   std::vector<std::uint8_t> bytes =
-      files::buildSpriteFile(grid.sheetStore, grid.blockWords, grid.frameCount);
+      formats::buildSpriteFile(grid.sheetStore, grid.blockWords, grid.frameCount);
   const std::string line = std::string(paletteLinePrefix) + p.settings.paletteFileName + "\r\n";
   bytes.insert(bytes.end(), line.begin(), line.end());
   return bytes;
 }
 
 std::optional<std::string> recoveredPalette(std::span<const std::uint8_t> file) {
-  const files::MemoryImage m = files::parseMemoryImage(file);
-  const std::size_t end = files::memoryImageHeaderBytes + m.length;
+  const formats::MemoryImage m = formats::parseMemoryImage(file);
+  const std::size_t end = formats::memoryImageHeaderBytes + m.length;
   if (file.size() <= end) return std::nullopt;
   std::string rest(file.begin() + static_cast<std::ptrdiff_t>(end), file.end());
   if (rest.compare(0, paletteLinePrefix.size(), paletteLinePrefix) != 0) return std::nullopt;

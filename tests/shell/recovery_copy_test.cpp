@@ -53,7 +53,7 @@ Work workOnScreen(ZorbitSession& z) {
 // The work a recovery file holds.
 Work workInFile(const std::vector<std::uint8_t>& bytes) {
   Work w;
-  std::optional<files::SpriteImage> image = files::parseSpriteFile(bytes);
+  std::optional<formats::SpriteImage> image = formats::parseSpriteFile(bytes);
   if (!image) return w;
   w.width = image->frameWidth;
   w.height = image->frameHeight;
@@ -352,7 +352,7 @@ TEST(RecoveryCopy, AFailedStepLeavesTheOldCopyOrTheNewOneAndIsToldOnce) {
         << name << ": written at the next change";
     EXPECT_EQ(z.readFile("HERO.SPR"), spriteFileBytes(20, 20, 3)) << name;
     int told = 0;
-    for (const std::string& line : z.machine().printed())
+    for (const std::string& line : z.machine().notes())
       told += line.find("recovery copy") != std::string::npos;
     EXPECT_EQ(told, 1) << name << ": told once for two failures in a row";
   }
