@@ -112,15 +112,22 @@ std::vector<Logged> readLog(const std::string& path) {
   return out;
 }
 
+// The program on the headless machine in dir, started.
+std::unique_ptr<platform::Session> startIn(const std::string& dir, shell::Program& program) {
+  platform::HeadlessOptions options;
+  options.directory = dir;
+  auto session = std::make_unique<platform::Session>(
+      [&program](platform::Platform& io) { return shell::run(program, io); }, options);
+  session->start();
+  return session;
+}
+
 // The child: the session, logged, then the kill or the clean end.
 [[noreturn]] void playRound(const std::string& dir, unsigned seed, bool clean) {
   std::mt19937 random(seed);
   auto program = std::make_unique<shell::Program>();
-  platform::HeadlessOptions options;
-  options.directory = dir;
-  platform::Session session([&](platform::Platform& io) { return shell::run(*program, io); },
-                            options);
-  session.start();
+  std::unique_ptr<platform::Session> started = startIn(dir, *program);
+  platform::Session& session = *started;
   session.run("key Enter\nkey Enter");
   std::ofstream log(dir + "/.log", std::ios::binary);
   const int steps = 1 + static_cast<int>(random() % 12);
@@ -164,14 +171,7 @@ std::string judge(const std::string& dir, bool clean) {
     if (name.rfind(".zorbit-recover-", 0) == 0) hidden.push_back(name);
   }
   auto program = std::make_unique<shell::Program>();
-  platform::HeadlessOptions options;
-  options.directory = dir;
-  {
-    platform::Session session([&](platform::Platform& io) { return shell::run(*program, io); },
-                              options);
-    session.start();
-    session.stop();
-  }
+  startIn(dir, *program)->stop();
   const bool recovered = fs::exists(dir + "/RECOVER.SPR");
   if (clean) {
     if (!hidden.empty()) return "a clean end left " + hidden.front();
