@@ -66,12 +66,6 @@ Work workInFile(const std::vector<std::uint8_t>& bytes) {
   return w;
 }
 
-SessionSetup inDirectory(const std::string& path) {
-  SessionSetup setup;
-  setup.directory = path;
-  return setup;
-}
-
 std::string hiddenCopyOf(long pid) { return platform::recoveryCopyName(pid); }
 
 bool present(const std::string& path) {
@@ -182,7 +176,7 @@ TEST(RecoveryKill, ARestartOffersTheWorkOfTheLastSecondBeforeASigkill) {
       int pipeFds[2];
       ASSERT_EQ(::pipe(pipeFds), 0);
       ChildOutcome killed = runInChild([&]() -> std::string {
-        ZorbitSession z(inDirectory(dir.path()));
+        ZorbitSession z({}, dir.path());
         writeStartFiles(z);
         z.startPastInfoBoxes();
         playSetup(z);
@@ -208,7 +202,7 @@ TEST(RecoveryKill, ARestartOffersTheWorkOfTheLastSecondBeforeASigkill) {
       if (at <= killedAt - 1000) break;
     }
 
-    ZorbitSession again(inDirectory(dir.path()));
+    ZorbitSession again({}, dir.path());
     again.start();
     again.run("key Enter\nkey Enter");
     EXPECT_FALSE(present(dir.path(hiddenCopyOf(childPid)))) << m.name << ": renamed";

@@ -7,9 +7,10 @@
 
 namespace testing_support {
 
-ZorbitSession::ZorbitSession(SessionSetup setup) : program_(std::make_unique<shell::Program>()) {
-  if (setup.directory.empty()) directory_.emplace("test");
-  path_ = directory_ ? directory_->path() : setup.directory;
+ZorbitSession::ZorbitSession(SessionSetup setup, const std::string& directory)
+    : program_(std::make_unique<shell::Program>()) {
+  if (directory.empty()) directory_.emplace("test");
+  path_ = directory_ ? directory_->path() : directory;
   platform::HeadlessOptions options;
   options.directory = path_;
   options.commandTail = setup.commandTail;

@@ -20,14 +20,13 @@ namespace testing_support {
 struct SessionSetup {
   std::string commandTail;
   bool mousePresent = true;
-  // A directory to run in that outlives the session (a restart's); empty
-  // for a fresh one of the session's own.
-  std::string directory;
 };
 
 class ZorbitSession {
  public:
-  explicit ZorbitSession(SessionSetup setup = {});
+  // directory: one to run in that outlives the session (a restart's);
+  // empty for a fresh one of the session's own.
+  explicit ZorbitSession(SessionSetup setup = {}, const std::string& directory = "");
   ~ZorbitSession();
 
   // Files to find in the directory; call before start.
