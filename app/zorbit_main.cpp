@@ -2,6 +2,7 @@
 // sprite sheet editor in a window, on the files of one directory.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -83,7 +84,12 @@ int main(int argc, char** argv) {
   }
   platform::SdlPlatform window(args.tail);
   auto program = std::make_unique<shell::Program>();
-  if (script == nullptr) return shell::run(*program, window);
+  // A test hook of the benchmarks: a slow disk under the recovery copy.
+  shell::RunOptions options;
+  if (const char* slow = std::getenv("ZORBIT_TEST_SLOW_DISK_MS")) {
+    options.slowDiskMilliseconds = std::atoi(slow);
+  }
+  if (script == nullptr) return shell::run(*program, window, options);
   const std::string replay =
       "zorbit-replay " + args.recordFile + (args.tail.empty() ? std::string() : " " + args.tail);
   platform::RecordingPlatform recorder(
@@ -93,7 +99,7 @@ int main(int argc, char** argv) {
           "it started in as it was then, and run there:  " +
           replay);
   window.setScreenshotListener([&](const std::string& name) { recorder.noteScreenshot(name); });
-  const int status = shell::run(*program, recorder);
+  const int status = shell::run(*program, recorder, options);
   window.setScreenshotListener(nullptr);
   std::fclose(script);
   return status;

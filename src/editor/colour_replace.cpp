@@ -53,6 +53,7 @@ void enterView(Workbench& bench, EditorState& e) {
   bench.mouse.mouseY = e.zoomScale;
   mouseService(bench, mouseSetPosition);
   showPointer(bench);
+  e.frameOnScreen = true;
 }
 
 void select(Workbench& bench, EditorState& e) {
@@ -138,6 +139,7 @@ bool viewPoll(Workbench& bench, EditorState& e) {
 
 void leaveView(Workbench& bench, EditorState& e) {
   waitRelease(bench);
+  e.frameOnScreen = false;
   hidePointer(bench);
   putBackSheet(bench, e);
   showPointer(bench);

@@ -74,6 +74,11 @@ struct EditorState {
   int prevMouseX = 0, prevMouseY = 0, prevButtons = 0;
   int entryMouseX = 0, entryMouseY = 0;
 
+  // While the pixel editor or the colour view is open on a cell, the small
+  // image is where that cell's frame is being worked on: the sheet is the
+  // one stored at entry with this frame in the cell.
+  bool frameOnScreen = false;
+
   ToolState tools;
   ColourViewState colourView;
   PictureState pictures;

@@ -83,6 +83,7 @@ void enterEditor(Workbench& bench, EditorState& e) {
   m.mouseY = roundEven(e.zoomHeight / 2.0);
   mouseService(bench, mouseSetPosition);
   showPointer(bench);
+  e.frameOnScreen = true;
 }
 
 // While a button is held the pointer stays on the view, so a stroke cannot
@@ -189,6 +190,7 @@ void leaveEditor(Workbench& bench, EditorState& e) {
   // The right button is waited for, so that its release is not seen by the
   // main loop; the state is fresh from this poll.
   while (bench.mouse.mouseButtons == 2) mouseService(bench, mouseRead);
+  e.frameOnScreen = false;
   hidePointer(bench);
   putBackSheet(bench, e);
 }

@@ -556,6 +556,15 @@ WriteFailure failureOf(int error) {
   }
 }
 
+}  // namespace
+
+bool processHasEnded(long pid) {
+  // ESRCH only: a process of another user answers EPERM, and runs.
+  return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+namespace {
+
 // The process id a temporary file's name carries, or 0 for any other name.
 pid_t temporaryOwner(std::string_view name) {
   if (!isTemporary(name)) return 0;
@@ -571,9 +580,8 @@ pid_t temporaryOwner(std::string_view name) {
 // Removes the temporary file of a save whose process no longer runs.
 void removeIfStale(int dirFd, const char* name) {
   const pid_t owner = temporaryOwner(name);
-  // ESRCH only: a process of another user answers EPERM, and runs.
   if (owner <= 0 || owner == ::getpid()) return;
-  if (::kill(owner, 0) != 0 && errno == ESRCH) ::unlinkat(dirFd, name, 0);
+  if (processHasEnded(owner)) ::unlinkat(dirFd, name, 0);
 }
 
 #if ZORBIT_THREADS

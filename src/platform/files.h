@@ -111,6 +111,10 @@ bool wildcardMatch(const std::string& pattern, const std::string& name);
 // optional dot and up to three more, no blanks or other dots).
 bool fitsShortForm(std::string_view name);
 
+// Whether the process that wrote a file named after it has ended: the one
+// test for the temporaries of saves and the recovery copies alike.
+bool processHasEnded(long pid);
+
 struct DirectoryListing;
 
 // Whether start-up reads the directory's listing ahead in the background.

@@ -36,6 +36,7 @@ class ForwardingPlatform : public Platform {
   std::string commandTail() override { return inner_.commandTail(); }
   void printLine(const std::string& t) override { inner_.printLine(t); }
   void printNote(const std::string& t) override { inner_.printNote(t); }
+  bool waitsForBackgroundWrites() override { return inner_.waitsForBackgroundWrites(); }
 
  private:
   Platform& inner_;

@@ -114,6 +114,11 @@ class Platform {
   // not be opened, where unsaved work went): standard error, apart from the
   // program's own text screen.
   virtual void printNote(const std::string& text) = 0;
+
+  // Whether a write handed to a background writer must land before the
+  // program's next poll: the headless machine's clock stands still while
+  // the disk works, so that a scripted run is exactly repeatable.
+  virtual bool waitsForBackgroundWrites() { return false; }
 };
 
 }  // namespace platform

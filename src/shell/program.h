@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialogs/ui.h"
 #include "editor/editor_state.h"
+#include "platform/background_writer.h"
 #include "sheet/workbench.h"
 #include "transforms/animation.h"
 
@@ -31,7 +34,28 @@ struct ChangeState {
   int beforeWidth = 0, beforeHeight = 0;
   bool inCommand = false;
   bool marksSet = false;  // the command in progress set the marks itself
+  int commandsBegun = 0;  // counts beginCommand, so that a new command is seen as one
   std::string title;      // as last given to the platform
+};
+
+// The recovery copy kept while there is unsaved work (see recovery_copy.h).
+struct RecoveryState {
+  std::unique_ptr<platform::BackgroundWriter> writer;  // none outside run
+  std::string copyName;                                // this process's hidden copy
+  std::vector<std::uint8_t> held;  // what the copy holds, or is being written with
+  bool copyKept = false;           // a write was handed over since the last removal
+  bool written = false;            // whether lastWrite means anything
+  float lastWrite = 0;             // clock reading of the last write handed over
+  std::optional<float> due;        // when the next write is to be taken
+  bool failureReported = false;    // the terminal has been told of a failed write
+  std::vector<std::string> kept;   // earlier runs' copies found at start-up, as renamed
+  // What the last look saw, so that a poll that finds it all as it was
+  // costs one comparison of the screen.
+  std::vector<std::uint8_t> seenSurface;
+  int seenCommand = -1;
+  bool seenInCommand = false, seenFrameOnScreen = false, seenUnsaved = false;
+  int seenWidth = 0, seenHeight = 0;
+  std::string seenPalette;
 };
 
 struct Program : sheet::Workbench {
@@ -45,6 +69,7 @@ struct Program : sheet::Workbench {
   dialogs::ItemList editMenu;
   transforms::AnimationState animation;  // the preview's delay, kept for the run
   editor::EditorState editor;
+  RecoveryState recovery;
 };
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 #include "dialogs/file_chooser.h"
@@ -13,6 +14,7 @@
 #include "files/sprite_file.h"
 #include "shell/edit_menu.h"
 #include "shell/main_menu.h"
+#include "shell/recovery_copy.h"
 #include "shell/unsaved_changes.h"
 
 namespace shell {
@@ -119,9 +121,14 @@ bool startMachine(Program& program, platform::Platform& io) {
   return true;
 }
 
-int run(Program& program, platform::Platform& io) {
-  if (!startMachine(program, io)) return 1;
+int run(Program& program, platform::Platform& io, RunOptions options) {
+  RecoveryWatch watch(io, program);
+  if (!startMachine(program, watch)) return 1;
   Program& p = program;
+  if (options.recoveryCopy) {
+    startRecovery(p);
+    p.recovery.writer->setDelay(std::chrono::milliseconds(options.slowDiskMilliseconds));
+  }
   EndHandlerScope endHandler(p);
   files::readConfig(p);
   p.configuredPalette = p.settings.paletteFileName;
@@ -138,9 +145,11 @@ int run(Program& program, platform::Platform& io) {
   showPointer(p);
   dialogs::infoBox(p, 0);
   dialogs::infoBox(p, 6);
+  offerKeptWork(p);
 
   while (mainLoopPass(p)) {
   }
+  endRecovery(p);
   return 0;
 }
 

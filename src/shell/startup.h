@@ -23,9 +23,16 @@ inline constexpr const char* banner = "Zorbit 2.0 - sprite sheet editor for 320 
 // tail is blank.
 std::string commandLineFileName(std::string tail);
 
+// How a run is made, for benchmarks that compare it with another.
+struct RunOptions {
+  bool recoveryCopy = true;  // keep the recovery copy (recovery_copy.h)
+  // Every write of the copy first waits this long: a slow disk.
+  int slowDiskMilliseconds = 0;
+};
+
 // Runs the program on a platform from a fresh state; returns the exit status
 // (0 after Quit, 1 when there is no mouse).
-int run(Program& program, platform::Platform& io);
+int run(Program& program, platform::Platform& io, RunOptions options = {});
 
 // The first half of start-up, before any file is read: a fresh state on the
 // platform, the menus, the built-in palette in the program, the mouse reset

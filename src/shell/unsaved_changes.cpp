@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "shell/recovery_copy.h"
+
 namespace shell {
 
 namespace {
@@ -49,6 +51,7 @@ void beginCommand(Program& p) {
   c.beforeHeight = p.sheet.frameHeight;
   c.marksSet = false;
   c.inCommand = true;
+  ++c.commandsBegun;
 }
 
 void endCommand(Program& p) {
@@ -104,34 +107,17 @@ std::string freeRecoveryName(Program& p) {
 }
 
 std::string writeRecoveryFile(Program& p) {
-  if (!hasUnsavedChanges(p)) return "";
-  const ChangeState& c = p.changes;
-  // The cells as a screen of their own, so that nothing drawn over them
-  // now (a box, another screen) gets into the file.
-  screen::Surface cells;
-  sheet::Sheet grid;
-  if (c.inCommand) {
-    std::copy(c.before.begin(), c.before.end(), cells.pixels.begin());
-    grid.frameWidth = c.beforeWidth;
-    grid.frameHeight = c.beforeHeight;
-  } else {
-    cells.pixels = p.surface.pixels;
-    grid.frameWidth = p.sheet.frameWidth;
-    grid.frameHeight = p.sheet.frameHeight;
-  }
-  sheet::layoutSheet(grid);
-  sheet::storeSheet(cells, grid);
+  if (!workUnsaved(p)) return "";
   std::string name = freeRecoveryName(p);
   if (name.empty()) return "";
-  std::vector<std::uint8_t> bytes =
-      formats::buildSpriteFile(grid.sheetStore, grid.blockWords, grid.frameCount);
-  return p.io->files().write(name, bytes) ? name : "";
+  return p.io->files().write(name, workFileBytes(p)) ? name : "";
 }
 
 void endOnSignal(Program& p, const std::string& reason) {
-  if (!hasUnsavedChanges(p)) return;
+  if (!workUnsaved(p)) return;
   std::string name = writeRecoveryFile(p);
   if (!name.empty()) {
+    dropRecoveryCopy(p);
     p.io->printNote("Zorbit: ended by " + reason + "; the unsaved sheet is in " + name +
                     " (open it with load... Sprite)");
   } else {

@@ -44,13 +44,13 @@ void updateTitle(Program& program);
 // (always an 8.3 name) that no file of the directory has; empty when every
 // one is taken.
 std::string freeRecoveryName(Program& program);
-// When there are unsaved changes, writes every cell of the sheet (as the
-// screen holds it between commands, or as the command in progress found it)
-// to a free recovery name, as an ordinary sprite file, and returns the name;
-// otherwise, or when it cannot be written, returns "".
+// When there is unsaved work, writes it (the recovery copy's bytes, see
+// recovery_copy.h) to a free recovery name and returns the name; otherwise,
+// or when it cannot be written, returns "".
 std::string writeRecoveryFile(Program& program);
 // What the program does when the system tells it to end: writes the
-// recovery file and says on the terminal what became of the work.
+// recovery file, removes the hidden recovery copy it replaces, and says on
+// the terminal what became of the work.
 void endOnSignal(Program& program, const std::string& reason);
 
 }  // namespace shell

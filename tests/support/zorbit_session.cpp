@@ -1,14 +1,18 @@
 #include "support/zorbit_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "shell/startup.h"
 
 namespace testing_support {
 
-ZorbitSession::ZorbitSession(SessionSetup setup) : program_(std::make_unique<shell::Program>()) {
+ZorbitSession::ZorbitSession(SessionSetup setup, const std::string& directory)
+    : program_(std::make_unique<shell::Program>()) {
+  if (directory.empty()) directory_.emplace("test");
+  path_ = directory_ ? directory_->path() : directory;
   platform::HeadlessOptions options;
-  options.directory = directory_.path();
+  options.directory = path_;
   options.commandTail = setup.commandTail;
   options.mousePresent = setup.mousePresent;
   session_ = std::make_unique<platform::Session>(
@@ -16,6 +20,11 @@ ZorbitSession::ZorbitSession(SessionSetup setup) : program_(std::make_unique<she
 }
 
 ZorbitSession::~ZorbitSession() { session_->stop(); }
+
+bool ZorbitSession::fileExists(const std::string& name) const {
+  struct stat st {};
+  return ::stat((path_ + "/" + name).c_str(), &st) == 0;
+}
 
 void ZorbitSession::start() { session_->start(); }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,18 +24,20 @@ struct SessionSetup {
 
 class ZorbitSession {
  public:
-  explicit ZorbitSession(SessionSetup setup = {});
+  // directory: one to run in that outlives the session (a restart's);
+  // empty for a fresh one of the session's own.
+  explicit ZorbitSession(SessionSetup setup = {}, const std::string& directory = "");
   ~ZorbitSession();
 
   // Files to find in the directory; call before start.
   void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    directory_.write(name, bytes);
+    writeFileBytes(path_ + "/" + name, bytes);
   }
   std::vector<std::uint8_t> readFile(const std::string& name) const {
-    return directory_.read(name);
+    return readFileBytes(path_ + "/" + name);
   }
-  bool fileExists(const std::string& name) const { return directory_.exists(name); }
-  const std::string& directory() const { return directory_.path(); }
+  bool fileExists(const std::string& name) const;
+  const std::string& directory() const { return path_; }
 
   // Starts the program; it runs until it first polls its input.
   void start();
@@ -55,8 +58,10 @@ class ZorbitSession {
   std::vector<std::uint8_t> cellPixels(int cell) const;
 
  private:
-  // Removed after the session, which stops the program first.
-  ScratchDirectory directory_{"test"};
+  // Removed after the session, which stops the program first; none when
+  // the session runs in a directory it was given.
+  std::optional<ScratchDirectory> directory_;
+  std::string path_;
   std::unique_ptr<shell::Program> program_;
   std::unique_ptr<platform::Session> session_;
 };

@@ -81,6 +81,27 @@ move 300 180
 wait 0.5
 `;
 
+// Drawn and left unsaved before the tab's renderer is crashed: a stroke in
+// the pixel editor on cell 14, back to the sheet.
+const crashDrawing = `click 300 10
+click 40 25
+key Enter
+move 22 22
+press
+move 100 60
+release
+click 210 10
+`;
+// After the crash, the page loaded again: the greeting boxes, then the
+// question about the kept work; Enter opens it.
+const reopening = `key Enter
+key Enter
+`;
+const opening = `key Enter
+move 300 180
+wait 0.5
+`;
+
 // The DevTools key events for a key name of the replay scripts.
 function keyEvent(name) {
   const named = {
@@ -578,6 +599,59 @@ async function dropAndDownload(page, work) {
   console.log('ok: "Open files" copies a palette and refuses a text file and one over 256 MB, saying so');
 }
 
+// The hidden recovery copies in the page's stored directory.
+async function storedCopies(page) {
+  return page.evaluate(`Module.FS.readdir(Module.FS.cwd())
+                          .filter((n) => /^\\.zorbit-recover-[0-9]+\\.SPR$/.test(n))`);
+}
+
+// A drawing left unsaved, a second for its copy, then the renderer crashed
+// (the DevTools protocol's Page.crash): the page loaded again offers the
+// work after the greeting boxes and "open" shows it, as the headless
+// machine does with the same copy.
+async function checkCrash(page, driver, server, work, replayTool) {
+  // The headless machine: the same drawing leaves its copy (the replay
+  // ends without a clean end), and a start beside that copy.
+  const drawn = join(work, 'crash-drawn'), opened = join(work, 'crash-opened');
+  mkdirSync(drawn);
+  mkdirSync(opened);
+  writeFileSync(join(work, 'crash-drawing'), reopening + crashDrawing + 'wait 1.1\n');
+  execFileSync(replayTool, [join(work, 'crash-drawing')], {cwd: drawn});
+  const copyName = readdirSync(drawn).find((n) => n.startsWith('.zorbit-recover-'));
+  if (!copyName) fail('the headless run kept no recovery copy');
+  const copy = readFileSync(join(drawn, copyName));
+  const ended = execFileSync('bash', ['-c', 'echo $$']).toString().trim();
+  writeFileSync(join(opened, `.zorbit-recover-${ended}.SPR`), copy);
+  const bothPhases = (name) => `shot ${name}1.PNG\nwait 0.4\nshot ${name}2.PNG\n`;
+  writeFileSync(join(work, 'crash-opening'),
+                reopening + bothPhases('ASKED') + opening + bothPhases('OPENED'));
+  execFileSync(replayTool, [join(work, 'crash-opening')], {cwd: opened});
+  const shots = (name) => [1, 2].map((n) => join(opened, `${name}${n}.PNG`));
+
+  await driver.run(reopening + crashDrawing);
+  await page.waitFor(`Module.FS.readdir(Module.FS.cwd())
+                        .some((n) => n.startsWith('.zorbit-recover-')) &&
+                      Module.zorbitFiles.syncsInFlight() === 0`,
+                     'the recovery copy to be stored', 10000);
+  await page.send('Inspector.enable');
+  const crashed = new Promise((done) => page.on('Inspector.targetCrashed', done));
+  page.send('Page.crash').catch(() => {});
+  await crashed;
+  await loadPage(page, server.url);
+  if ((await storedCopies(page)).length) fail('after the crash the copy was not renamed');
+  const kept = await storedBytes(page, 'RECOVER.SPR');
+  if (!kept || !kept.equals(copy)) fail('the page\'s RECOVER.SPR differs from the headless copy');
+  await driver.run(reopening);
+  compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                shots('ASKED'), 'after the crash, the question');
+  await driver.run(opening);
+  compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                shots('OPENED'), 'after the crash, the work opened');
+  const title = await page.evaluate('document.title');
+  if (!title.includes('RECOVER.SPR')) fail(`the title is "${title}", not the opened RECOVER.SPR`);
+  console.log('ok: a crashed tab\'s drawing is offered after the greeting boxes and opened');
+}
+
 // A browser with the page's tab made ready: the exceptions the page throws
 // collected, its dialogs answered (a delete's confirm yes, leaving "stay").
 // profile: a profile of an earlier run, for a restart of the browser.
@@ -690,6 +764,7 @@ async function main() {
     await checkFullScreen(page, driver);
     await checkKeysKept(page);
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
+    await checkCrash(page, driver, server, work, replay);
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');
   } finally {

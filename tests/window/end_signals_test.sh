@@ -62,13 +62,19 @@ while read -r signal change screen existing expected; do
   wait_exit
   [ "$EXIT_STATUS" = "$(status_of "$signal")" ] ||
     fail "$case_name: the exit status was $EXIT_STATUS"
+  ls -A "$dir" | grep -q '^\.zorbit-recover-' &&
+    fail "$case_name: the hidden recovery copy was left beside the recovery file"
   if [ "$expected" = - ]; then
     ls "$dir" | grep -qi '^recove' && fail "$case_name: a recovery file was written"
     [ -s "$dir/.stdout" ] && fail "$case_name: it printed $(cat "$dir/.stdout")"
   else
     [ -f "$dir/$expected" ] || fail "$case_name: no $expected; the directory holds $(ls "$dir")"
-    cmp "$dir/$expected" "$work/headless/ALL.spr" ||
+    # The sprite file of the whole sheet, then the line naming the palette.
+    size=$(stat -c %s "$work/headless/ALL.spr")
+    cmp -n "$size" "$dir/$expected" "$work/headless/ALL.spr" ||
       fail "$case_name: $expected is not the whole sheet after the change"
+    [ "$(tail -c +$((size + 1)) "$dir/$expected")" = "$(printf 'PALETTE DEFAULT.PAL\r\n')" ] ||
+      fail "$case_name: $expected does not name the palette after the sheet"
     grep -q "$expected" "$dir/.stdout" || fail "$case_name: the terminal was not told"
     [ "$existing" = - ] || [ "$(cat "$dir/$existing")" = old ] ||
       fail "$case_name: $existing was overwritten"

@@ -119,11 +119,13 @@ drag() {
   sleep 0.4
 }
 
-# Runs a replay script in directory $1 (the script on standard input).
+# Runs a replay script in directory $1 (the script on standard input), with
+# the rest as the replay's further arguments.
 replay_in() {
   local dir=$1
+  shift
   cat >"$dir/.script"
-  (cd "$dir" && "$REPLAY" .script) || fail "the replay failed"
+  (cd "$dir" && "$REPLAY" .script "$@") || fail "the replay failed"
 }
 
 # Two empty directories, $work/window and $work/headless, for the same

@@ -66,6 +66,7 @@ class HeadlessPlatform final : public Platform {
   std::string commandTail() override { return options_.commandTail; }
   void printLine(const std::string& text) override { printed_.push_back(text); }
   void printNote(const std::string& text) override { notes_.push_back(text); }
+  bool waitsForBackgroundWrites() override { return true; }
 
   // What the user does, as the driver applies it.
   // Moves the pointer to a screen pixel (the driver clamps it to its range).
