@@ -133,6 +133,9 @@ TEST(FileChooser, ASecondClickOnARowChoosesItAndRowOneCountsAsClickedAlready) {
       {"two clicks on row 3", chooserRow(3) + "\n" + chooserRow(3), false, "F03.SPR"},
       {"row 2, then row 3", chooserRow(2) + "\n" + chooserRow(3), true, ""},
       {"one click on row 1", chooserRow(1), false, "F01.SPR"},
+      // Row 3's name is drawn on lines 43..49; line 42 above it is its own.
+      {"row 3's top line, then its bottom line", "click 50 42\nclick 50 49", false, "F03.SPR"},
+      {"row 4's top line, then row 3's bottom line", "click 50 50\nclick 50 49", true, ""},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -328,6 +331,7 @@ TEST(EnterFileName, TakesOnlyTheCharactersOfAFileNameAndEightOfThem) {
       {"type a:b\\c/d*e?f,g;h\nkey Enter", "ABCDEFGH.spr"},
       {"type abcdefghij\nkey Enter", "ABCDEFGH.spr"},
       {"type !#$%&'()-@^_`{}~\nkey Enter", "!#$%&'().spr"},
+      {"type -@^_`{}~\nkey Enter", "-@^_`{}~.spr"},
       {"type ab\nkey Backspace\nkey Backspace\nkey Backspace\ntype c\nkey Enter", "C.spr"},
       {"type x\nkey Backspace\nkey Enter", ""},
       {"type esc1\nkey Esc", "ESC1.spr"},

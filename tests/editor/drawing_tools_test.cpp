@@ -127,6 +127,28 @@ TEST(Strokes, ReleasedOnTheirFirstPixelLeaveTheFrameAsItWas) {
   }
 }
 
+// Once the button is up the stroke is over: the pointer going back over the
+// pixel where it began, or away again, leaves the shape as it was drawn.
+TEST(Strokes, AfterTheReleaseThePointerCrossingTheStartChangesNothing) {
+  for (int tool : {editor::toolBox, editor::toolCircle, editor::toolFilledBox,
+                   editor::toolFilledCircle, editor::toolLine}) {
+    SCOPED_TRACE(testing::Message() << "tool " << tool);
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    openEditor(z);
+    z.run(chooseTool(tool));
+    z.run(drag(z, {{6, 6}, {9, 10}}));
+    const Frame drawn = smallImage(z);
+    ASSERT_NE(std::count(drawn.begin(), drawn.end(), 15), 0) << "a shape was drawn";
+    z.run(moveToPixel(z, 12, 12) + moveToPixel(z, 6, 6) + moveToPixel(z, 6, 7) +
+          moveToPixel(z, 6, 6) + moveTo(250, 50));
+    EXPECT_EQ(smallImage(z), drawn);
+    EXPECT_EQ(zoomedView(z), drawn);
+    z.run("key Esc");
+    EXPECT_EQ(z.cellPixels(0), drawn);
+  }
+}
+
 TEST(Line, IsDrawnAfreshFromTheBackupAtEveryMove) {
   ZorbitSession z;
   z.startPastInfoBoxes();

@@ -63,6 +63,29 @@ TEST(Editor, StatusLineShowsColumnRowAndTheColourUnderTheCursor) {
   EXPECT_EQ(z.pixel(e.cursorX + 1, e.cursorY + 1), z.program().settings.cursorColour);
 }
 
+// The view finds the zoomed pixel from two pixels up and left of the
+// pointer: at scale 9 pointer x 10 is still column 0, x 11 column 1.
+TEST(Editor, TheCursorsPixelLiesTwoPixelsUpAndLeftOfThePointer) {
+  struct Case {
+    int x, y;
+    int column, row;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 0},   {10, 10, 0, 0}, {11, 11, 1, 1},     {10, 11, 0, 1},
+      {11, 10, 1, 0}, {19, 20, 1, 2}, {173, 172, 19, 18}, {172, 173, 18, 19},
+  };
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  const editor::EditorState& e = z.program().editor;
+  ASSERT_EQ(e.zoomScale, 9);
+  for (const Case& c : cases) {
+    z.run(moveTo(c.x, c.y));
+    EXPECT_EQ(e.cursorX, 9 * c.column) << c.x << "," << c.y;
+    EXPECT_EQ(e.cursorY, 9 * c.row) << c.x << "," << c.y;
+  }
+}
+
 TEST(Editor, TheIconStripSelectsToolsOnePixelRightOfTheIcons) {
   ZorbitSession z;
   z.startPastInfoBoxes();
@@ -140,6 +163,7 @@ TEST(Editor, EachExitWritesTheFrameBackAndPutsThePointerWhereItWas) {
       {"right button", "click 100 100 right"},
       {"small image", "click 201 0"},
       {"small image's last pixel", "click 221 20"},
+      {"right button over the swatch", "click 214 106 right"},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -157,6 +181,7 @@ TEST(Editor, EachExitWritesTheFrameBackAndPutsThePointerWhereItWas) {
     EXPECT_EQ(z.machine().pointerY(), cellTop(z, 16) + 10) << c.name;
     EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
     EXPECT_EQ(z.pixel(0, 0), 8) << c.name << ": the grid is back";
+    EXPECT_EQ(z.program().editor.drawColour, 15) << c.name << ": the drawing colour is kept";
   }
 }
 

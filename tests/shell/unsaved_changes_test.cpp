@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_session.h"
 #include "formats/sprite_file.h"
 #include "support/cell_fixtures.h"
 #include "support/file_bytes.h"
@@ -68,6 +69,36 @@ TEST(UnsavedChanges, EachCommandMarksTheCellsItChangedAndNoOther) {
     EXPECT_EQ(shell::hasUnsavedChanges(z.program()), c.changes) << c.name;
     EXPECT_EQ(z.machine().title(), c.changes ? "*Zorbit - untitled" : "Zorbit - untitled")
         << c.name;
+  }
+}
+
+// One pixel set with the editor's pencil, at each edge and corner of the
+// frame: the cell is marked wherever in it the change lies, and no other.
+TEST(UnsavedChanges, ADotAtAnyEdgeOfTheFrameMarksItsCell) {
+  struct Case {
+    int width, height, cell;
+    int u, v;  // the pixel drawn
+  };
+  const Case cases[] = {
+      {20, 20, cellA, 0, 0},  {20, 20, cellA, 19, 19}, {20, 20, cellA, 10, 19},
+      {20, 20, cellA, 19, 7}, {20, 20, cellA, 0, 12},  {20, 20, cellA, 5, 0},
+      {7, 33, 9, 3, 32},      {7, 33, 9, 6, 0},        {33, 7, 2, 32, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", cell " << c.cell
+                                    << ", pixel " << c.u << "," << c.v);
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    if (c.width != 20 || c.height != 20) {
+      layOutSheet(z, c.width, c.height);
+      z.run("wait 0.1");
+      shell::forgetChanges(z.program(), "");
+    }
+    editor_testing::openEditor(z, c.cell);
+    z.run(editor_testing::moveToPixel(z, c.u, c.v) + "press\nrelease\nkey Esc");
+    ASSERT_EQ(z.cellPixels(c.cell)[c.v * c.width + c.u], 15) << "the dot is drawn";
+    EXPECT_EQ(markedCells(z), std::vector<int>{c.cell});
+    EXPECT_EQ(z.machine().title(), "*Zorbit - untitled");
   }
 }
 
