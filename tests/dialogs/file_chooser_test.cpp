@@ -280,7 +280,7 @@ TEST(FileChooser, ListsEveryOneOfTwentyThousandFilesSorted) {
 }
 
 // Save with the outline on the first cell, up to the name box.
-const std::string saveToNameBox = mainMenu(4) + "\nkey Enter\nkey Enter";
+const std::string saveToNameBox = mainMenu("Save") + "\nkey Enter\nkey Enter";
 
 // Starts on the sprite file the command line names and saves up to the name
 // box; the file on disk is called file.

@@ -117,16 +117,16 @@ TEST(Editor, TheIconStripSelectsToolsOnePixelRightOfTheIcons) {
 TEST(Editor, KeepsTheToolAndShowsItsInfoBoxOnlyOnTheFirstVisit) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  z.run(clickAt(30, 30) + clickAt(40, 26));
+  z.run(clickAt(30, 30) + testing_support::clickEditItem(testing_support::edit));
   // Info box 3 at (5, 10)-(293, 74) over the editor.
   EXPECT_EQ(z.pixel(6, 10), 15);
   EXPECT_EQ(z.pixel(5, 11), 8);
   z.run("key Enter");
   EXPECT_NE(z.pixel(6, 10), 15);
-  z.run(clickAt(258, 75));  // the filled box
+  z.run(chooseTool(editor::toolFilledBox));
   z.run("click 100 100 right");
   ASSERT_FALSE(z.program().editor.pictures.toolIcons.empty());
-  z.run(clickAt(30, 30) + clickAt(40, 26));
+  z.run(clickAt(30, 30) + testing_support::clickEditItem(testing_support::edit));
   EXPECT_EQ(z.program().editor.currentTool, 5);
   EXPECT_EQ(z.pixel(258, 70), 10) << "still marked at the next visit";
   EXPECT_EQ(z.pixel(6, 10), 0) << "no info box the second time";
@@ -240,12 +240,12 @@ TEST(Editor, AHeldArrowShiftsOnceThenEveryTwelveHundredthsOfASecond) {
 }
 
 TEST(Editor, UndoInTheEditMenuRightAfterAVisitLeavesTheCellAsEdited) {
-  for (int item : {2, 17}) {
+  for (int item : {testing_support::edit, testing_support::colour}) {
     ZorbitSession z;
     z.startPastInfoBoxes();
     paintCell(z, 3, framePixels(z, [](int x, int y) { return x < y ? 4 : 0; }));
     openOnCell(z, 3, item);
-    if (item == 2) {
+    if (item == testing_support::edit) {
       z.run(moveToPixel(z, 15, 2) + "press\nrelease\nkey Esc");
     } else {
       z.run(clickAt(swatchX(200, 9), swatchY(92, 9)) + "click 100 100 right");
@@ -253,7 +253,8 @@ TEST(Editor, UndoInTheEditMenuRightAfterAVisitLeavesTheCellAsEdited) {
     Frame edited = z.cellPixels(3);
     ASSERT_NE(edited, framePixels(z, [](int x, int y) { return x < y ? 4 : 0; }))
         << "item " << item;
-    z.run(clickAt(cellLeft(z, 3) + 10, cellTop(z, 3) + 10) + clickAt(40, 18));  // "Undo "
+    z.run(clickAt(cellLeft(z, 3) + 10, cellTop(z, 3) + 10) +
+          testing_support::clickEditItem(testing_support::undo));
     EXPECT_EQ(z.cellPixels(3), edited) << "item " << item;
   }
 }
@@ -275,7 +276,7 @@ TEST(Editor, NeverDrawsIntoTheSmallImageAtSizesThatNeedASmallerScale) {
     EXPECT_LE(e.zoomWidth, 198);
     EXPECT_LE(e.zoomHeight, 192);
     // A filled box over the whole frame, dragged past the view's corner.
-    z.run(clickAt(262, 76) + "move 1 1\npress\nmove 319 199\n");
+    z.run(chooseTool(editor::toolFilledBox) + "move 1 1\npress\nmove 319 199\n");
     EXPECT_TRUE(showsText(z,
                           "X:" + std::to_string(c.width - 1) + " Y:" + std::to_string(c.height - 1),
                           0, e.zoomHeight + 1, 7));

@@ -30,7 +30,7 @@ std::vector<int> markedCells(ZorbitSession& z) {
 // Saves the cells up to `cell` (on the first row) under the name.
 std::string saveUpTo(int cell, const std::string& name) {
   // The outline's corner follows the pointer: column (x - 10) / 21.
-  return mainMenu(4) + "\nkey Enter\nclick " + std::to_string(21 * cell + 20) + " 15\ntype " +
+  return mainMenu("Save") + "\nkey Enter\nclick " + std::to_string(21 * cell + 20) + " 15\ntype " +
          name + "\nkey Enter\nwait 6";
 }
 
@@ -55,7 +55,7 @@ TEST(UnsavedChanges, EachCommandMarksTheCellsItChangedAndNoOther) {
       {"SPaste, then Esc", specialPaste, "key Esc", false},
       {"SPaste Front of the blank clipboard", specialPaste, clickItem(1), false},
       {"Undo before any change", undo, "", false},
-      {"Edit, left at once", 2, "key Enter\nclick 210 10", false},
+      {"Edit, left at once", edit, "key Enter\nclick 210 10", false},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -107,7 +107,7 @@ TEST(UnsavedChanges, UndoMarksTheCellItPutsBack) {
   z.startPastInfoBoxes();
   paintCell(z, cellA, picture);
   editCell(z, cellA, flipX);
-  z.run(mainMenu(4) + "\nkey Enter\nclick 310 195\ntype all\nkey Enter\nwait 6");
+  z.run(mainMenu("Save") + "\nkey Enter\nclick 310 195\ntype all\nkey Enter\nwait 6");
   ASSERT_FALSE(shell::hasUnsavedChanges(z.program())) << "everything saved";
   // Undo from another cell puts the unflipped frame back on cell A.
   editCell(z, cellB, undo);
@@ -129,7 +129,7 @@ TEST(UnsavedChanges, ASaveClearsOnlyTheCellsItWrote) {
   EXPECT_EQ(z.machine().title(), "*Zorbit - PART.SPR");
 
   // Saving the whole sheet (the outline on the last cell) leaves nothing.
-  z.run(mainMenu(4) + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6");
+  z.run(mainMenu("Save") + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6");
   EXPECT_EQ(z.readFile("WHOLE.spr").size(), 7u + 135 * 406);
   EXPECT_FALSE(shell::hasUnsavedChanges(z.program()));
   EXPECT_EQ(z.machine().title(), "Zorbit - WHOLE.SPR");
@@ -141,9 +141,9 @@ TEST(UnsavedChanges, ASaveThatWritesNothingClearsNothing) {
     std::string steps;
   };
   const Case cases[] = {
-      {"Esc on the outline", mainMenu(4) + "\nkey Enter\nkey Esc"},
-      {"an empty name", mainMenu(4) + "\nkey Enter\nkey Enter\nkey Enter"},
-      {"Cancel to overwriting", saveUpTo(2, "old") + "\n" + mainMenu(4) +
+      {"Esc on the outline", mainMenu("Save") + "\nkey Enter\nkey Esc"},
+      {"an empty name", mainMenu("Save") + "\nkey Enter\nkey Enter\nkey Enter"},
+      {"Cancel to overwriting", saveUpTo(2, "old") + "\n" + mainMenu("Save") +
                                     "\nkey Enter\nkey Enter\ntype old\nkey Enter\nkey Enter"},
   };
   for (const Case& c : cases) {
@@ -179,7 +179,7 @@ TEST(UnsavedChanges, NewAndALoadForgetEveryChange) {
 
   editCell(z, 2, flipX);
   ASSERT_EQ(z.machine().title(), "*Zorbit - HERO.SPR");
-  z.run(mainMenu(1));
+  z.run(mainMenu("New"));
   EXPECT_FALSE(shell::hasUnsavedChanges(z.program()));
   EXPECT_EQ(z.machine().title(), "Zorbit - untitled");
 }
@@ -189,7 +189,7 @@ TEST(UnsavedChanges, ASheetResizeMarksEveryCellOfTheNewGrid) {
   z.startPastInfoBoxes();
   // The resize question (edit item 19), "No", then the cut narrowed by two
   // pixels on each side and applied.
-  z.run("click 115 10\nclick 40 160\nclick 40 34");
+  z.run("click 115 10\n" + clickEditItem(resize) + "\nclick 40 34");
   z.run("click 188 64\nclick 188 64\nclick 153 82\nclick 153 82\nclick 210 100");
   ASSERT_EQ(z.program().sheet.frameWidth, 16);
   EXPECT_EQ(markedCells(z).size(), 18u * 9u) << "every cell of 16 x 20";
@@ -259,7 +259,7 @@ TEST(CloseButton, WithUnsavedChangesItAsksWithSaveHighlightedWhateverTheMenusRem
   EXPECT_TRUE(shell::hasUnsavedChanges(z.program()));
 
   // Menu Quit still starts on the remembered row.
-  z.run(mainMenu(8));
+  z.run(mainMenu("Quit"));
   EXPECT_TRUE(textAt(z, " save! ", 15, 15, 7, 1));
   z.run("key Esc");
 
