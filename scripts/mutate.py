@@ -17,6 +17,7 @@ Run by hand, never from the test command:
   scripts/mutate.py FILE --list                 # the mutants, not run
   scripts/mutate.py FILE --only 3,17 --tests R  # some of them
   scripts/mutate.py FILE --show 17              # one mutant as a diff
+  scripts/mutate.py FILE --sample 40 --tests R  # 40 of them, drawn at random
 
 The build directory (default build/) must be configured with BUILD_TESTING.
 """
@@ -24,6 +25,7 @@ The build directory (default build/) must be configured with BUILD_TESTING.
 import argparse
 import difflib
 import os
+import random
 import re
 import subprocess
 import sys
@@ -71,15 +73,15 @@ def code_part(text):
     return "".join(out)
 
 
-# Pairs of spellings a slip turns into each other, with what must not touch
-# them (so that << and -> and >= are not read as < and >).
+# Pairs of spellings a slip turns into each other.
 SWAPS = [
     (r"==", "!="),
     (r"!=", "=="),
-    (r"(?<![<>=!])<=", "<"),
-    (r"(?<![<>=!-])>=", ">"),
-    (r"(?<![<>\w:])<(?![<=])", "<="),
-    (r"(?<![<>\-])>(?![>=])", ">="),
+    # Comparisons stand between blanks; template brackets do not.
+    (r"(?<= )<=(?= )", "<"),
+    (r"(?<= )>=(?= )", ">"),
+    (r"(?<= )<(?= )", "<="),
+    (r"(?<= )>(?= )", ">="),
     (r"&&", "||"),
     (r"\|\|", "&&"),
     (r"\+ 1\b", "- 1"),
@@ -192,6 +194,8 @@ def main():
     ap.add_argument("--lines", help="line ranges to mutate, as 10-40,55 (default: every line)")
     ap.add_argument("--tests", help="ctest -R regular expression of the tests to run")
     ap.add_argument("--only", help="the mutants' numbers to run, as 3,17")
+    ap.add_argument("--sample", type=int, help="run this many of the mutants, drawn at random")
+    ap.add_argument("--seed", type=int, default=1, help="the draw's seed, so that a sample can be run again")
     ap.add_argument("--list", action="store_true", help="list the mutants and stop")
     ap.add_argument("--show", type=int, help="show one mutant as a diff and stop")
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build"))
@@ -216,7 +220,9 @@ def main():
     if not args.tests:
         ap.error("--tests is needed to run the mutants")
 
-    chosen = [int(n) for n in args.only.split(",")] if args.only else range(1, len(mutants) + 1)
+    chosen = [int(n) for n in args.only.split(",")] if args.only else list(range(1, len(mutants) + 1))
+    if args.sample and args.sample < len(chosen):
+        chosen = sorted(random.Random(args.seed).sample(chosen, args.sample))
     if not build(args.build_dir, args.target) or not tests_pass(args.build_dir, args.tests, args.timeout):
         sys.exit("the tests fail before any mutation; mend that first")
 
@@ -243,8 +249,8 @@ def main():
         build(args.build_dir, args.target)
 
     print(
-        "\n%s: %d mutants, %d killed, %d survived, %d did not build"
-        % (args.file, len(chosen), len(killed), len(survived), len(unbuilt))
+        "\n%s: %d of its %d mutants run, %d killed, %d survived, %d did not build"
+        % (args.file, len(chosen), len(mutants), len(killed), len(survived), len(unbuilt))
     )
     for i in survived:
         print("  survived %4d  %s" % (i, mutants[i - 1].describe(lines)))

@@ -157,6 +157,50 @@ TEST(UnsavedChanges, ASaveThatWritesNothingClearsNothing) {
   }
 }
 
+TEST(UnsavedChanges, ASaveThatWritesNothingKeepsTheSheetsName) {
+  struct Case {
+    const char* name;
+    std::string steps;
+  };
+  const Case cases[] = {
+      {"Esc on the outline", mainMenu("Save") + "\nkey Enter\nkey Esc"},
+      {"the name erased",
+       mainMenu("Save") + "\nkey Enter\nkey Enter\n" +
+           "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Enter"},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z({.commandTail = "hero"});
+    z.writeFile("HERO.SPR", spriteFileBytes(20, 20, 1));
+    z.startPastInfoBoxes();
+    editCell(z, 0, flipY);
+    ASSERT_EQ(z.machine().title(), "*Zorbit - HERO.SPR") << c.name;
+    z.run(c.steps + "\nwait 6");
+    EXPECT_EQ(z.machine().title(), "*Zorbit - HERO.SPR") << c.name;
+    EXPECT_EQ(z.readFile("HERO.SPR"), spriteFileBytes(20, 20, 1)) << c.name;
+  }
+}
+
+// A save of the first n cells, whatever n, clears the marks of those cells.
+TEST(UnsavedChanges, ASaveOfTheFirstCellsClearsTheirMarksAndNoOthers) {
+  struct Case {
+    int lastSaved;  // the outline's last cell
+    std::vector<int> left;
+  };
+  const Case cases[] = {{0, {1, 5, 6}}, {1, {5, 6}}, {5, {6}}, {6, {}}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    for (int cell : {0, 1, 5, 6}) {
+      paintCell(z, cell, picture);
+      editCell(z, cell, flipX);
+    }
+    z.run(saveUpTo(c.lastSaved, "part"));
+    ASSERT_EQ(z.readFile("PART.spr").size(), 7u + (c.lastSaved + 1) * 406) << c.lastSaved;
+    EXPECT_EQ(markedCells(z), c.left) << "cells 0 to " << c.lastSaved << " saved";
+    EXPECT_EQ(shell::hasUnsavedChanges(z.program()), !c.left.empty()) << c.lastSaved;
+  }
+}
+
 TEST(UnsavedChanges, NewAndALoadForgetEveryChange) {
   ZorbitSession z;
   z.writeFile("HERO.SPR", spriteFileBytes(16, 16, 3));
@@ -193,6 +237,8 @@ TEST(UnsavedChanges, ASheetResizeMarksEveryCellOfTheNewGrid) {
   z.run("click 188 64\nclick 188 64\nclick 153 82\nclick 153 82\nclick 210 100");
   ASSERT_EQ(z.program().sheet.frameWidth, 16);
   EXPECT_EQ(markedCells(z).size(), 18u * 9u) << "every cell of 16 x 20";
+  EXPECT_TRUE(shell::hasUnsavedChanges(z.program()));
+  EXPECT_EQ(z.machine().title(), "*Zorbit - untitled");
 }
 
 TEST(UnsavedChanges, APcxImportMarksTheCellsItPainted) {

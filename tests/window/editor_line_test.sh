@@ -11,11 +11,12 @@ prepare_two_runs
 
 start_x
 start_zorbit "$work/window"
-key Return            # info box 0
-key Return            # info box 6
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 click 300 10          # cell 14: the edit menu
+wait_box "$EDIT_MENU" "the edit menu"
 click 40 25           # "Edit "
-key Return            # info box 3
+answer_box "$INFO_BOX_3" "info box 3"
 click 220 76          # the line tool
 drag 22 22 139 94     # zoomed pixel (2, 2) to (15, 10) at zoom 9
 click 210 10          # the small image: back to the sheet

@@ -50,8 +50,8 @@ while read -r signal change screen existing expected; do
   write_sheet "$dir/HERO.SPR"
   [ "$existing" != - ] && echo old >"$dir/$existing"
   start_zorbit "$dir" HERO
-  key Return
-  key Return
+  answer_box "$INFO_BOX_0" "info box 0"
+  answer_box "$INFO_BOX_6" "info box 6"
   if [ "$change" = yes ]; then
     click 10 10           # cell 0: the edit menu
     click 40 66           # "Flip x"

@@ -40,8 +40,8 @@ before=$(cd "$work/window" && find . -type f -printf '%s %p\n' | sort | md5sum)
 
 start_x
 start_zorbit "$work/window"
-key Return            # info box 0
-key Return            # info box 6
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 mouse_to 30 30
 key Escape            # the main menu
 click 40 26           # Load

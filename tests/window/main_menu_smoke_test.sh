@@ -12,8 +12,8 @@ prepare_two_runs
 
 start_x
 start_zorbit "$work/window"
-key Return            # info box 0
-key Return            # info box 6
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 mouse_to 30 30        # a cell that the main menu covers
 key Escape            # the main menu
 key F12
