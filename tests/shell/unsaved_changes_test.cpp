@@ -409,6 +409,51 @@ TEST(Recovery, InsideACommandTheSheetIsTakenAsTheCommandFoundIt) {
   EXPECT_EQ(cells[0], cell0) << "the frame, not the menu over it";
 }
 
+// The recovery file has the sheet's frame size, outside a command and
+// inside one (the main menu open over cell 0).
+TEST(Recovery, HoldsTheFramesAtTheSheetsSize) {
+  struct Case {
+    int width, height;
+    bool inCommand;
+  };
+  const Case cases[] = {{16, 8, false}, {16, 8, true}, {7, 33, false}, {7, 33, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " x " << c.height << (c.inCommand ? ", inside a command" : ""));
+    ZorbitSession z({.commandTail = "hero"});
+    z.writeFile("HERO.SPR", spriteFileBytes(c.width, c.height, 3));
+    z.startPastInfoBoxes();
+    editCell(z, 1, flipX);
+    const int cells = z.program().sheet.frameCount;
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (int k = 0; k < cells; ++k) expected.push_back(z.cellPixels(k));
+    if (c.inCommand) z.run("key Esc");
+    ASSERT_EQ(shell::writeRecoveryFile(z.program()), "RECOVER.SPR");
+    const std::optional<files::SpriteImage> image =
+        files::parseSpriteFile(z.readFile("RECOVER.SPR"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->frameWidth, c.width);
+    EXPECT_EQ(image->frameHeight, c.height);
+    EXPECT_EQ(recoveredCells(z, "RECOVER.SPR"), expected);
+  }
+}
+
+TEST(Recovery, AnEndBySignalWritesTheFileAndSaysWhereOnlyWithUnsavedChanges) {
+  for (const bool unsaved : {true, false}) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, cellA, picture);
+    if (unsaved) editCell(z, cellA, flipX);
+    shell::endOnSignal(z.program(), "SIGTERM");
+    const std::vector<std::string> said =
+        unsaved ? std::vector<std::string>{"Zorbit: ended by SIGTERM; the unsaved sheet is in "
+                                           "RECOVER.SPR (open it with load... Sprite)"}
+                : std::vector<std::string>{};
+    EXPECT_EQ(z.machine().printed(), said) << unsaved;
+    EXPECT_EQ(z.fileExists("RECOVER.SPR"), unsaved) << unsaved;
+  }
+}
+
 TEST(Recovery, NamesStayShortAndNeverTakeAnExistingFile) {
   ZorbitSession z;
   for (int n = 0; n <= 12; ++n) {
