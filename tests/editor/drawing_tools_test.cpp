@@ -147,6 +147,27 @@ TEST(Strokes, AfterTheReleaseThePointerCrossingTheStartChangesNothing) {
   }
 }
 
+// A shape dragged out to the frame's last row and column and back leaves
+// those as they were: each move starts again from the whole frame as the
+// stroke found it.
+TEST(Strokes, DraggedToTheFramesEdgeAndBackLeaveTheEdgeAsItWas) {
+  for (Tool tool : {toolLine, toolBox, toolCircle, toolFilledBox, toolFilledCircle}) {
+    SCOPED_TRACE(testing::Message() << "tool " << tool);
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 0, framePixels(z, [](int x, int y) { return 20 + (x * 3 + y * 5) % 50; }));
+    openEditor(z);
+    z.run(chooseTool(tool));
+    const Frame before = smallImage(z);
+    z.run(drag(z, {{5, 5}, {19, 19}, {19, 10}, {10, 19}, {7, 7}}));
+    const Frame after = smallImage(z);
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(at(z, after, i, 19), at(z, before, i, 19)) << "last row, column " << i;
+      EXPECT_EQ(at(z, after, 19, i), at(z, before, 19, i)) << "last column, row " << i;
+    }
+  }
+}
+
 TEST(Line, IsDrawnAfreshFromTheBackupAtEveryMove) {
   ZorbitSession z;
   z.startPastInfoBoxes();

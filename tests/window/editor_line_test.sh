@@ -22,6 +22,7 @@ drag 22 22 139 94     # zoomed pixel (2, 2) to (15, 10) at zoom 9
 click 210 10          # the small image: back to the sheet
 mouse_to 30 30        # a cell that the main menu covers
 key Escape
+wait_box "$MAIN_MENU" "the main menu"
 key F12
 wait_file "$work/window/ZSHOT000.PNG" "F12 wrote no ZSHOT000.PNG"
 key Escape

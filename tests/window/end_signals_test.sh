@@ -54,10 +54,14 @@ while read -r signal change screen existing expected; do
   answer_box "$INFO_BOX_6" "info box 6"
   if [ "$change" = yes ]; then
     click 10 10           # cell 0: the edit menu
+    wait_box "$EDIT_MENU" "the edit menu"
     click 40 66           # "Flip x"
     wait_title '^\*Zorbit'  # the change is taken: unsaved
   fi
-  [ "$screen" = menu ] && key Escape   # the main menu over cell 0
+  if [ "$screen" = menu ]; then
+    key Escape            # the main menu over cell 0
+    wait_box "$MAIN_MENU" "the main menu"
+  fi
   kill -"$signal" "$ZORBIT_PID"
   wait_exit
   [ "$EXIT_STATUS" = "$(status_of "$signal")" ] ||
