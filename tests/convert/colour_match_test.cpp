@@ -22,7 +22,7 @@ int nearestEntry(const ColourMatcher& m, Rgb8 c) {
   return best;
 }
 
-Palette filled(screen::PaletteEntry e) {
+Palette filled(formats::PaletteEntry e) {
   Palette p;
   p.fill(e);
   return p;

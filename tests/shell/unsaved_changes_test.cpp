@@ -429,8 +429,8 @@ TEST(Recovery, HoldsTheFramesAtTheSheetsSize) {
     for (int k = 0; k < cells; ++k) expected.push_back(z.cellPixels(k));
     if (c.inCommand) z.run("key Esc");
     ASSERT_EQ(shell::writeRecoveryFile(z.program()), "RECOVER.SPR");
-    const std::optional<files::SpriteImage> image =
-        files::parseSpriteFile(z.readFile("RECOVER.SPR"));
+    const std::optional<formats::SpriteImage> image =
+        formats::parseSpriteFile(z.readFile("RECOVER.SPR"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->frameWidth, c.width);
     EXPECT_EQ(image->frameHeight, c.height);
@@ -449,7 +449,8 @@ TEST(Recovery, AnEndBySignalWritesTheFileAndSaysWhereOnlyWithUnsavedChanges) {
         unsaved ? std::vector<std::string>{"Zorbit: ended by SIGTERM; the unsaved sheet is in "
                                            "RECOVER.SPR (open it with load... Sprite)"}
                 : std::vector<std::string>{};
-    EXPECT_EQ(z.machine().printed(), said) << unsaved;
+    EXPECT_EQ(z.machine().notes(), said) << unsaved;
+    EXPECT_TRUE(z.machine().printed().empty()) << unsaved << ": standard output carries nothing";
     EXPECT_EQ(z.fileExists("RECOVER.SPR"), unsaved) << unsaved;
   }
 }
