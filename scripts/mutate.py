@@ -45,7 +45,9 @@ class Mutant:
         return out
 
     def describe(self, lines):
-        return "%d: %s: %s" % (self.line, self.what, self.apply(lines)[self.line - 1].strip())
+        # A dropped statement is shown as it was; any other change as it is now.
+        shown = lines if self.new == ";" else self.apply(lines)
+        return "%d: %s: %s" % (self.line, self.what, shown[self.line - 1].strip())
 
 
 def code_part(text):

@@ -58,6 +58,12 @@ TEST(FileChooser, ListsTheFilesSortedInABoxOfTheirNumber) {
   EXPECT_TRUE(textAt(z, "AB.SPR", 17, 35, 1, 7));
   EXPECT_TRUE(textAt(z, "B.SPR", 17, 43, 1, 7));
   EXPECT_EQ(z.pixel(125, 16), 7) << "three files need no scroll bar";
+  // The highlight covers row 1's lines 26 to 34 across the list.
+  for (int y = 25; y <= 35; ++y) {
+    const bool lit = y >= 26 && y <= 34;
+    EXPECT_EQ(z.pixel(16, y) == 1, lit) << "line " << y;
+    EXPECT_EQ(z.pixel(115, y) == 1, lit) << "line " << y;
+  }
   z.run("key Esc");
   EXPECT_FALSE(bevelAt(z, 10, 10, 135, 55));
   EXPECT_EQ(z.program().currentFileName, "") << "nothing was loaded";
@@ -91,6 +97,14 @@ TEST(FileChooser, ListsTheNamesInOrderWhateverTheirCaseOnDisk) {
                          row == 0 ? 1 : 7))
           << "row " << row + 1;
     }
+  }
+}
+
+TEST(FileChooser, SixteenFilesFitInTheListAndSeventeenNeedTheScrollBar) {
+  for (const int count : {15, 16, 17}) {
+    ZorbitSession z;
+    openChooserOn(z, count);
+    EXPECT_EQ(z.pixel(125, 13) == 15, count > 16) << count << " files: the up button";
   }
 }
 
@@ -136,6 +150,7 @@ TEST(FileChooser, ASecondClickOnARowChoosesItAndRowOneCountsAsClickedAlready) {
       // Row 3's name is drawn on lines 43..49; line 42 above it is its own.
       {"row 3's top line, then its bottom line", "click 50 42\nclick 50 49", false, "F03.SPR"},
       {"row 4's top line, then row 3's bottom line", "click 50 50\nclick 50 49", true, ""},
+      {"two clicks on row 5's bottom line", "click 50 65\nclick 50 65", false, "F05.SPR"},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -170,7 +185,8 @@ TEST(FileChooser, AClickRightOfOrBelowTheBoxCancelsAndOneLeftOrAboveDoesNothing)
                         {"click 60 60", false},
                         {"click 5 40", true},
                         {"click 60 5", true},
-                        {"click 125 40", true}};
+                        {"click 125 40", true},
+                        {"click 135 40", true}};
   for (const Case& c : cases) {
     ZorbitSession z;
     openChooserOn(z, 3);
@@ -335,6 +351,7 @@ TEST(EnterFileName, TakesOnlyTheCharactersOfAFileNameAndEightOfThem) {
       {"type ab\nkey Backspace\nkey Backspace\nkey Backspace\ntype c\nkey Enter", "C.spr"},
       {"type x\nkey Backspace\nkey Enter", ""},
       {"type esc1\nkey Esc", "ESC1.spr"},
+      {"type 09az\nkey Enter", "09AZ.spr"},
   };
   for (const Case& c : cases) {
     ZorbitSession z;

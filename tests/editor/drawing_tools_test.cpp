@@ -412,6 +412,7 @@ TEST(UndoIcon, TakesBackEveryStrokeSinceTheRestorePoint) {
   ASSERT_NE(smallImage(z), frame);
   z.run(undoIcon);
   EXPECT_EQ(smallImage(z), frame) << "both strokes gone";
+  EXPECT_TRUE(z.machine().pointerVisible()) << "the pointer is shown again";
   EXPECT_EQ(z.pixel(9 * z.program().editor.zoomScale + 1, 9 * z.program().editor.zoomScale + 1),
             at(z, frame, 9, 9));
   EXPECT_EQ(zoomedView(z), frame) << "the zoomed view, where the cursor was included";
@@ -443,7 +444,11 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
                         {"left, its first column", 0, 19, 0, 257},
                         {"up, its last column", 1, 0, 19, 284},
                         {"right, its first column", 2, 1, 0, 285},
-                        {"down, its last column", 3, 0, 1, 312}};
+                        {"down, its last column", 3, 0, 1, 312},
+                        {"left, its last column", 0, 19, 0, 270},
+                        {"up, its first column", 1, 0, 19, 271},
+                        {"right, its last column", 2, 1, 0, 298},
+                        {"down, its first column", 3, 0, 1, 299}};
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();

@@ -145,6 +145,11 @@ TEST(Editor, TheSwatchShowsTheColourUpAndLeftAndAClickTakesTheOneUnderThePointer
   EXPECT_TRUE(showsText(z, "Color 0", 90, e.zoomHeight + 1, 7));
   z.run("move 215 107");
   EXPECT_TRUE(showsText(z, "Color 17", 90, e.zoomHeight + 1, 7));
+  // A move along a row or down a column alone shows the new colour too.
+  z.run("move 221 107");
+  EXPECT_TRUE(showsText(z, "Color 18", 90, e.zoomHeight + 1, 7)) << "across";
+  z.run("move 221 113");
+  EXPECT_TRUE(showsText(z, "Color 34", 90, e.zoomHeight + 1, 7)) << "down";
   z.run("click 214 106");
   EXPECT_EQ(e.drawColour, 17);
   EXPECT_EQ(z.pixel(209, 88), 17) << "the colour box";
