@@ -181,12 +181,8 @@ TEST(FileChooser, AClickRightOfOrBelowTheBoxCancelsAndOneLeftOrAboveDoesNothing)
     const char* click;
     bool stillOpen;
   };
-  const Case cases[] = {{"click 140 40", false},
-                        {"click 60 60", false},
-                        {"click 5 40", true},
-                        {"click 60 5", true},
-                        {"click 125 40", true},
-                        {"click 135 40", true}};
+  const Case cases[] = {{"click 140 40", false}, {"click 60 60", false}, {"click 5 40", true},
+                        {"click 60 5", true},    {"click 125 40", true}, {"click 135 40", true}};
   for (const Case& c : cases) {
     ZorbitSession z;
     openChooserOn(z, 3);
