@@ -407,7 +407,9 @@ TEST(UndoIcon, TakesBackEveryStrokeSinceTheRestorePoint) {
   openEditor(z);
   z.run(chooseTool(toolLine));
   z.run(drag(z, {{1, 1}, {9, 9}}));
+  const Frame line = smallImage(z);
   z.run(chooseTool(toolBox));
+  EXPECT_EQ(smallImage(z), line) << "choosing a tool takes nothing back";
   z.run(drag(z, {{4, 12}, {15, 18}}));
   ASSERT_NE(smallImage(z), frame);
   z.run(undoIcon);
