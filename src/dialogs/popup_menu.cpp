@@ -17,6 +17,14 @@ int boxWidth(const ItemList& items) {
 
 int boxHeight(const ItemList& items) { return 8 * static_cast<int>(items.size()) + 8; }
 
+BoxRect menuBox(const ItemList& items, int x, int y) {
+  return {x, y, x + boxWidth(items), y + boxHeight(items)};
+}
+
+BoxRect itemRow(const ItemList& items, int x, int y, int k) {
+  return {x + 1, y + 8 * k - 4, x + boxWidth(items), y + 8 * k + 3};
+}
+
 void drawBevelBox(Surface& s, int x, int y, int w, int h) {
   fillBox(s, x, y, x + w, y + h, 7);
   drawLine(s, x, y, x + w, y, 15);
@@ -60,7 +68,7 @@ int popupMenu(Ui& ui, const ItemList& items, int x, int y, int start) {
   for (bool chosen = false; !chosen;) {
     if (sel <= 0) sel = n;
     if (sel > n) sel = 1;
-    const int barY = y + 8 * sel - 4;
+    const int barY = itemRow(items, x, y, sel).y1;
     putBlock(surface, x + 4, barY, bar, opXor);
     showPointer(ui);
     int code;

@@ -17,6 +17,17 @@ namespace dialogs {
 int boxWidth(const ItemList& items);
 int boxHeight(const ItemList& items);
 
+// A rectangle of screen pixels, both corners included.
+struct BoxRect {
+  int x1, y1, x2, y2;
+};
+// The rectangle the box for the list covers with its corner at (x, y).
+BoxRect menuBox(const ItemList& items, int x, int y);
+// The pixels where a click picks item k (1..n) of that box: the item's row,
+// lines y + 8k - 4 to y + 8k + 3, from just inside the box's left edge to its
+// right edge. The highlight bar is drawn over the same lines.
+BoxRect itemRow(const ItemList& items, int x, int y, int k);
+
 // Draws the bevelled box (fill 7, light top and right edges, dark left and
 // bottom, an inner outline 3 pixels in) of the given size.
 void drawBevelBox(screen::Surface& s, int x, int y, int w, int h);

@@ -192,7 +192,7 @@ bool mainLoopPass(Program& p) {
 
   if (code == 2 || code == keyEsc) {
     beginCommand(p);
-    int choice = dialogs::popupMenu(p, p.mainMenu, 10, 10, 0);
+    int choice = dialogs::popupMenu(p, p.mainMenu, menuLeft, menuTop, 0);
     hidePointer(p);
     drawBox(p.surface, loop.prevBoxX, loop.prevBoxY, loop.prevBoxX + g.pitchX,
             loop.prevBoxY + g.pitchY, 8);
@@ -205,7 +205,7 @@ bool mainLoopPass(Program& p) {
   if (mouse.mouseButtons == 1 || code == keyEnter) {
     waitRelease(p);
     beginCommand(p);
-    int choice = dialogs::popupMenu(p, p.editMenu, 10, 10, 0);
+    int choice = dialogs::popupMenu(p, p.editMenu, menuLeft, menuTop, 0);
     hidePointer(p);
     runEditCommand(p, choice);
     showPointer(p);

@@ -15,6 +15,8 @@
 namespace shell {
 
 inline constexpr float blinkSeconds = 0.4f;
+// The top-left corner of the main and the edit menu.
+inline constexpr int menuLeft = 10, menuTop = 10;
 inline constexpr const char* banner = "Zorbit 2.0 - sprite sheet editor for 320 x 200, 256 colours";
 
 // The sprite file a command-line tail names: what follows the last "\",

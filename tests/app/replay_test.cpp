@@ -48,7 +48,9 @@ class Replay : public ::testing::Test {
   // Runs zorbit-replay in the work directory on a script kept outside it;
   // fileSizeLimit, when not 0, is the largest file the run may write. With
   // asUser, a run started as root runs as nobody, whom the permission bits
-  // stop as they stop any user.
+  // stop as they stop any user: the program it runs is a copy in the
+  // scratch directory, as the build may sit where nobody cannot go (a
+  // checkout in a directory of mode 700).
   Outcome replay(const std::string& script, rlim_t fileSizeLimit = 0, bool asUser = false) {
     const fs::path scriptPath = root_ / "script.txt";
     std::ofstream(scriptPath) << script;
@@ -60,11 +62,13 @@ class Replay : public ::testing::Test {
   // The same with the script at scriptPath, whatever is there.
   Outcome replayFrom(const fs::path& scriptPath, rlim_t fileSizeLimit = 0, bool asUser = false) {
     const fs::path errPath = root_ / "stderr.txt";
+    const bool asRoot = asUser && geteuid() == 0;
+    const std::string program = asRoot ? programForNobody() : std::string(ZORBIT_REPLAY);
     const pid_t child = fork();
     if (child == 0) {
       const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (err < 0 || dup2(err, 2) < 0) _exit(127);
-      if (asUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+      if (asRoot && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(127);
       if (chdir(work().c_str()) != 0) _exit(127);
       if (fileSizeLimit) {
         // A write past the limit then fails with EFBIG instead of ending the
@@ -73,11 +77,11 @@ class Replay : public ::testing::Test {
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
       }
-      std::vector<char*> argv{const_cast<char*>(ZORBIT_REPLAY)};
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (std::string& o : options_) argv.push_back(o.data());
       argv.push_back(const_cast<char*>(scriptPath.c_str()));
       argv.push_back(nullptr);
-      execv(ZORBIT_REPLAY, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     Outcome out;
@@ -87,6 +91,45 @@ class Replay : public ::testing::Test {
     std::ifstream in(errPath);
     out.err.assign(std::istreambuf_iterator<char>(in), {});
     return out;
+  }
+
+  static constexpr uid_t nobody = 65534;
+
+  // A copy of zorbit-replay beside the script, made once.
+  std::string programForNobody() {
+    const fs::path copy = root_ / "zorbit-replay";
+    if (!fs::exists(copy)) {
+      fs::copy_file(ZORBIT_REPLAY, copy);
+      fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+    return copy.string();
+  }
+
+  // Why nobody cannot run the copy in the work directory, or "" when it can:
+  // a temporary directory under one that only its owner may enter stops it
+  // whatever the copy's own bits.
+  std::string whyNobodyCannotRun() {
+    const std::string program = programForNobody();
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(1);
+      if (access(program.c_str(), X_OK) != 0) _exit(2);
+      _exit(chdir(work().c_str()) == 0 ? 0 : 3);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+      return "the probe as nobody did not run";
+    switch (WEXITSTATUS(status)) {
+      case 0:
+        return "";
+      case 1:
+        return "cannot become nobody";
+      case 2:
+        return "nobody cannot run " + program;
+      default:
+        return "nobody cannot enter " + work().string();
+    }
   }
 
   // The names in the work directory, hidden ones (a save's temporary) too.
@@ -177,6 +220,13 @@ TEST_F(Replay, AShotThatCannotBeWrittenSaysWhyAndEndsWithOne) {
        [&](const fs::path& dir) { fs::permissions(dir, readOnly); }, 0, true, "permission denied"},
   };
   for (const Case& c : cases) {
+    if (c.asUser && geteuid() == 0) {
+      const std::string why = whyNobodyCannotRun();
+      if (!why.empty())
+        GTEST_SKIP() << c.name << ": " << why << " (the directory for temporary files, "
+                     << fs::temp_directory_path() << ", is closed to other users; set TMPDIR to"
+                     << " one they may enter)";
+    }
     c.prepare(work());
     const std::set<std::string> before = names();
     const Outcome out = replay(shotScript, c.fileSizeLimit, c.asUser);

@@ -58,6 +58,12 @@ TEST(FileChooser, ListsTheFilesSortedInABoxOfTheirNumber) {
   EXPECT_TRUE(textAt(z, "AB.SPR", 17, 35, 1, 7));
   EXPECT_TRUE(textAt(z, "B.SPR", 17, 43, 1, 7));
   EXPECT_EQ(z.pixel(125, 16), 7) << "three files need no scroll bar";
+  // The highlight covers row 1's lines 26 to 34 across the list.
+  for (int y = 25; y <= 35; ++y) {
+    const bool lit = y >= 26 && y <= 34;
+    EXPECT_EQ(z.pixel(16, y) == 1, lit) << "line " << y;
+    EXPECT_EQ(z.pixel(115, y) == 1, lit) << "line " << y;
+  }
   z.run("key Esc");
   EXPECT_FALSE(bevelAt(z, 10, 10, 135, 55));
   EXPECT_EQ(z.program().currentFileName, "") << "nothing was loaded";
@@ -91,6 +97,14 @@ TEST(FileChooser, ListsTheNamesInOrderWhateverTheirCaseOnDisk) {
                          row == 0 ? 1 : 7))
           << "row " << row + 1;
     }
+  }
+}
+
+TEST(FileChooser, SixteenFilesFitInTheListAndSeventeenNeedTheScrollBar) {
+  for (const int count : {15, 16, 17}) {
+    ZorbitSession z;
+    openChooserOn(z, count);
+    EXPECT_EQ(z.pixel(125, 13) == 15, count > 16) << count << " files: the up button";
   }
 }
 
@@ -133,6 +147,10 @@ TEST(FileChooser, ASecondClickOnARowChoosesItAndRowOneCountsAsClickedAlready) {
       {"two clicks on row 3", chooserRow(3) + "\n" + chooserRow(3), false, "F03.SPR"},
       {"row 2, then row 3", chooserRow(2) + "\n" + chooserRow(3), true, ""},
       {"one click on row 1", chooserRow(1), false, "F01.SPR"},
+      // Row 3's name is drawn on lines 43..49; line 42 above it is its own.
+      {"row 3's top line, then its bottom line", "click 50 42\nclick 50 49", false, "F03.SPR"},
+      {"row 4's top line, then row 3's bottom line", "click 50 50\nclick 50 49", true, ""},
+      {"two clicks on row 5's bottom line", "click 50 65\nclick 50 65", false, "F05.SPR"},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -163,11 +181,8 @@ TEST(FileChooser, AClickRightOfOrBelowTheBoxCancelsAndOneLeftOrAboveDoesNothing)
     const char* click;
     bool stillOpen;
   };
-  const Case cases[] = {{"click 140 40", false},
-                        {"click 60 60", false},
-                        {"click 5 40", true},
-                        {"click 60 5", true},
-                        {"click 125 40", true}};
+  const Case cases[] = {{"click 140 40", false}, {"click 60 60", false}, {"click 5 40", true},
+                        {"click 60 5", true},    {"click 125 40", true}, {"click 135 40", true}};
   for (const Case& c : cases) {
     ZorbitSession z;
     openChooserOn(z, 3);
@@ -277,7 +292,7 @@ TEST(FileChooser, ListsEveryOneOfTwentyThousandFilesSorted) {
 }
 
 // Save with the outline on the first cell, up to the name box.
-const std::string saveToNameBox = mainMenu(4) + "\nkey Enter\nkey Enter";
+const std::string saveToNameBox = mainMenu("Save") + "\nkey Enter\nkey Enter";
 
 // Starts on the sprite file the command line names and saves up to the name
 // box; the file on disk is called file.
@@ -328,9 +343,11 @@ TEST(EnterFileName, TakesOnlyTheCharactersOfAFileNameAndEightOfThem) {
       {"type a:b\\c/d*e?f,g;h\nkey Enter", "ABCDEFGH.spr"},
       {"type abcdefghij\nkey Enter", "ABCDEFGH.spr"},
       {"type !#$%&'()-@^_`{}~\nkey Enter", "!#$%&'().spr"},
+      {"type -@^_`{}~\nkey Enter", "-@^_`{}~.spr"},
       {"type ab\nkey Backspace\nkey Backspace\nkey Backspace\ntype c\nkey Enter", "C.spr"},
       {"type x\nkey Backspace\nkey Enter", ""},
       {"type esc1\nkey Esc", "ESC1.spr"},
+      {"type 09az\nkey Enter", "09AZ.spr"},
   };
   for (const Case& c : cases) {
     ZorbitSession z;

@@ -43,25 +43,62 @@ int highlightedRow(UiHarness& h, const dialogs::ItemList& items, int x, int y) {
   return found;
 }
 
-TEST(PopupMenu, TheMainAndEditMenusCoverTheirRectangles) {
+TEST(PopupMenu, TheBoxCoversEightPixelsACharacterAndAnItemPlusEight) {
   struct Case {
     const char* name;
-    const dialogs::ItemList* items;
-    int right, bottom;
+    dialogs::ItemList items;
+    int x, y;
+    dialogs::BoxRect box;
   };
-  for (const Case& c : {Case{"main", &mainMenu, 154, 82}, Case{"edit", &editMenu, 82, 178}}) {
+  const Case cases[] = {
+      {"two items, the longer of five", {"one", "three"}, 10, 10, {10, 10, 58, 34}},
+      {"one item of one character", {"x"}, 100, 50, {100, 50, 116, 66}},
+      {"the main menu", mainMenu, 10, 10, {10, 10, 154, 82}},
+  };
+  for (const Case& c : cases) {
+    const dialogs::BoxRect r = dialogs::menuBox(c.items, c.x, c.y);
+    EXPECT_EQ(r.x1, c.box.x1) << c.name;
+    EXPECT_EQ(r.y1, c.box.y1) << c.name;
+    EXPECT_EQ(r.x2, c.box.x2) << c.name;
+    EXPECT_EQ(r.y2, c.box.y2) << c.name;
+  }
+  // The box drawn is that rectangle, whatever the list.
+  for (const Case& c :
+       {cases[0], cases[1], cases[2], Case{"the edit menu", editMenu, 10, 10, {}}}) {
+    const dialogs::BoxRect r = dialogs::menuBox(c.items, c.x, c.y);
     OneBox box;
-    box.items = *c.items;
+    box.items = c.items;
+    box.x = c.x;
+    box.y = c.y;
     box.harness.start();
     UiHarness& h = box.harness;
-    EXPECT_EQ(dialogs::boxWidth(*c.items) + 10, c.right) << c.name;
-    EXPECT_EQ(dialogs::boxHeight(*c.items) + 10, c.bottom) << c.name;
-    EXPECT_EQ(h.pixel(11, 10), 15) << c.name << ": light top edge";
-    EXPECT_EQ(h.pixel(c.right, 11), 15) << c.name << ": light right edge";
-    EXPECT_EQ(h.pixel(10, 11), 8) << c.name << ": dark left edge";
-    EXPECT_EQ(h.pixel(11, c.bottom), 8) << c.name << ": dark bottom edge";
-    EXPECT_EQ(h.pixel(c.right + 1, 11), 0) << c.name;
-    EXPECT_EQ(h.pixel(11, c.bottom + 1), 0) << c.name;
+    EXPECT_EQ(h.pixel(r.x1 + 1, r.y1), 15) << c.name << ": light top edge";
+    EXPECT_EQ(h.pixel(r.x2, r.y1 + 1), 15) << c.name << ": light right edge";
+    EXPECT_EQ(h.pixel(r.x1, r.y1 + 1), 8) << c.name << ": dark left edge";
+    EXPECT_EQ(h.pixel(r.x1 + 1, r.y2), 8) << c.name << ": dark bottom edge";
+    EXPECT_EQ(h.pixel(r.x2 + 1, r.y1 + 1), 0) << c.name;
+    EXPECT_EQ(h.pixel(r.x1 + 1, r.y2 + 1), 0) << c.name;
+  }
+}
+
+// itemRow, which the tests click by, is where a click picks the item: its
+// corners pick it, the line above picks the item before.
+TEST(PopupMenu, AClickAnywhereInAnItemsRowPicksIt) {
+  for (const dialogs::ItemList* items : {&mainMenu, &editMenu}) {
+    for (int k = 1; k <= static_cast<int>(items->size()); ++k) {
+      const dialogs::BoxRect row = dialogs::itemRow(*items, 10, 10, k);
+      struct Probe {
+        int x, y, result;
+      };
+      for (const Probe& p : {Probe{row.x1, row.y1, k}, Probe{row.x2, row.y2, k},
+                             Probe{row.x1, row.y1 - 1, k == 1 ? -99 : k - 1}}) {
+        OneBox box;
+        box.items = *items;
+        box.harness.start();
+        box.harness.run("click " + std::to_string(p.x) + " " + std::to_string(p.y));
+        EXPECT_EQ(box.result, p.result) << (*items)[k - 1] << " at " << p.x << "," << p.y;
+      }
+    }
   }
 }
 

@@ -9,11 +9,10 @@ namespace {
 
 using namespace editor_testing;
 
-// Icon t's place in the strip's first row, for a click.
-std::string chooseTool(int t) { return clickAt(200 + 14 * (t - 1) + 7, 76); }
-// The four arrows in the second row.
-std::string arrow(int direction) { return clickAt(256 + 14 * direction + 7, 90); }
-const std::string undoIcon = clickAt(305, 76);
+using namespace editor;
+
+std::string arrow(ShiftDirection d) { return clickIcon(toolFill + 1 + d); }
+const std::string undoIcon = clickIcon(toolFill);
 
 // A drag in the view from one zoomed pixel to others, released at the last.
 std::string drag(ZorbitSession& z, std::initializer_list<std::pair<int, int>> pixels) {
@@ -106,7 +105,7 @@ TEST(Strokes, ReleasedOnTheirFirstPixelLeaveTheFrameAsItWas) {
       {"dragged away and back", moveTo(100, 90) + moveTo(60, 60)},
   };
   for (const Case& c : cases) {
-    for (int tool : {2, 3, 4, 5, 6}) {
+    for (Tool tool : {toolLine, toolBox, toolCircle, toolFilledBox, toolFilledCircle}) {
       SCOPED_TRACE(testing::Message() << c.name << ", tool " << tool);
       ZorbitSession z;
       z.startPastInfoBoxes();
@@ -127,11 +126,53 @@ TEST(Strokes, ReleasedOnTheirFirstPixelLeaveTheFrameAsItWas) {
   }
 }
 
+// Once the button is up the stroke is over: the pointer going back over the
+// pixel where it began, or away again, leaves the shape as it was drawn.
+TEST(Strokes, AfterTheReleaseThePointerCrossingTheStartChangesNothing) {
+  for (Tool tool : {toolBox, toolCircle, toolFilledBox, toolFilledCircle, toolLine}) {
+    SCOPED_TRACE(testing::Message() << "tool " << tool);
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    openEditor(z);
+    z.run(chooseTool(tool));
+    z.run(drag(z, {{6, 6}, {9, 10}}));
+    const Frame drawn = smallImage(z);
+    ASSERT_NE(std::count(drawn.begin(), drawn.end(), 15), 0) << "a shape was drawn";
+    z.run(moveToPixel(z, 12, 12) + moveToPixel(z, 6, 6) + moveToPixel(z, 6, 7) +
+          moveToPixel(z, 6, 6) + moveTo(250, 50));
+    EXPECT_EQ(smallImage(z), drawn);
+    EXPECT_EQ(zoomedView(z), drawn);
+    z.run("key Esc");
+    EXPECT_EQ(z.cellPixels(0), drawn);
+  }
+}
+
+// A shape dragged out to the frame's last row and column and back leaves
+// those as they were: each move starts again from the whole frame as the
+// stroke found it.
+TEST(Strokes, DraggedToTheFramesEdgeAndBackLeaveTheEdgeAsItWas) {
+  for (Tool tool : {toolLine, toolBox, toolCircle, toolFilledBox, toolFilledCircle}) {
+    SCOPED_TRACE(testing::Message() << "tool " << tool);
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 0, framePixels(z, [](int x, int y) { return 20 + (x * 3 + y * 5) % 50; }));
+    openEditor(z);
+    z.run(chooseTool(tool));
+    const Frame before = smallImage(z);
+    z.run(drag(z, {{5, 5}, {19, 19}, {19, 10}, {10, 19}, {7, 7}}));
+    const Frame after = smallImage(z);
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(at(z, after, i, 19), at(z, before, i, 19)) << "last row, column " << i;
+      EXPECT_EQ(at(z, after, 19, i), at(z, before, 19, i)) << "last column, row " << i;
+    }
+  }
+}
+
 TEST(Line, IsDrawnAfreshFromTheBackupAtEveryMove) {
   ZorbitSession z;
   z.startPastInfoBoxes();
   openEditor(z);
-  z.run(chooseTool(2));
+  z.run(chooseTool(toolLine));
   z.run(moveToPixel(z, 2, 2) + "press\n" + moveToPixel(z, 10, 2));
   Frame f = smallImage(z);
   EXPECT_EQ(std::count(f.begin(), f.end(), 15), 9);
@@ -153,7 +194,7 @@ TEST(Line, IsDrawnAfreshFromTheBackupAtEveryMove) {
 // shows the cursor colour wherever the pointer goes, never the drawing
 // colour of a stroke begun.
 TEST(Strokes, WithTheButtonUpTheCursorShowsItsOwnColour) {
-  for (int tool : {2, 3, 4, 5, 6}) {
+  for (Tool tool : {toolLine, toolBox, toolCircle, toolFilledBox, toolFilledCircle}) {
     SCOPED_TRACE(testing::Message() << "tool " << tool);
     ZorbitSession z;
     z.startPastInfoBoxes();
@@ -174,7 +215,7 @@ TEST(Box, DraggedBackToItsStartShowsOnePixelUntilTheRelease) {
   ZorbitSession z;
   z.startPastInfoBoxes();
   openEditor(z);
-  z.run(chooseTool(3));
+  z.run(chooseTool(toolBox));
   z.run(moveToPixel(z, 3, 3) + "press\n" + moveToPixel(z, 8, 6));
   Frame f = smallImage(z);
   EXPECT_EQ(std::count(f.begin(), f.end(), 15), 2 * 6 + 2 * 2) << "a 6 x 4 outline";
@@ -191,7 +232,7 @@ TEST(FilledBox, CoversTheRectangleUpToTheFramesEdge) {
   ZorbitSession z;
   z.startPastInfoBoxes();
   openEditor(z);
-  z.run(chooseTool(5));
+  z.run(chooseTool(toolFilledBox));
   const editor::EditorState& e = z.program().editor;
   z.run(moveToPixel(z, 14, 15) + "press\n" + moveTo(300, 199) + "release\n");
   Frame f = smallImage(z);
@@ -214,12 +255,16 @@ TEST(Circle, RadiusFromTheDistanceWithVerticalStepsCountedAsOnePointTwo) {
 TEST(Circle, DrawsAboutTheStartPixelClippedToTheFrame) {
   struct Case {
     const char* name;
-    int tool, cx, cy, toX, toY, r;
+    Tool tool;
+    int cx, cy, toX, toY, r;
   };
   const Case cases[] = {
-      {"3 right", 4, 10, 10, 13, 10, 2}, {"2 down", 4, 10, 10, 10, 12, 2},
-      {"4 down", 4, 10, 10, 10, 14, 4},  {"cut at the edge", 4, 17, 9, 17, 16, 7},
-      {"filled", 6, 9, 9, 15, 9, 5},     {"filled, cut at the edge", 6, 2, 2, 9, 2, 6},
+      {"3 right", toolCircle, 10, 10, 13, 10, 2},
+      {"2 down", toolCircle, 10, 10, 10, 12, 2},
+      {"4 down", toolCircle, 10, 10, 10, 14, 4},
+      {"cut at the edge", toolCircle, 17, 9, 17, 16, 7},
+      {"filled", toolFilledCircle, 9, 9, 15, 9, 5},
+      {"filled, cut at the edge", toolFilledCircle, 2, 2, 9, 2, 6},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -247,7 +292,7 @@ TEST(FilledCircle, WhoseCentreHasTheColourShowsOnlyTheOutline) {
   Frame frame = framePixels(z, [](int x, int y) { return x == 10 && y == 10 ? 15 : 0; });
   paintCell(z, 0, frame);
   openEditor(z);
-  z.run(chooseTool(6));
+  z.run(chooseTool(toolFilledCircle));
   z.run(moveToPixel(z, 10, 10) + "press\n" + moveToPixel(z, 15, 10) + "release\n");
   EXPECT_EQ(smallImage(z), withCircle(z, frame, 10, 10, 4, 15, false));
   EXPECT_EQ(at(z, smallImage(z), 8, 10), 0);
@@ -265,7 +310,7 @@ TEST(Fill, SpreadsFromEveryDrawColourPixelOverTheClickedColour) {
   paintCell(z, 0, framePixels(z, ring));
   openEditor(z);
   z.run(clickAt(swatchX(208, 4), swatchY(100, 4)));
-  z.run(chooseTool(7));
+  z.run(chooseTool(toolFill));
   z.run(moveToPixel(z, 8, 8) + "press\nrelease\n");
   Frame expected = framePixels(z, [&](int x, int y) { return ring(x, y) == 9 ? 9 : 4; });
   EXPECT_EQ(smallImage(z), expected) << "inside and outside the ring";
@@ -294,7 +339,7 @@ TEST(Fill, StopsAtTheFramesLeftAndRightEdges) {
     z.startPastInfoBoxes();
     paintCell(z, 0, framePixels(z, walled));
     openEditor(z);
-    z.run(chooseTool(7));
+    z.run(chooseTool(toolFill));
     z.run(moveToPixel(z, c.clickColumn, c.clickRow) + "press\nrelease\n");
     Frame expected = framePixels(z, [&](int x, int y) {
       if (x == 1) return 8;
@@ -310,7 +355,7 @@ TEST(Fill, WaitsForTheReleaseThenFillsFromWhereTheButtonWentDown) {
   // Colour 3 left of column 10, colour 0 right of it.
   paintCell(z, 0, framePixels(z, [](int x, int) { return x < 10 ? 3 : 0; }));
   openEditor(z);
-  z.run(chooseTool(7));
+  z.run(chooseTool(toolFill));
   const editor::EditorState& e = z.program().editor;
   z.run(moveToPixel(z, 4, 8) + "press\n");
   EXPECT_EQ(z.pixel(4 * e.zoomScale + 1, 8 * e.zoomScale + 1), 3)
@@ -331,7 +376,7 @@ TEST(Fill, RunsSixCyclesAndLeavesTheFarEndOfAWindingCorridor) {
   auto corridor = [](int x, int y) { return (y == 18 - x || y == 17 - x) && x <= 17 ? 0 : 8; };
   paintCell(z, 0, framePixels(z, corridor));
   openEditor(z);
-  z.run(chooseTool(7));
+  z.run(chooseTool(toolFill));
   z.run(moveToPixel(z, 0, 18) + "press\nrelease\n");
   Frame f = smallImage(z);
   EXPECT_EQ(std::count(f.begin(), f.end(), 15), 13) << "the clicked pixel and twelve more";
@@ -346,7 +391,7 @@ TEST(Fill, OfTheDrawingColourChangesNothingButTakesARestorePoint) {
   z.startPastInfoBoxes();
   openEditor(z);
   z.run(moveToPixel(z, 3, 3) + "press\nrelease\n");  // a pencil dot, colour 15
-  z.run(chooseTool(7));
+  z.run(chooseTool(toolFill));
   Frame before = smallImage(z);
   z.run(moveToPixel(z, 3, 3) + "press\nrelease\n");
   EXPECT_EQ(smallImage(z), before);
@@ -360,13 +405,16 @@ TEST(UndoIcon, TakesBackEveryStrokeSinceTheRestorePoint) {
   Frame frame = framePixels(z, [](int x, int y) { return (x * y) % 5; });
   paintCell(z, 0, frame);
   openEditor(z);
-  z.run(chooseTool(2));
+  z.run(chooseTool(toolLine));
   z.run(drag(z, {{1, 1}, {9, 9}}));
-  z.run(chooseTool(3));
+  const Frame line = smallImage(z);
+  z.run(chooseTool(toolBox));
+  EXPECT_EQ(smallImage(z), line) << "choosing a tool takes nothing back";
   z.run(drag(z, {{4, 12}, {15, 18}}));
   ASSERT_NE(smallImage(z), frame);
   z.run(undoIcon);
   EXPECT_EQ(smallImage(z), frame) << "both strokes gone";
+  EXPECT_TRUE(z.machine().pointerVisible()) << "the pointer is shown again";
   EXPECT_EQ(z.pixel(9 * z.program().editor.zoomScale + 1, 9 * z.program().editor.zoomScale + 1),
             at(z, frame, 9, 9));
   EXPECT_EQ(zoomedView(z), frame) << "the zoomed view, where the cursor was included";
@@ -398,7 +446,11 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
                         {"left, its first column", 0, 19, 0, 257},
                         {"up, its last column", 1, 0, 19, 284},
                         {"right, its first column", 2, 1, 0, 285},
-                        {"down, its last column", 3, 0, 1, 312}};
+                        {"down, its last column", 3, 0, 1, 312},
+                        {"left, its last column", 0, 19, 0, 270},
+                        {"up, its first column", 1, 0, 19, 271},
+                        {"right, its last column", 2, 1, 0, 298},
+                        {"down, its first column", 3, 0, 1, 299}};
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
@@ -429,11 +481,11 @@ TEST(Shift, ThreeLeftsOnAFrameThreeWideGiveItBack) {
   Frame frame = framePixels(z, [](int x, int y) { return x == 0 ? 4 : y; });
   paintCell(z, 0, frame);
   openEditor(z);
-  z.run(arrow(0));
+  z.run(arrow(shiftLeft));
   Frame once = smallImage(z);
   EXPECT_EQ(at(z, once, 2, 3), 4);
   EXPECT_EQ(at(z, once, 0, 3), 3);
-  z.run(arrow(0) + arrow(0));
+  z.run(arrow(shiftLeft) + arrow(shiftLeft));
   EXPECT_EQ(smallImage(z), frame);
 }
 

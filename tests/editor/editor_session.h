@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "dialogs/text.h"
+#include "editor/builtin_pictures.h"
+#include "editor/drawing_tools.h"
 #include "sheet/sheet.h"
 #include "support/cell_fixtures.h"
 
@@ -43,16 +45,29 @@ inline std::string moveTo(int x, int y) {
   return "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
+// A click on the middle of icon i (from 0) of the editor's strip, where the
+// editor draws it: the drawing tools come first, then the Undo icon, then
+// the four arrows.
+inline std::string clickIcon(int i) {
+  const editor::IconPlace at = editor::iconPlace(i);
+  return clickAt(at.x + editor::iconSize / 2, at.y + editor::iconSize / 2);
+}
+inline std::string chooseTool(editor::Tool t) { return clickIcon(t - 1); }
+
 // Opens edit-menu item k (1..20) on a cell and closes the info box that the
-// editor (item 2) or the colour view (item 17) shows on its first visit.
+// editor ("Edit") or the colour view ("Color") shows on its first visit.
 inline void openOnCell(ZorbitSession& z, int cell, int item) {
-  bool firstVisit =
-      (item == 2 && !z.program().info.shown[3]) || (item == 17 && !z.program().info.shown[4]);
+  bool firstVisit = (item == testing_support::edit && !z.program().info.shown[3]) ||
+                    (item == testing_support::colour && !z.program().info.shown[4]);
   testing_support::editCell(z, cell, item);
   if (firstVisit) z.run("key Enter");
 }
-inline void openEditor(ZorbitSession& z, int cell = 0) { openOnCell(z, cell, 2); }
-inline void openColourView(ZorbitSession& z, int cell = 0) { openOnCell(z, cell, 17); }
+inline void openEditor(ZorbitSession& z, int cell = 0) {
+  openOnCell(z, cell, testing_support::edit);
+}
+inline void openColourView(ZorbitSession& z, int cell = 0) {
+  openOnCell(z, cell, testing_support::colour);
+}
 
 // A pointer position over zoomed pixel (column, row): the view finds the
 // pixel from two pixels up and left of the pointer.

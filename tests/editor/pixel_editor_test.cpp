@@ -63,6 +63,29 @@ TEST(Editor, StatusLineShowsColumnRowAndTheColourUnderTheCursor) {
   EXPECT_EQ(z.pixel(e.cursorX + 1, e.cursorY + 1), z.program().settings.cursorColour);
 }
 
+// The view finds the zoomed pixel from two pixels up and left of the
+// pointer: at scale 9 pointer x 10 is still column 0, x 11 column 1.
+TEST(Editor, TheCursorsPixelLiesTwoPixelsUpAndLeftOfThePointer) {
+  struct Case {
+    int x, y;
+    int column, row;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 0},   {10, 10, 0, 0}, {11, 11, 1, 1},     {10, 11, 0, 1},
+      {11, 10, 1, 0}, {19, 20, 1, 2}, {173, 172, 19, 18}, {172, 173, 18, 19},
+  };
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openEditor(z);
+  const editor::EditorState& e = z.program().editor;
+  ASSERT_EQ(e.zoomScale, 9);
+  for (const Case& c : cases) {
+    z.run(moveTo(c.x, c.y));
+    EXPECT_EQ(e.cursorX, 9 * c.column) << c.x << "," << c.y;
+    EXPECT_EQ(e.cursorY, 9 * c.row) << c.x << "," << c.y;
+  }
+}
+
 TEST(Editor, TheIconStripSelectsToolsOnePixelRightOfTheIcons) {
   ZorbitSession z;
   z.startPastInfoBoxes();
@@ -94,16 +117,16 @@ TEST(Editor, TheIconStripSelectsToolsOnePixelRightOfTheIcons) {
 TEST(Editor, KeepsTheToolAndShowsItsInfoBoxOnlyOnTheFirstVisit) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  z.run(clickAt(30, 30) + clickAt(40, 26));
+  z.run(clickAt(30, 30) + testing_support::clickEditItem(testing_support::edit));
   // Info box 3 at (5, 10)-(293, 74) over the editor.
   EXPECT_EQ(z.pixel(6, 10), 15);
   EXPECT_EQ(z.pixel(5, 11), 8);
   z.run("key Enter");
   EXPECT_NE(z.pixel(6, 10), 15);
-  z.run(clickAt(258, 75));  // the filled box
+  z.run(chooseTool(editor::toolFilledBox));
   z.run("click 100 100 right");
   ASSERT_FALSE(z.program().editor.pictures.toolIcons.empty());
-  z.run(clickAt(30, 30) + clickAt(40, 26));
+  z.run(clickAt(30, 30) + testing_support::clickEditItem(testing_support::edit));
   EXPECT_EQ(z.program().editor.currentTool, 5);
   EXPECT_EQ(z.pixel(258, 70), 10) << "still marked at the next visit";
   EXPECT_EQ(z.pixel(6, 10), 0) << "no info box the second time";
@@ -122,6 +145,11 @@ TEST(Editor, TheSwatchShowsTheColourUpAndLeftAndAClickTakesTheOneUnderThePointer
   EXPECT_TRUE(showsText(z, "Color 0", 90, e.zoomHeight + 1, 7));
   z.run("move 215 107");
   EXPECT_TRUE(showsText(z, "Color 17", 90, e.zoomHeight + 1, 7));
+  // A move along a row or down a column alone shows the new colour too.
+  z.run("move 221 107");
+  EXPECT_TRUE(showsText(z, "Color 18", 90, e.zoomHeight + 1, 7)) << "across";
+  z.run("move 221 113");
+  EXPECT_TRUE(showsText(z, "Color 34", 90, e.zoomHeight + 1, 7)) << "down";
   z.run("click 214 106");
   EXPECT_EQ(e.drawColour, 17);
   EXPECT_EQ(z.pixel(209, 88), 17) << "the colour box";
@@ -140,6 +168,7 @@ TEST(Editor, EachExitWritesTheFrameBackAndPutsThePointerWhereItWas) {
       {"right button", "click 100 100 right"},
       {"small image", "click 201 0"},
       {"small image's last pixel", "click 221 20"},
+      {"right button over the swatch", "click 214 106 right"},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -157,6 +186,7 @@ TEST(Editor, EachExitWritesTheFrameBackAndPutsThePointerWhereItWas) {
     EXPECT_EQ(z.machine().pointerY(), cellTop(z, 16) + 10) << c.name;
     EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
     EXPECT_EQ(z.pixel(0, 0), 8) << c.name << ": the grid is back";
+    EXPECT_EQ(z.program().editor.drawColour, 15) << c.name << ": the drawing colour is kept";
   }
 }
 
@@ -215,12 +245,12 @@ TEST(Editor, AHeldArrowShiftsOnceThenEveryTwelveHundredthsOfASecond) {
 }
 
 TEST(Editor, UndoInTheEditMenuRightAfterAVisitLeavesTheCellAsEdited) {
-  for (int item : {2, 17}) {
+  for (int item : {testing_support::edit, testing_support::colour}) {
     ZorbitSession z;
     z.startPastInfoBoxes();
     paintCell(z, 3, framePixels(z, [](int x, int y) { return x < y ? 4 : 0; }));
     openOnCell(z, 3, item);
-    if (item == 2) {
+    if (item == testing_support::edit) {
       z.run(moveToPixel(z, 15, 2) + "press\nrelease\nkey Esc");
     } else {
       z.run(clickAt(swatchX(200, 9), swatchY(92, 9)) + "click 100 100 right");
@@ -228,7 +258,8 @@ TEST(Editor, UndoInTheEditMenuRightAfterAVisitLeavesTheCellAsEdited) {
     Frame edited = z.cellPixels(3);
     ASSERT_NE(edited, framePixels(z, [](int x, int y) { return x < y ? 4 : 0; }))
         << "item " << item;
-    z.run(clickAt(cellLeft(z, 3) + 10, cellTop(z, 3) + 10) + clickAt(40, 18));  // "Undo "
+    z.run(clickAt(cellLeft(z, 3) + 10, cellTop(z, 3) + 10) +
+          testing_support::clickEditItem(testing_support::undo));
     EXPECT_EQ(z.cellPixels(3), edited) << "item " << item;
   }
 }
@@ -250,7 +281,7 @@ TEST(Editor, NeverDrawsIntoTheSmallImageAtSizesThatNeedASmallerScale) {
     EXPECT_LE(e.zoomWidth, 198);
     EXPECT_LE(e.zoomHeight, 192);
     // A filled box over the whole frame, dragged past the view's corner.
-    z.run(clickAt(262, 76) + "move 1 1\npress\nmove 319 199\n");
+    z.run(chooseTool(editor::toolFilledBox) + "move 1 1\npress\nmove 319 199\n");
     EXPECT_TRUE(showsText(z,
                           "X:" + std::to_string(c.width - 1) + " Y:" + std::to_string(c.height - 1),
                           0, e.zoomHeight + 1, 7));

@@ -185,7 +185,7 @@ std::vector<Reader> readers() {
        "BIG.SPR",
        sheet,
        {},
-       mainMenu(3) + "\n" + chooserRow(1) + "\nclick 30 30",
+       mainMenu("Copy from") + "\n" + chooserRow(1) + "\nclick 30 30",
        false},
       {"palette", "DEFAULT.PAL", palette, {}, "key Enter\nkey Enter", true},
   };

@@ -102,14 +102,14 @@ TEST(Config, SetSpriteSizeAppliesWithNewAndOnlyYesWritesIt) {
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    z.run(mainMenu(5) + "\ntype 32\nkey Enter\ntype 16\nkey Enter");
+    z.run(mainMenu("Set Sprite size") + "\ntype 32\nkey Enter\ntype 16\nkey Enter");
     EXPECT_TRUE(textAt(z, "         Yes ", 15, 31, 7, 1)) << "Yes highlighted first";
     z.run(clickItem(c.answer));
     EXPECT_TRUE(bevelAt(z, 10, 10, 290, 74)) << c.answer << ": info box 1";
     z.run("key Enter");
     EXPECT_EQ(z.readFile("ZORBIT.INI"), text(c.ini)) << c.answer;
     EXPECT_EQ(z.program().sheet.frameWidth, 20) << c.answer << ": the sheet keeps its size";
-    z.run(mainMenu(1));
+    z.run(mainMenu("New"));
     const sheet::Sheet& g = z.program().sheet;
     EXPECT_EQ(g.frameWidth, 32) << c.answer;
     EXPECT_EQ(g.frameHeight, 16) << c.answer;
@@ -123,7 +123,7 @@ TEST(Config, SetSpriteSizeCancelledChangesNothing) {
   for (const char* input : {"key Esc", "type 32\nkey Enter\nkey Esc"}) {
     ZorbitSession z;
     z.startPastInfoBoxes();
-    z.run(mainMenu(5) + "\n" + input);
+    z.run(mainMenu("Set Sprite size") + "\n" + input);
     EXPECT_FALSE(bevelAt(z, 10, 10, 290, 74)) << input << ": no info box";
     EXPECT_EQ(z.program().settings.defaultWidth, 20) << input;
     EXPECT_EQ(z.readFile("ZORBIT.INI"), text(defaultIni)) << input;
@@ -141,7 +141,7 @@ TEST(Config, SetCursorColorWritesTheFileEvenAfterEsc) {
     ZorbitSession z;
     z.startPastInfoBoxes();
     std::filesystem::remove(z.directory() + "/ZORBIT.INI");
-    z.run(mainMenu(7) + "\n" + c.input);
+    z.run(mainMenu("Set Cursor Color") + "\n" + c.input);
     EXPECT_EQ(z.program().settings.cursorColour, c.colour) << c.input;
     EXPECT_EQ(z.readFile("ZORBIT.INI"),
               text("\"zorbit 2.0\",\"DEFAULT.PAL\",20,20," + std::to_string(c.colour) + "\r\n"))
@@ -153,7 +153,7 @@ TEST(Config, AFailedWriteSaysSoAndKeepsTheOldFile) {
   ZorbitSession z;
   z.startPastInfoBoxes();
   z.machine().files().faults = platform::FaultPlan{platform::FileStep::fsync, 1};
-  z.run(mainMenu(7) + "\ntype 9\nkey Enter");
+  z.run(mainMenu("Set Cursor Color") + "\ntype 9\nkey Enter");
   EXPECT_TRUE(textAt(z, " Could not write ZORBIT.INI ", 15, 15, 1, 7));
   z.run("key Enter");
   EXPECT_EQ(z.readFile("ZORBIT.INI"), text(defaultIni));

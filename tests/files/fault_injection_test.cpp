@@ -49,11 +49,11 @@ struct Case {
 
 // Save, the outline on the first cell, the name, Yes to overwriting.
 const std::string saveSheet =
-    mainMenu(4) + "\nkey Enter\nkey Enter\ntype hero\nkey Enter\n" + clickItem(1, 24, 60);
+    mainMenu("Save") + "\nkey Enter\nkey Enter\ntype hero\nkey Enter\n" + clickItem(1, 24, 60);
 // load... / PCX / PIC.PCX, Use PCX Palette, Yes to saving it, the offered name.
 const std::string savePcxPalette =
     loadMenu(2) + "\n" + chooseRow(1) + "\nclick 40 18\nclick 40 34\nkey Enter";
-const std::string setCursorColour = mainMenu(7) + "\ntype 9\nkey Enter";
+const std::string setCursorColour = mainMenu("Set Cursor Color") + "\ntype 9\nkey Enter";
 
 std::vector<Case> cases() {
   const Bytes oldSheet = spriteFileBytes(20, 20, 3);

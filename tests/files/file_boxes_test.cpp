@@ -158,7 +158,7 @@ TEST(StartUpBoxes, APaletteNameThatIsAPathIsRefusedAndNamed) {
 
 // Save, the outline on the first cell, the name hero; then Yes to
 // overwriting when the question is asked.
-const std::string saveHero = mainMenu(4) + "\nkey Enter\nkey Enter\ntype hero\nkey Enter";
+const std::string saveHero = mainMenu("Save") + "\nkey Enter\nkey Enter\ntype hero\nkey Enter";
 const std::string yesToOverwrite = clickItem(1, 24, 60);
 
 // A save of HERO.SPR that the system refuses, and the reason the box must

@@ -234,7 +234,7 @@ TEST(Palette, OnlyYesMakesTheChosenPaletteTheDefaultButItStaysForTheRun) {
     EXPECT_TRUE(textAt(z, "      Yes ", 15, 31, 7, 1)) << "Yes highlighted first";
     z.run(clickItem(c.answer));
     EXPECT_EQ(z.readFile("ZORBIT.INI"), Bytes(c.ini.begin(), c.ini.end())) << c.answer;
-    z.run(mainMenu(1));  // New reloads the palette of the run
+    z.run(mainMenu("New"));  // New reloads the palette of the run
     expectColourTable(z, wide, "after New");
   }
 }

@@ -51,7 +51,7 @@ void expectFramesOfFile(ZorbitSession& z, const Bytes& file, int w, int h, int s
 }
 
 const std::string outlineThenName = "key Enter\nkey Enter";
-const std::string save = mainMenu(4);
+const std::string save = mainMenu("Save");
 
 TEST(SaveSpriteFile, OneCellOfTwentyByTwentyIsA413ByteFile) {
   ZorbitSession z;
@@ -324,7 +324,7 @@ TEST(CopyFrom, ClickingAtFiveThreeCopiesTheFramePixelsFromSixFour) {
   z.writeFile("OTHER.SPR", other);
   z.startPastInfoBoxes();
   paintCell(z, 0, 3);
-  z.run(mainMenu(3) + "\n" + chooserRow(1));
+  z.run(mainMenu("Copy from") + "\n" + chooserRow(1));
   // The other file's grid: 16 x 16 frames, pitch 17, from (0, 0).
   EXPECT_EQ(z.pixel(17, 30), 8);
   EXPECT_EQ(z.pixel(2, 2), patternPixel(0, 1, 1));
@@ -359,7 +359,7 @@ TEST(CopyFrom, TheArrowKeysMoveTheBoxByTheSheetsPitchButNotOffTheScreen) {
   ZorbitSession z;
   z.writeFile("OTHER.SPR", spriteFileBytes(16, 16, 20));
   z.startPastInfoBoxes();
-  z.run(mainMenu(3) + "\n" + chooserRow(1) + "\nmove 0 0\nkey Right\nkey Down");
+  z.run(mainMenu("Copy from") + "\n" + chooserRow(1) + "\nmove 0 0\nkey Right\nkey Down");
   EXPECT_EQ(z.machine().pointerHalfX(), 42) << "one pitch of the 20 x 20 sheet";
   EXPECT_EQ(z.machine().pointerY(), 21);
   z.run("key Left\nkey Left\nkey Up\nkey Up\nkey Enter");
@@ -388,7 +388,7 @@ TEST(CopyFrom, EscAndTheRightButtonLeaveTheClipboard) {
     for (std::size_t i = 2; i < clip.size(); ++i) clip[i] = static_cast<std::uint16_t>(i * 3);
     const std::vector<std::uint16_t> before = clip;
     paintCell(z, 2, 5);
-    z.run(mainMenu(3) + "\n" + chooserRow(1) + "\nmove 40 40\n" + leave);
+    z.run(mainMenu("Copy from") + "\n" + chooserRow(1) + "\nmove 40 40\n" + leave);
     EXPECT_EQ(z.program().sheet.clipboard, before) << leave;
     EXPECT_EQ(z.cellPixels(2), patternFrame(5, 20, 20)) << leave << ": the sheet is back";
     EXPECT_EQ(z.pixel(21, 30), 8) << leave;
@@ -478,7 +478,7 @@ TEST(CopyFrom, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
     ZorbitSession z;
     startBeside(z, c);
     const std::vector<std::uint16_t> clip = z.program().sheet.clipboard;
-    z.run(mainMenu(3) + "\n" + chooserRow(1));
+    z.run(mainMenu("Copy from") + "\n" + chooserRow(1));
     if (!c.valid) {
       EXPECT_TRUE(textAt(z, "Invalid sprite file,can't load.", 15, 15, 7, 1)) << c.name;
       z.run("key Enter");

@@ -184,6 +184,62 @@ TEST(PcxDecode, RandomBytesDecodeAsTheByteByByteStreamAndStayInTheKeptLine) {
   }
 }
 
+// A file that gives its bytes only through reads at an offset, as an open
+// file does.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const override {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t n = std::min<std::size_t>(into.size(), bytes_.size() - offset);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, into.begin());
+    return n;
+  }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+};
+
+// A file read in pieces is decoded window by window: a code whose count is
+// the last byte of a window and whose value is the first of the next one
+// decodes as it does from the whole file in memory.
+TEST(PcxDecode, AFileReadInPiecesDecodesAsItsBytesAcrossTheEndsOfItsWindows) {
+  constexpr std::size_t w = streamWindowBytes, length = 1000;
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> runsAt;  // data offsets of two-byte codes
+  };
+  // With single values before them, the first window ends on data byte
+  // w - 1; the second, after one byte kept, on w - 1 + w - 1.
+  const Case cases[] = {
+      {"single values only", {}},
+      {"a run whose count ends the first window", {w - 1}},
+      {"runs whose counts end both windows", {w - 1, 2 * w - 2}},
+      {"a run ending just before the window's end", {w - 3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> data(2 * w + 5000);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 % 191);
+    for (std::size_t at : c.runsAt) {
+      data[at] = 0xC5;
+      data[at + 1] = 200;
+    }
+    const std::vector<std::uint8_t> file = withHeader(data, static_cast<int>(length));
+    const std::size_t lines = data.size() / length;
+    const std::vector<std::uint8_t> expected = referenceDecoding(file, length * lines);
+
+    const MemorySource source(file);
+    RunLengthStream stream(source);
+    std::vector<std::uint8_t> line(length);
+    for (std::size_t i = 0; i < lines; ++i) {
+      stream.decodeLine(length, line);
+      ASSERT_TRUE(std::equal(line.begin(), line.end(), expected.begin() + i * length))
+          << c.name << ": line " << i;
+    }
+  }
+}
+
 TEST(PcxDecode, TheNearestColourHasTheLeastSquaredDistanceAndTheLowerIndexOnATie) {
   ColourTable current;
   current.fill({63, 63, 63});

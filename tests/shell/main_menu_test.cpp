@@ -93,7 +93,7 @@ TEST(MainMenu, NewStartsAnEmptySheetOfTheDefaultSize) {
   z.startPastInfoBoxes();
   ASSERT_EQ(z.program().sheet.frameWidth, 16);
   z.run("move 200 150\nwait 0.1");
-  z.run(mainMenu(1));
+  z.run(mainMenu("New"));
   const sheet::Sheet& g = z.program().sheet;
   EXPECT_EQ(g.frameWidth, 20);
   EXPECT_EQ(g.columns, 15);
@@ -115,7 +115,7 @@ TEST(MainMenu, AfterNewTheCurrentCellHasTheNewSizeAtOnce) {
   z.startPastInfoBoxes();
   z.run("move 5 5\nwait 0.5");
   ASSERT_EQ(z.program().sheet.cellX2, 64);
-  z.run(mainMenu(1));
+  z.run(mainMenu("New"));
   const sheet::Sheet& g = z.program().sheet;
   EXPECT_EQ(g.cellX2 - g.cellX1 + 1, 20);
   EXPECT_EQ(g.cellY2 - g.cellY1 + 1, 20);
@@ -126,7 +126,7 @@ TEST(MainMenu, NewWithItsPaletteGoneKeepsTheColoursAndThePointer) {
   ZorbitSession z;
   z.startPastInfoBoxes();
   std::filesystem::remove(z.directory() + "/DEFAULT.PAL");
-  z.run(mainMenu(1));
+  z.run(mainMenu("New"));
   EXPECT_TRUE(textAt(z, " Can't find palette :", 15, 23, 1, 7));
   z.run("key Enter\nkey Enter");  // the box, then "No *.pal  to load"
   EXPECT_EQ(z.program().settings.paletteFileName, "DEFAULT.PAL");
@@ -139,7 +139,7 @@ TEST(MainMenu, NewWithItsPaletteGoneKeepsTheColoursAndThePointer) {
 TEST(MainMenu, ShowCurrentSizeShowsTheFrameSizeBetweenTwoBlanks) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  z.run(mainMenu(6));
+  z.run(mainMenu("Show Current size"));
   EXPECT_TRUE(bevelAt(z, 10, 10, 74, 26));
   EXPECT_TRUE(textAt(z, " 20x20 ", 15, 15, 7, 1)) << "highlighted";
   z.run("key Enter");
@@ -197,15 +197,15 @@ TEST(MainMenu, APaletteLoadedWithNoIsForThisRunOnly) {
     EXPECT_EQ(z.readFile("ZORBIT.INI"), ini(c.kept, 20, 20, 14)) << c.answer;
 
     // Settings written later keep the palette the file named.
-    z.run(mainMenu(7) + "\ntype 9\nkey Enter");
+    z.run(mainMenu("Set Cursor Color") + "\ntype 9\nkey Enter");
     EXPECT_EQ(z.readFile("ZORBIT.INI"), ini(c.kept, 20, 20, 9)) << c.answer << ", cursor colour";
-    z.run(mainMenu(5) + "\ntype 32\nkey Enter\ntype 16\nkey Enter\n" + clickItem(3) +
-          "\nkey Enter");
+    z.run(mainMenu("Set Sprite size") + "\ntype 32\nkey Enter\ntype 16\nkey Enter\n" +
+          clickItem(3) + "\nkey Enter");
     EXPECT_EQ(z.readFile("ZORBIT.INI"), ini(c.kept, 32, 16, 9)) << c.answer << ", sprite size";
 
     // The run goes on with the palette it loaded: New loads it again.
     z.program().palette.palette[5] = {9, 9, 9};
-    z.run(mainMenu(1));
+    z.run(mainMenu("New"));
     EXPECT_EQ(z.machine().colourTable()[5], (std::array<std::uint8_t, 3>{1, 2, 3})) << c.answer;
   }
 }

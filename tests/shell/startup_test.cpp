@@ -4,6 +4,9 @@
 
 #include "dialogs/info_boxes.h"
 #include "dialogs/popup_menu.h"
+#include "shell/edit_menu.h"
+#include "shell/main_menu.h"
+#include "support/screen_checks.h"
 #include "support/zorbit_session.h"
 
 namespace {
@@ -15,6 +18,13 @@ bool boxAt(ZorbitSession& z, int x1, int y1, int x2, int y2) {
   return z.pixel(x1 + 1, y1) == 15 && z.pixel(x2, y1 + 1) == 15 && z.pixel(x1, y1 + 1) == 8 &&
          z.pixel(x1 + 1, y2) == 8 && z.pixel(x1 + 5, y1 + 5) != 0;
 }
+
+bool boxAt(ZorbitSession& z, const dialogs::BoxRect& r) { return boxAt(z, r.x1, r.y1, r.x2, r.y2); }
+
+// The menus open with their corner at (10, 10), their size as the menu code
+// makes it for their items.
+const dialogs::BoxRect mainBox = dialogs::menuBox(shell::mainMenuItems(), 10, 10);
+const dialogs::BoxRect editBox = dialogs::menuBox(shell::editMenuItems(), 10, 10);
 
 TEST(StartUp, ShowsInfoBoxZeroThenSixOverTheEmptyGrid) {
   ZorbitSession z;
@@ -117,10 +127,10 @@ TEST(MainLoop, EscAndTheRightButtonOpenTheMainMenuAndNeverQuit) {
     ZorbitSession z;
     z.startPastInfoBoxes();
     z.run(open);
-    EXPECT_TRUE(boxAt(z, 10, 10, 154, 82)) << open;
+    EXPECT_TRUE(boxAt(z, mainBox)) << open;
     EXPECT_NE(z.pixel(155, 40), 7) << open;
     z.run("key Esc");
-    EXPECT_FALSE(boxAt(z, 10, 10, 154, 82)) << open;
+    EXPECT_FALSE(boxAt(z, mainBox)) << open;
     EXPECT_FALSE(z.ended());
   }
 }
@@ -130,9 +140,9 @@ TEST(MainLoop, ALeftClickOrEnterOpensTheEditMenuAtTenTen) {
     ZorbitSession z;
     z.startPastInfoBoxes();
     z.run(open);
-    EXPECT_TRUE(boxAt(z, 10, 10, 82, 178)) << open;
+    EXPECT_TRUE(boxAt(z, editBox)) << open;
     z.run("key Esc");
-    EXPECT_FALSE(boxAt(z, 10, 10, 82, 178)) << open;
+    EXPECT_FALSE(boxAt(z, editBox)) << open;
   }
 }
 
@@ -140,23 +150,22 @@ TEST(MainLoop, APressOpensTheEditMenuOnlyAfterTheRelease) {
   ZorbitSession z;
   z.startPastInfoBoxes();
   z.run("move 200 150\npress\nwait 0.5");
-  EXPECT_FALSE(boxAt(z, 10, 10, 82, 178));
+  EXPECT_FALSE(boxAt(z, editBox));
   z.run("release");
-  EXPECT_TRUE(boxAt(z, 10, 10, 82, 178));
+  EXPECT_TRUE(boxAt(z, editBox));
 }
 
 TEST(Quit, SaveReturnsToTheSheetAndLeaveEndsTheProgram) {
   ZorbitSession z;
   z.startPastInfoBoxes();
-  // Quit is item 8 of the main menu, rows 70..77; the question's " save! "
-  // is on rows 14..21 and " leave " on 22..29.
-  z.run("key Esc\nclick 40 73");
+  // The question's " save! " is on rows 14..21 and " leave " on 22..29.
+  z.run(testing_support::mainMenu("Quit"));
   EXPECT_TRUE(boxAt(z, 10, 10, 74, 34)) << "the question box of \" save! \" / \" leave \"";
   z.run("click 40 17");
   EXPECT_FALSE(z.ended());
   EXPECT_TRUE(z.machine().inGraphics());
   EXPECT_FALSE(boxAt(z, 10, 10, 74, 34));
-  z.run("key Esc\nclick 40 73\nclick 40 25");
+  z.run(testing_support::mainMenu("Quit") + "\nclick 40 25");
   EXPECT_TRUE(z.ended());
   EXPECT_EQ(z.exitCode(), 0);
   EXPECT_FALSE(z.machine().inGraphics());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_session.h"
 #include "formats/sprite_file.h"
 #include "support/cell_fixtures.h"
 #include "support/file_bytes.h"
@@ -29,7 +30,7 @@ std::vector<int> markedCells(ZorbitSession& z) {
 // Saves the cells up to `cell` (on the first row) under the name.
 std::string saveUpTo(int cell, const std::string& name) {
   // The outline's corner follows the pointer: column (x - 10) / 21.
-  return mainMenu(4) + "\nkey Enter\nclick " + std::to_string(21 * cell + 20) + " 15\ntype " +
+  return mainMenu("Save") + "\nkey Enter\nclick " + std::to_string(21 * cell + 20) + " 15\ntype " +
          name + "\nkey Enter\nwait 6";
 }
 
@@ -54,7 +55,7 @@ TEST(UnsavedChanges, EachCommandMarksTheCellsItChangedAndNoOther) {
       {"SPaste, then Esc", specialPaste, "key Esc", false},
       {"SPaste Front of the blank clipboard", specialPaste, clickItem(1), false},
       {"Undo before any change", undo, "", false},
-      {"Edit, left at once", 2, "key Enter\nclick 210 10", false},
+      {"Edit, left at once", edit, "key Enter\nclick 210 10", false},
   };
   for (const Case& c : cases) {
     ZorbitSession z;
@@ -71,12 +72,42 @@ TEST(UnsavedChanges, EachCommandMarksTheCellsItChangedAndNoOther) {
   }
 }
 
+// One pixel set with the editor's pencil, at each edge and corner of the
+// frame: the cell is marked wherever in it the change lies, and no other.
+TEST(UnsavedChanges, ADotAtAnyEdgeOfTheFrameMarksItsCell) {
+  struct Case {
+    int width, height, cell;
+    int u, v;  // the pixel drawn
+  };
+  const Case cases[] = {
+      {20, 20, cellA, 0, 0},  {20, 20, cellA, 19, 19}, {20, 20, cellA, 10, 19},
+      {20, 20, cellA, 19, 7}, {20, 20, cellA, 0, 12},  {20, 20, cellA, 5, 0},
+      {7, 33, 9, 3, 32},      {7, 33, 9, 6, 0},        {33, 7, 2, 32, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", cell " << c.cell
+                                    << ", pixel " << c.u << "," << c.v);
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    if (c.width != 20 || c.height != 20) {
+      layOutSheet(z, c.width, c.height);
+      z.run("wait 0.1");
+      shell::forgetChanges(z.program(), "");
+    }
+    editor_testing::openEditor(z, c.cell);
+    z.run(editor_testing::moveToPixel(z, c.u, c.v) + "press\nrelease\nkey Esc");
+    ASSERT_EQ(z.cellPixels(c.cell)[c.v * c.width + c.u], 15) << "the dot is drawn";
+    EXPECT_EQ(markedCells(z), std::vector<int>{c.cell});
+    EXPECT_EQ(z.machine().title(), "*Zorbit - untitled");
+  }
+}
+
 TEST(UnsavedChanges, UndoMarksTheCellItPutsBack) {
   ZorbitSession z;
   z.startPastInfoBoxes();
   paintCell(z, cellA, picture);
   editCell(z, cellA, flipX);
-  z.run(mainMenu(4) + "\nkey Enter\nclick 310 195\ntype all\nkey Enter\nwait 6");
+  z.run(mainMenu("Save") + "\nkey Enter\nclick 310 195\ntype all\nkey Enter\nwait 6");
   ASSERT_FALSE(shell::hasUnsavedChanges(z.program())) << "everything saved";
   // Undo from another cell puts the unflipped frame back on cell A.
   editCell(z, cellB, undo);
@@ -98,7 +129,7 @@ TEST(UnsavedChanges, ASaveClearsOnlyTheCellsItWrote) {
   EXPECT_EQ(z.machine().title(), "*Zorbit - PART.SPR");
 
   // Saving the whole sheet (the outline on the last cell) leaves nothing.
-  z.run(mainMenu(4) + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6");
+  z.run(mainMenu("Save") + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6");
   EXPECT_EQ(z.readFile("WHOLE.spr").size(), 7u + 135 * 406);
   EXPECT_FALSE(shell::hasUnsavedChanges(z.program()));
   EXPECT_EQ(z.machine().title(), "Zorbit - WHOLE.SPR");
@@ -110,9 +141,9 @@ TEST(UnsavedChanges, ASaveThatWritesNothingClearsNothing) {
     std::string steps;
   };
   const Case cases[] = {
-      {"Esc on the outline", mainMenu(4) + "\nkey Enter\nkey Esc"},
-      {"an empty name", mainMenu(4) + "\nkey Enter\nkey Enter\nkey Enter"},
-      {"Cancel to overwriting", saveUpTo(2, "old") + "\n" + mainMenu(4) +
+      {"Esc on the outline", mainMenu("Save") + "\nkey Enter\nkey Esc"},
+      {"an empty name", mainMenu("Save") + "\nkey Enter\nkey Enter\nkey Enter"},
+      {"Cancel to overwriting", saveUpTo(2, "old") + "\n" + mainMenu("Save") +
                                     "\nkey Enter\nkey Enter\ntype old\nkey Enter\nkey Enter"},
   };
   for (const Case& c : cases) {
@@ -123,6 +154,50 @@ TEST(UnsavedChanges, ASaveThatWritesNothingClearsNothing) {
     editCell(z, 0, flipX);
     z.run(c.steps + "\nwait 6");
     EXPECT_EQ(markedCells(z), std::vector<int>{0}) << c.name;
+  }
+}
+
+TEST(UnsavedChanges, ASaveThatWritesNothingKeepsTheSheetsName) {
+  struct Case {
+    const char* name;
+    std::string steps;
+  };
+  const Case cases[] = {
+      {"Esc on the outline", mainMenu("Save") + "\nkey Enter\nkey Esc"},
+      {"the name erased",
+       mainMenu("Save") + "\nkey Enter\nkey Enter\n" +
+           "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Enter"},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z({.commandTail = "hero"});
+    z.writeFile("HERO.SPR", spriteFileBytes(20, 20, 1));
+    z.startPastInfoBoxes();
+    editCell(z, 0, flipY);
+    ASSERT_EQ(z.machine().title(), "*Zorbit - HERO.SPR") << c.name;
+    z.run(c.steps + "\nwait 6");
+    EXPECT_EQ(z.machine().title(), "*Zorbit - HERO.SPR") << c.name;
+    EXPECT_EQ(z.readFile("HERO.SPR"), spriteFileBytes(20, 20, 1)) << c.name;
+  }
+}
+
+// A save of the first n cells, whatever n, clears the marks of those cells.
+TEST(UnsavedChanges, ASaveOfTheFirstCellsClearsTheirMarksAndNoOthers) {
+  struct Case {
+    int lastSaved;  // the outline's last cell
+    std::vector<int> left;
+  };
+  const Case cases[] = {{0, {1, 5, 6}}, {1, {5, 6}}, {5, {6}}, {6, {}}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    for (int cell : {0, 1, 5, 6}) {
+      paintCell(z, cell, picture);
+      editCell(z, cell, flipX);
+    }
+    z.run(saveUpTo(c.lastSaved, "part"));
+    ASSERT_EQ(z.readFile("PART.spr").size(), 7u + (c.lastSaved + 1) * 406) << c.lastSaved;
+    EXPECT_EQ(markedCells(z), c.left) << "cells 0 to " << c.lastSaved << " saved";
+    EXPECT_EQ(shell::hasUnsavedChanges(z.program()), !c.left.empty()) << c.lastSaved;
   }
 }
 
@@ -148,7 +223,7 @@ TEST(UnsavedChanges, NewAndALoadForgetEveryChange) {
 
   editCell(z, 2, flipX);
   ASSERT_EQ(z.machine().title(), "*Zorbit - HERO.SPR");
-  z.run(mainMenu(1));
+  z.run(mainMenu("New"));
   EXPECT_FALSE(shell::hasUnsavedChanges(z.program()));
   EXPECT_EQ(z.machine().title(), "Zorbit - untitled");
 }
@@ -158,10 +233,12 @@ TEST(UnsavedChanges, ASheetResizeMarksEveryCellOfTheNewGrid) {
   z.startPastInfoBoxes();
   // The resize question (edit item 19), "No", then the cut narrowed by two
   // pixels on each side and applied.
-  z.run("click 115 10\nclick 40 160\nclick 40 34");
+  z.run("click 115 10\n" + clickEditItem(resize) + "\nclick 40 34");
   z.run("click 188 64\nclick 188 64\nclick 153 82\nclick 153 82\nclick 210 100");
   ASSERT_EQ(z.program().sheet.frameWidth, 16);
   EXPECT_EQ(markedCells(z).size(), 18u * 9u) << "every cell of 16 x 20";
+  EXPECT_TRUE(shell::hasUnsavedChanges(z.program()));
+  EXPECT_EQ(z.machine().title(), "*Zorbit - untitled");
 }
 
 TEST(UnsavedChanges, APcxImportMarksTheCellsItPainted) {
@@ -228,7 +305,7 @@ TEST(CloseButton, WithUnsavedChangesItAsksWithSaveHighlightedWhateverTheMenusRem
   EXPECT_TRUE(shell::hasUnsavedChanges(z.program()));
 
   // Menu Quit still starts on the remembered row.
-  z.run(mainMenu(8));
+  z.run(mainMenu("Quit"));
   EXPECT_TRUE(textAt(z, " save! ", 15, 15, 7, 1));
   z.run("key Esc");
 
@@ -330,6 +407,52 @@ TEST(Recovery, InsideACommandTheSheetIsTakenAsTheCommandFoundIt) {
   std::vector<std::vector<std::uint8_t>> cells = recoveredCells(z, "RECOVER.SPR");
   ASSERT_EQ(cells.size(), 135u);
   EXPECT_EQ(cells[0], cell0) << "the frame, not the menu over it";
+}
+
+// The recovery file has the sheet's frame size, outside a command and
+// inside one (the main menu open over cell 0).
+TEST(Recovery, HoldsTheFramesAtTheSheetsSize) {
+  struct Case {
+    int width, height;
+    bool inCommand;
+  };
+  const Case cases[] = {{16, 8, false}, {16, 8, true}, {7, 33, false}, {7, 33, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " x " << c.height << (c.inCommand ? ", inside a command" : ""));
+    ZorbitSession z({.commandTail = "hero"});
+    z.writeFile("HERO.SPR", spriteFileBytes(c.width, c.height, 3));
+    z.startPastInfoBoxes();
+    editCell(z, 1, flipX);
+    const int cells = z.program().sheet.frameCount;
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (int k = 0; k < cells; ++k) expected.push_back(z.cellPixels(k));
+    if (c.inCommand) z.run("key Esc");
+    ASSERT_EQ(shell::writeRecoveryFile(z.program()), "RECOVER.SPR");
+    const std::optional<formats::SpriteImage> image =
+        formats::parseSpriteFile(z.readFile("RECOVER.SPR"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->frameWidth, c.width);
+    EXPECT_EQ(image->frameHeight, c.height);
+    EXPECT_EQ(recoveredCells(z, "RECOVER.SPR"), expected);
+  }
+}
+
+TEST(Recovery, AnEndBySignalWritesTheFileAndSaysWhereOnlyWithUnsavedChanges) {
+  for (const bool unsaved : {true, false}) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, cellA, picture);
+    if (unsaved) editCell(z, cellA, flipX);
+    shell::endOnSignal(z.program(), "SIGTERM");
+    const std::vector<std::string> said =
+        unsaved ? std::vector<std::string>{"Zorbit: ended by SIGTERM; the unsaved sheet is in "
+                                           "RECOVER.SPR (open it with load... Sprite)"}
+                : std::vector<std::string>{};
+    EXPECT_EQ(z.machine().notes(), said) << unsaved;
+    EXPECT_TRUE(z.machine().printed().empty()) << unsaved << ": standard output carries nothing";
+    EXPECT_EQ(z.fileExists("RECOVER.SPR"), unsaved) << unsaved;
+  }
 }
 
 TEST(Recovery, NamesStayShortAndNeverTakeAnExistingFile) {

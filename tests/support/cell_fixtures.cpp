@@ -1,7 +1,10 @@
 #include "support/cell_fixtures.h"
 
+#include "dialogs/popup_menu.h"
 #include "screen/surface.h"
 #include "sheet/sheet.h"
+#include "shell/edit_menu.h"
+#include "shell/startup.h"
 
 namespace testing_support {
 
@@ -63,8 +66,21 @@ std::string clickCell(ZorbitSession& z, int cell) {
   return moveToCell(z, cell) + "\npress\nrelease";
 }
 
-// Item k of a box at (10, 10) has its row at 10 + 8k - 4 .. 10 + 8k + 3.
-std::string clickEditItem(int item) { return "click 40 " + std::to_string(10 + 8 * item); }
+int editItem(std::string_view label) {
+  const dialogs::ItemList items = shell::editMenuItems();
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const std::string& shown = items[k];
+    if (shown.substr(0, shown.find_last_not_of(' ') + 1) == label) return static_cast<int>(k) + 1;
+  }
+  return 0;
+}
+
+std::string clickEditItem(int item) {
+  const dialogs::BoxRect row =
+      dialogs::itemRow(shell::editMenuItems(), shell::menuLeft, shell::menuTop, item);
+  return "click " + std::to_string((row.x1 + row.x2) / 2) + " " +
+         std::to_string((row.y1 + row.y2) / 2);
+}
 
 void editCell(ZorbitSession& z, int cell, int item) {
   z.run(clickCell(z, cell) + "\n" + clickEditItem(item));

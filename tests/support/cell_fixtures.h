@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/zorbit_session.h"
@@ -39,30 +40,24 @@ FramePixels framePixels(ZorbitSession& z, const PixelColour& colour);
 std::string moveToCell(ZorbitSession& z, int cell);
 // The script lines that click the middle of cell k.
 std::string clickCell(ZorbitSession& z, int cell);
-// The script line that clicks item k (1..20) of the open edit menu.
+// The number of the edit menu's item shown as label (without the blanks
+// after it), 0 when there is none.
+int editItem(std::string_view label);
+// The script line that clicks the middle of edit-menu item k's row, as the
+// menu code places it.
 std::string clickEditItem(int item);
 // Opens the edit menu on the cell and chooses the item.
 void editCell(ZorbitSession& z, int cell, int item);
 
-// Edit-menu items as the menu numbers them.
-enum EditItem : int {
-  undo = 1,
-  copy = 3,
-  cut = 4,
-  paste = 5,
-  specialPaste = 6,
-  flipX = 7,
-  flipY = 8,
-  zoomIn = 9,
-  zoomOut = 10,
-  squishX = 11,
-  squishY = 12,
-  strechX = 13,
-  strechY = 14,
-  turn90 = 15,
-  rotate = 16,
-  animate = 18,
-  mask = 20,
-};
+// Edit-menu items by their labels.
+inline const int undo = editItem("Undo"), copy = editItem("Copy"), cut = editItem("Cut"),
+                 paste = editItem("Paste"), specialPaste = editItem("SPaste"),
+                 flipX = editItem("Flip x"), flipY = editItem("Flip y"),
+                 zoomIn = editItem("Zoom in"), zoomOut = editItem("Zoom out"),
+                 squishX = editItem("Squish x"), squishY = editItem("Squish y"),
+                 strechX = editItem("Strech x"), strechY = editItem("Strech y"),
+                 turn90 = editItem("Turn 90"), rotate = editItem("Rotate"),
+                 colour = editItem("Color"), animate = editItem("Animate"),
+                 resize = editItem("Resize"), mask = editItem("Mask"), edit = editItem("Edit");
 
 }  // namespace testing_support

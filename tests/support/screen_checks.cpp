@@ -1,6 +1,13 @@
 #include "support/screen_checks.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "dialogs/popup_menu.h"
 #include "dialogs/text.h"
+#include "shell/main_menu.h"
+#include "shell/startup.h"
 
 namespace testing_support {
 
@@ -30,7 +37,15 @@ std::string clickItem(int k, int x, int y) {
   return "click " + std::to_string(x + 30) + " " + std::to_string(y + 8 * k);
 }
 
-std::string mainMenu(int k) { return "key Esc\n" + clickItem(k); }
+std::string mainMenu(std::string_view label) {
+  const dialogs::ItemList items = shell::mainMenuItems();
+  const auto found = std::find(items.begin(), items.end(), label);
+  if (found == items.end()) ADD_FAILURE() << "no item \"" << label << "\" in the main menu";
+  const int k = static_cast<int>(found - items.begin()) + 1;
+  const dialogs::BoxRect row = dialogs::itemRow(items, shell::menuLeft, shell::menuTop, k);
+  return "key Esc\nclick " + std::to_string((row.x1 + row.x2) / 2) + " " +
+         std::to_string((row.y1 + row.y2) / 2);
+}
 
 std::string chooserRow(int r) { return "click 50 " + std::to_string(30 + 8 * (r - 1)); }
 
@@ -38,6 +53,6 @@ std::string chooseRow(int r) {
   return r == 1 ? chooserRow(1) : chooserRow(r) + "\n" + chooserRow(r);
 }
 
-std::string loadMenu(int kind) { return mainMenu(2) + "\n" + clickItem(kind); }
+std::string loadMenu(int kind) { return mainMenu("load...") + "\n" + clickItem(kind); }
 
 }  // namespace testing_support

@@ -20,8 +20,9 @@ bool textAt(ZorbitSession& z, std::string_view text, int x, int y, int fg, int b
 
 // Clicks on item k of a box whose top-left corner is (x, y).
 std::string clickItem(int k, int x = 10, int y = 10);
-// Opens the main menu and clicks its item k (1 New .. 8 Quit).
-std::string mainMenu(int k);
+// Opens the main menu and clicks the middle of the row of the item shown as
+// label ("New" .. "Quit"), as the menu code places it.
+std::string mainMenu(std::string_view label);
 // Clicks row r of the file chooser's list once.
 std::string chooserRow(int r);
 // Chooses the entry in row r: two clicks, or one on row 1 (which counts as

@@ -13,6 +13,8 @@
 
 namespace {
 
+using testing_support::clickEditItem;
+using testing_support::resize;
 using testing_support::ZorbitSession;
 using transforms::ResizeControl;
 using transforms::ResizeCut;
@@ -94,7 +96,7 @@ bool resizeScreenOpen(ZorbitSession& z) {
 void openResize(ZorbitSession& z) {
   z.startPastInfoBoxes();
   paintCells(z);
-  z.run("click 115 10\nclick 40 160");
+  z.run("click 115 10\n" + clickEditItem(resize));
   ASSERT_EQ(z.pixel(242, 20), 15) << "the save question's box reaches x 242";
   z.run("click 40 34");
   ASSERT_TRUE(resizeScreenOpen(z));
@@ -295,7 +297,7 @@ TEST(SheetResize, TheQuestionsRowsGoOnAndOnlyACancelKeepsTheSheet) {
     ZorbitSession z;
     z.startPastInfoBoxes();
     paintCells(z);
-    z.run("click 115 10\nclick 40 160");
+    z.run("click 115 10\n" + clickEditItem(resize));
     z.run(c.answer);
     EXPECT_EQ(resizeScreenOpen(z), c.resizes) << c.name;
     if (c.resizes) {
@@ -313,7 +315,8 @@ TEST(SheetResize, YesSavesTheSheetFirstThenOpensTheResize) {
   z.startPastInfoBoxes();
   paintCells(z);
   // Yes, then the save: its info box, the outline over the first cell, the name.
-  z.run("click 115 10\nclick 40 160\nclick 40 26\nkey Enter\nkey Enter\ntype sheet\nkey Enter");
+  z.run("click 115 10\n" + clickEditItem(resize) +
+        "\nclick 40 26\nkey Enter\nkey Enter\ntype sheet\nkey Enter");
   const std::vector<std::uint8_t> saved = z.readFile("SHEET.spr");
   ASSERT_EQ(saved.size(), 413u) << "one 20 x 20 frame";
   EXPECT_TRUE(std::equal(saved.begin() + 11, saved.end() - 2, patternOf(0, 0, 0, 19, 19).begin()));

@@ -27,8 +27,8 @@ running() { kill -0 "$ZORBIT_PID" 2>/dev/null; }
 
 # Nothing unsaved: the close button ends the editor at once.
 start_zorbit "$dir" HERO
-key Return
-key Return
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 expect_title "Zorbit - HERO.SPR" "a sheet just loaded"
 close_window
 wait_exit
@@ -38,8 +38,8 @@ wait_exit
 # question): Enter after the close button runs Save, and the editor ends
 # once the whole sheet is saved.
 start_zorbit "$dir" HERO
-key Return
-key Return
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 click 10 10             # cell 0: the edit menu
 click 40 66             # "Flip x"
 expect_title "*Zorbit - HERO.SPR" "after Flip x"
@@ -49,9 +49,10 @@ key Escape              # its question, cancelled
 close_window
 running || fail "the close button ended the editor with unsaved changes"
 key Return              # " save! ": Save begins with its info box
-key Return              # info box 2
+answer_box "1 10 313 58" "info box 2"
 running || fail "Enter in the close question ended the editor: \" leave \" was highlighted"
 click 310 195           # the outline on the last cell: the whole sheet
+wait_box "80 70 208 102" "the name box"
 key BackSpace BackSpace BackSpace BackSpace   # the name box's HERO
 xdotool type --window "$WINDOW" SAVED
 key Return
@@ -61,8 +62,8 @@ ls "$dir" | grep -qix SAVED.SPR || fail "\" save! \" wrote no SAVED.SPR: $(ls "$
 
 # A close asked for in the file chooser waits until the sheet is back.
 start_zorbit "$dir" HERO
-key Return
-key Return
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 click 10 10             # cell 0: the edit menu
 click 40 66             # "Flip x"
 wait_title '^\*Zorbit - HERO.SPR$'

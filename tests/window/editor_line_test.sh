@@ -11,16 +11,18 @@ prepare_two_runs
 
 start_x
 start_zorbit "$work/window"
-key Return            # info box 0
-key Return            # info box 6
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 click 300 10          # cell 14: the edit menu
+wait_box "$EDIT_MENU" "the edit menu"
 click 40 25           # "Edit "
-key Return            # info box 3
+answer_box "$INFO_BOX_3" "info box 3"
 click 220 76          # the line tool
 drag 22 22 139 94     # zoomed pixel (2, 2) to (15, 10) at zoom 9
 click 210 10          # the small image: back to the sheet
 mouse_to 30 30        # a cell that the main menu covers
 key Escape
+wait_box "$MAIN_MENU" "the main menu"
 key F12
 wait_file "$work/window/ZSHOT000.PNG" "F12 wrote no ZSHOT000.PNG"
 key Escape

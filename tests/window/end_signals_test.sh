@@ -50,14 +50,18 @@ while read -r signal change screen existing expected; do
   write_sheet "$dir/HERO.SPR"
   [ "$existing" != - ] && echo old >"$dir/$existing"
   start_zorbit "$dir" HERO
-  key Return
-  key Return
+  answer_box "$INFO_BOX_0" "info box 0"
+  answer_box "$INFO_BOX_6" "info box 6"
   if [ "$change" = yes ]; then
     click 10 10           # cell 0: the edit menu
+    wait_box "$EDIT_MENU" "the edit menu"
     click 40 66           # "Flip x"
     wait_title '^\*Zorbit'  # the change is taken: unsaved
   fi
-  [ "$screen" = menu ] && key Escape   # the main menu over cell 0
+  if [ "$screen" = menu ]; then
+    key Escape            # the main menu over cell 0
+    wait_box "$MAIN_MENU" "the main menu"
+  fi
   kill -"$signal" "$ZORBIT_PID"
   wait_exit
   [ "$EXIT_STATUS" = "$(status_of "$signal")" ] ||

@@ -40,17 +40,18 @@ before=$(cd "$work/window" && find . -type f -printf '%s %p\n' | sort | md5sum)
 
 start_x
 start_zorbit "$work/window"
-key Return            # info box 0
-key Return            # info box 6
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 mouse_to 30 30
 key Escape            # the main menu
+wait_box "$MAIN_MENU" "the main menu"
 click 40 26           # Load
 click 40 18           # SPR: the chooser
 for _ in $(seq 1 20); do key Down; done
 key F12
-[ -f "$work/window/ZSHOT057.PNG" ] || fail "the first F12 wrote no ZSHOT057.PNG"
+wait_file "$work/window/ZSHOT057.PNG" "the first F12 wrote no ZSHOT057.PNG"
 key F12
-[ -f "$work/window/ZSHOT100.PNG" ] || fail "the second F12 wrote no ZSHOT100.PNG"
+wait_file "$work/window/ZSHOT100.PNG" "the second F12 wrote no ZSHOT100.PNG"
 key Escape            # the chooser closed
 kill "$ZORBIT_PID"
 

@@ -12,14 +12,16 @@ prepare_two_runs
 
 start_x
 start_zorbit "$work/window"
-key Return            # info box 0
-key Return            # info box 6
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 mouse_to 30 30        # a cell that the main menu covers
 key Escape            # the main menu
+wait_box "$MAIN_MENU" "the main menu"
 key F12
 wait_file "$work/window/ZSHOT000.PNG" "F12 wrote no ZSHOT000.PNG"
 key Down              # from item 7 (remembered from info box 6) to Quit
 key Return
+wait_box "10 10 74 34" "the Quit question"
 key Down              # " leave "
 key Return
 wait_exit

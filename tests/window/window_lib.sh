@@ -18,6 +18,15 @@ fail() {
 start_x() {
   command -v Xvfb >/dev/null || skip "Xvfb is not installed"
   command -v xdotool >/dev/null || skip "xdotool is not installed"
+  # The window's pixels (see shows) are read with ImageMagick's import and
+  # PIL, which Debian's python3 carries (python3-pil); another python3 first
+  # on the PATH may not.
+  command -v import >/dev/null || skip "ImageMagick's import is not installed"
+  PIXEL_PY=
+  for candidate in /usr/bin/python3 python3; do
+    if "$candidate" -c 'import PIL' 2>/dev/null; then PIXEL_PY=$candidate; break; fi
+  done
+  [ -n "$PIXEL_PY" ] || skip "python3 with PIL is needed to read the window's pixels"
   for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
       Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
@@ -43,7 +52,9 @@ stop_x() {
 }
 
 # Starts the editor in directory $1 with the rest as its arguments and waits
-# for its window; sets ZORBIT_PID and WINDOW.
+# for its window and the first info box in it: a box empties the keyboard
+# buffer as it opens, so a key sent earlier would be lost. Sets ZORBIT_PID
+# and WINDOW.
 start_zorbit() {
   local dir=$1
   shift
@@ -51,10 +62,80 @@ start_zorbit() {
   ZORBIT_PID=$!
   WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1) ||
     fail "the window did not appear"
-  # Time to reach the first info box: a box empties the keyboard buffer as it
-  # opens, so a key sent earlier would be lost.
-  sleep 1
+  wait_box "41 30 273 94" "info box 0"
 }
+
+# Polls for up to 10 s, every 0.05 s, until the command given succeeds;
+# fails with $1 when it never does.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 1 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  [ -n "${ZORBIT_TEST_SHOTS:-}" ] && import -window "$WINDOW" "$ZORBIT_TEST_SHOTS/window.png" 2>/dev/null
+  fail "$what"
+}
+
+# Whether the window shows, at each screen pixel X,Y given, the palette
+# colour given after it (the built-in palette's 0 black, 1 blue, 7 grey, 8
+# dark grey, 10 light green, 12 light red, 14 yellow, 15 white):
+# "shows X,Y=C ...". Reads one capture of the window, each pixel at its
+# centre in the 4:3 picture.
+shows() {
+  import -window "$WINDOW" png:- 2>/dev/null | "$PIXEL_PY" -c '
+import sys
+from PIL import Image
+colours = {0: (0, 0, 0), 1: (0, 0, 170), 7: (170, 170, 170), 8: (85, 85, 85),
+           10: (85, 255, 85), 12: (255, 85, 85), 14: (255, 255, 85), 15: (255, 255, 255)}
+try:
+    im = Image.open(sys.stdin.buffer).convert("RGB")
+except Exception:
+    sys.exit(1)
+W, H = im.size
+w = W; h = w * 3 / 4
+if h > H:
+    h = H; w = h * 4 / 3
+left, top = (W - w) / 2, (H - h) / 2
+for probe in sys.argv[1:]:
+    at, c = probe.split("=")
+    x, y = (int(v) for v in at.split(","))
+    got = im.getpixel((int(left + (x + 0.5) * w / 320), int(top + (y + 0.5) * h / 200)))
+    if max(abs(a - b) for a, b in zip(got, colours[int(c)])) > 40:
+        sys.exit(1)
+' "$@"
+}
+
+# Whether a box (light top and right edges, dark left and bottom edges,
+# grey inside) covers the screen rectangle "X1 Y1 X2 Y2" given as one word.
+# The edges are looked at a quarter of the way along, clear of the pointer
+# that a box puts on the middle of its row.
+box_shown() {
+  local x1 y1 x2 y2
+  read -r x1 y1 x2 y2 <<<"$1"
+  local qx=$((x1 + (x2 - x1) / 4)) qy=$((y1 + (y2 - y1) / 4))
+  shows "$qx,$y1=15" "$x2,$qy=15" "$x1,$qy=8" "$qx,$y2=8" "$((x1 + 1)),$((y1 + 1))=7"
+}
+# Waits for the box over the rectangle $1 (named $2) to open, or to close.
+wait_box() { wait_until "$2 did not open" box_shown "$1"; }
+wait_no_box() { wait_until "$2 did not close" not box_shown "$1"; }
+not() { ! "$@"; }
+
+# Answers the box over the rectangle $1 (named $2) with Return once it is
+# open, and waits for it to close.
+answer_box() {
+  wait_box "$1" "$2"
+  xdotool key --window "$WINDOW" Return
+  wait_no_box "$1" "$2"
+}
+
+# Where the boxes of the sessions below open.
+INFO_BOX_0="41 30 273 94"
+INFO_BOX_6="1 10 313 74"
+INFO_BOX_3="5 10 293 74"
+MAIN_MENU="10 10 154 82"
+EDIT_MENU="10 10 82 178"
 
 # The window position of screen pixel (x, y): the centre of that pixel in
 # the 4:3 picture centred in the window.
@@ -235,39 +316,50 @@ PY
 # TEST; Quit with " leave ". Sets EXIT_STATUS.
 window_session() {
   local line_steps=$1 shot=${2:-}
-  key Return              # info box 0
-  key Return              # info box 6
-  click 10 10             # cell 0: the edit menu
-  click 40 25             # "Edit "
-  key Return              # info box 3
-  click 220 76            # the line tool
+  answer_box "$INFO_BOX_0" "info box 0"
+  answer_box "$INFO_BOX_6" "info box 6"
+  click 10 10           # cell 0: the edit menu
+  wait_box "$EDIT_MENU" "the edit menu"
+  click 40 25           # "Edit "
+  answer_box "$INFO_BOX_3" "info box 3"
+  click 220 76          # the line tool
   drag 22 22 139 94 "$line_steps"
-  click 282 102           # colour 12 from the swatch
-  click 262 76            # the filled box
+  click 282 102         # colour 12 from the swatch
+  click 262 76          # the filled box
   drag 40 130 157 157
   if [ "$shot" = shot ]; then
     key F12               # the editor, as it shows now
     # A caller's look at the window at that moment, if it defines one.
     if declare -F after_shot >/dev/null; then after_shot; fi
   fi
-  click 210 10            # the small image: back to the sheet
+  click 210 10          # the small image: back to the sheet
   click 10 10
-  click 40 33             # "Copy "
-  click 30 10             # cell 1
-  click 40 49             # "Paste "
+  wait_box "$EDIT_MENU" "the edit menu"
+  click 40 33           # "Copy "
+  wait_no_box "$EDIT_MENU" "the edit menu"
+  click 30 10           # cell 1
+  wait_box "$EDIT_MENU" "the edit menu"
+  click 40 49           # "Paste "
+  wait_no_box "$EDIT_MENU" "the edit menu"
   click 30 10
-  click 40 65             # "Flip x"
+  wait_box "$EDIT_MENU" "the edit menu"
+  click 40 65           # "Flip x"
+  wait_no_box "$EDIT_MENU" "the edit menu"
   key Escape
-  click 40 42             # "Save"
-  key Return              # info box 2
-  settle_pointer 45 10    # the outline over cells 0 and 1
+  wait_box "$MAIN_MENU" "the main menu"
+  click 40 42           # "Save"
+  answer_box "1 10 313 58" "info box 2"
+  settle_pointer 45 10  # the outline over cells 0 and 1
   xdotool click 1
-  sleep 0.4
+  wait_box "80 70 208 102" "the name box"
   xdotool type --delay 100 TEST
   key Return
-  sleep 6                 # the save animation
+  # The title names the file once the save and its animation are over.
+  wait_title '^Zorbit - TEST\.SPR$'
   key Escape
-  click 40 73             # "Quit"
-  click 40 25             # " leave "
+  wait_box "$MAIN_MENU" "the main menu"
+  click 40 73           # "Quit"
+  wait_box "10 10 74 34" "the Quit question"
+  click 40 25           # " leave "
   wait_exit
 }
