@@ -25,7 +25,7 @@ import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirS
 import {tmpdir} from 'node:os';
 import {delimiter, join, resolve} from 'node:path';
 
-import {Browser} from './cdp.mjs';
+import {Browser, Session} from './cdp.mjs';
 import {decodePng} from './png.mjs';
 import {serve} from './serve.mjs';
 
@@ -578,6 +578,142 @@ async function dropAndDownload(page, work) {
   console.log('ok: "Open files" copies a palette and refuses a text file and one over 256 MB, saying so');
 }
 
+// The stored directory is the browser's for all the page's tabs; these read
+// it there, not in a tab's copy.
+async function storeNames(page) {
+  return page.evaluate('Module.zorbitFiles.storedNames()');
+}
+
+async function storeBytes(page, name) {
+  const real = (await storeNames(page)).find((n) => n.toUpperCase() === name);
+  if (!real) return null;
+  const bytes = await page.evaluate(`Module.zorbitFiles.storedBytes(${JSON.stringify(real)})`);
+  return bytes ? Buffer.from(bytes) : null;
+}
+
+async function waitStored(page, what) {
+  await page.waitFor('Module.zorbitFiles.syncsInFlight() === 0', what);
+}
+
+// A second tab of the same browser, made ready as openBrowser makes the
+// first.
+async function openTab(browser) {
+  const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
+  const {sessionId} = await browser.send('Target.attachToTarget', {targetId, flatten: true});
+  const page = new Session(browser, sessionId);
+  page.browser = browser;
+  page.targetId = targetId;
+  page.errors = [];
+  page.on('Runtime.exceptionThrown', (e) => page.errors.push(e.exceptionDetails.exception?.description ??
+                                                             e.exceptionDetails.text));
+  page.on('Page.javascriptDialogOpening', (d) => {
+    page.send('Page.handleJavaScriptDialog', {accept: d.type === 'confirm'});
+  });
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  return page;
+}
+
+// A save in the replay tool's words: Save, the outline to the cell clicked,
+// the name. bigSave's outline is the last cell: every cell of the sheet.
+const saveAs = (name, cell = 'click 10 10') => `key Esc
+click 40 42
+key Enter
+${cell}
+type ${name}
+key Enter
+`;
+const bigSave = (name) => saveAs(name, 'click 319 199');
+const pastInfoBoxes = 'key Enter\nkey Enter\n';
+const openChooser = 'key Esc\nclick 40 26\nclick 40 18\n';
+const bothPhases = (name) => `shot ${name}1.PNG\nwait 0.4\nshot ${name}2.PNG\n`;
+
+// A file of a headless run's directory, found in any case (the program
+// writes AAA.spr for AAA).
+function headlessFile(dir, name) {
+  const real = readdirSync(dir).find((n) => n.toUpperCase() === name);
+  if (!real) fail(`the replay made no ${name}`);
+  return readFileSync(join(dir, real));
+}
+
+// Runs a replay script in dir; the shots it names move to work.
+function replayIn(replay, dir, work, name, script, shots = []) {
+  writeFileSync(join(work, name), script);
+  execFileSync(replay, [join(work, name)], {cwd: dir});
+  return shots.map((shot) => {
+    copyFileSync(join(dir, shot), join(work, shot));
+    rmSync(join(dir, shot));
+    return join(work, shot);
+  });
+}
+
+// Two tabs of one browser on one stored directory: A saves AAA while B
+// runs, B saves BBB, and both stay stored (each tab writes only what it
+// changed). B's chooser, opened after A's save, lists AAA, and B saving
+// AAA asks the overwrite question; its answer replaces A's file. The
+// headless replay of the same saves in one directory gives the screens.
+async function checkTwoTabs(chromium, server, replay, work) {
+  const headless = join(work, 'tabs');
+  mkdirSync(headless);
+  replayIn(replay, headless, work, 'tab-a', pastInfoBoxes + saveAs('AAA') + 'wait 6\n');
+  const savedByA = headlessFile(headless, 'AAA.SPR');
+  // B draws a line before it saves over A's AAA.SPR.
+  const drawLine = drawing.split('\n').slice(2).join('\n');
+  const shotsB = replayIn(replay, headless, work, 'tab-b',
+                          pastInfoBoxes + saveAs('BBB') + 'wait 6\n' + openChooser +
+                              bothPhases('CHOOSER') + 'key Esc\n' + drawLine + saveAs('AAA') +
+                              bothPhases('QUESTION') + 'click 54 68\nwait 6\n',
+                          ['CHOOSER1.PNG', 'CHOOSER2.PNG', 'QUESTION1.PNG', 'QUESTION2.PNG']);
+  const {browser, page: a} = await openBrowser(chromium);
+  try {
+    const b = await openTab(browser);
+    await loadPage(a, server.url);
+    await loadPage(b, server.url);
+    const ids = [await a.evaluate('Module.zorbitFiles.tabId()'),
+                 await b.evaluate('Module.zorbitFiles.tabId()')];
+    if (ids[0] === ids[1]) fail(`both tabs have the process id ${ids[0]}`);
+    const driverA = new PageDriver(a), driverB = new PageDriver(b);
+    await a.send('Page.bringToFront');
+    await driverA.run(pastInfoBoxes + saveAs('AAA') + 'wait 6\n');
+    await waitStored(a, 'tab A\'s save to be stored');
+    await b.send('Page.bringToFront');
+    await driverB.run(pastInfoBoxes + saveAs('BBB') + 'wait 6\n');
+    await waitStored(b, 'tab B\'s save to be stored');
+    const stored = await storeNames(a);
+    for (const [name, want] of [['AAA.SPR', savedByA],
+                                ['BBB.SPR', headlessFile(headless, 'BBB.SPR')]]) {
+      const got = await storeBytes(a, name);
+      if (!got) fail(`after saves in two tabs the store holds ${stored.join(', ')}, no ${name}`);
+      if (!got.equals(want)) fail(`the stored ${name} differs from the replay's`);
+    }
+    console.log(`ok: AAA.SPR saved in one tab and BBB.SPR in another both stay stored (${
+                stored.join(', ')})`);
+    await driverB.run(openChooser);
+    compareScreen(await b.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                  shotsB.slice(0, 2), 'tab B\'s chooser after tab A saved AAA.SPR');
+    await driverB.run('key Esc\n' + drawLine + saveAs('AAA'));
+    compareScreen(await b.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                  shotsB.slice(2), 'tab B saving AAA, which tab A saved');
+    await driverB.run('click 54 68\nwait 6\n');
+    await waitStored(b, 'tab B\'s AAA.SPR to be stored');
+    const replaced = await storeBytes(a, 'AAA.SPR');
+    if (replaced.equals(savedByA) || !replaced.equals(headlessFile(headless, 'AAA.SPR'))) {
+      fail('tab B\'s answer to the overwrite question did not store its AAA.SPR');
+    }
+    // Tab A takes in what B stored before it lists its files.
+    await a.send('Page.bringToFront');
+    await a.waitFor(`Module.zorbitFiles.names().some((n) => n.toUpperCase() === 'BBB.SPR')`,
+                    'tab A to hold BBB.SPR');
+    for (const page of [a, b]) {
+      if (page.errors?.length) fail(`a tab threw: ${page.errors.join('; ')}`);
+    }
+    console.log('ok: tab B\'s chooser lists AAA.SPR, and saving AAA there asks ' +
+                '" Overwrite existing file ?   " and replaces it');
+  } finally {
+    await browser.close();
+  }
+}
+
 // A browser with the page's tab made ready: the exceptions the page throws
 // collected, its dialogs answered (a delete's confirm yes, leaving "stay").
 // profile: a profile of an earlier run, for a restart of the browser.
@@ -690,6 +826,10 @@ async function main() {
     await checkFullScreen(page, driver);
     await checkKeysKept(page);
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
+    await browser.close();
+    browser = null;
+
+    await checkTwoTabs(chromium, server, replay, work);
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');
   } finally {
