@@ -647,6 +647,81 @@ function replayIn(replay, dir, work, name, script, shots = []) {
   });
 }
 
+// Runs a replay script in a directory on a small file system of its own
+// (in a user and mount namespace), nearly full: the program's start-up
+// files and the shots fit, a sheet of every cell does not. The shots it
+// names move to work.
+function replayOnFullDisk(replay, work, name, script, shots) {
+  writeFileSync(join(work, name), script);
+  const dir = join(work, `${name}-disk`);
+  mkdirSync(dir);
+  const steps = `set -e
+mount -t tmpfs -o size=96k tmpfs "$1"
+head -c $((56 * 1024)) /dev/zero >"$1/.filler"
+cd "$1"
+"$2" "$3"
+for shot in $4; do cp "$shot" "$5/"; done`;
+  try {
+    execFileSync('unshare', ['-Urm', 'sh', '-c', steps, 'sh', dir, replay, join(work, name),
+                             shots.join(' '), work]);
+  } catch (e) {
+    fail(`the replay on a full file system did not run (unshare -Urm, mount): ${e.message}`);
+  }
+  return shots.map((shot) => join(work, shot));
+}
+
+// The browser's storage full: with the origin's quota lowered a save of
+// every cell fails with the desktop's box (the same screen as the replay on
+// a full file system), the program runs on with the drawing unsaved and
+// nothing of the save stored, and once the quota is back the same save
+// stores the sheet.
+async function checkFullStorage(chromium, server, replay, work) {
+  const drawLine = drawing.split('\n').slice(2).join('\n');
+  const session = pastInfoBoxes + drawLine + bigSave('BIG');
+  const boxShots = replayOnFullDisk(replay, work, 'full', session + bothPhases('FULL'),
+                                    ['FULL1.PNG', 'FULL2.PNG']);
+  const roomy = join(work, 'roomy');
+  mkdirSync(roomy);
+  replayIn(replay, roomy, work, 'roomy-session', session + 'wait 6\n');
+  const {browser, page, errors} = await openBrowser(chromium);
+  const origin = server.url.replace(/\/$/, '');
+  try {
+    // Set before the origin's storage is first opened, where it holds.
+    await page.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 40000});
+    await loadPage(page, server.url);
+    const driver = new PageDriver(page);
+    await driver.run(session);
+    compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'), boxShots,
+                  'a save with the browser\'s storage full');
+    await driver.run('key Enter\nwait 6\n');
+    const title = await page.evaluate('document.title');
+    if (!title.startsWith('*')) fail(`after the failed save the title is "${title}", without its *`);
+    await page.waitFor('Module.zorbitStore.running === 0', 'the failed save to end');
+    const left = (await storeNames(page)).filter((n) => n.toUpperCase() === 'BIG.SPR' ||
+                                                       n.startsWith('.zorbit-save-'));
+    if (left.length) fail(`the failed save left ${left.join(', ')} in the store`);
+    console.log(`ok: with the storage full the save fails with the "disk full" box, and ` +
+                `"${title}" runs on`);
+
+    await page.send('Storage.overrideQuotaForOrigin', {origin});
+    await driver.run(bigSave('BIG') + 'wait 6\n');
+    await waitStored(page, 'the second save to be stored');
+    const stored = await storeBytes(page, 'BIG.SPR');
+    const want = headlessFile(roomy, 'BIG.SPR');
+    if (!stored || !stored.equals(want)) {
+      fail(`once the storage has room the save stored ${stored ? stored.length : 'no'} bytes, ` +
+           `not the replay's ${want.length}`);
+    }
+    const after = await page.evaluate('document.title');
+    if (after.startsWith('*')) fail(`after the second save the title is "${after}"`);
+    if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
+    console.log(`ok: once the storage has room again the same save stores BIG.SPR (${
+                want.length} bytes), equal to the replay's`);
+  } finally {
+    await browser.close();
+  }
+}
+
 // Two tabs of one browser on one stored directory: A saves AAA while B
 // runs, B saves BBB, and both stay stored (each tab writes only what it
 // changed). B's chooser, opened after A's save, lists AAA, and B saving
@@ -830,6 +905,7 @@ async function main() {
     browser = null;
 
     await checkTwoTabs(chromium, server, replay, work);
+    await checkFullStorage(chromium, server, replay, work);
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');
   } finally {
