@@ -722,6 +722,60 @@ async function checkFullStorage(chromium, server, replay, work) {
   }
 }
 
+// A tab closed in the middle of a save leaves its temporary file stored;
+// it stays while that tab runs, and goes at the next look of another tab
+// once it has ended. Tab B is held after its temporary is stored and
+// before the rename reaches the store, as a tab that ends there would be.
+async function checkLeftTemporaries(chromium, server) {
+  const {browser, page: a} = await openBrowser(chromium);
+  try {
+    const b = await openTab(browser);
+    await loadPage(b, server.url);
+    await b.evaluate(`(() => {
+      const store = Module.zorbitStore, commit = store.commit;
+      store.commit = (names) => names.some((n) => n.startsWith('.zorbit-save-')) &&
+                                        names.some((n) => !n.startsWith('.'))
+                                    ? new Promise(() => {}) : commit(names);
+    })()`);
+    const idB = await b.evaluate('Module.zorbitFiles.tabId()');
+    const driverB = new PageDriver(b);
+    // A tab in the background gets no animation frames and slow timers.
+    await b.send('Page.bringToFront');
+    // The save's last key: the program does not come back to wait for
+    // input, it waits for the rename to be stored.
+    await driverB.run(pastInfoBoxes + saveAs('CCC').replace(/key Enter\n$/, ''));
+    await driverB.key('Enter');
+    const leftByB = `.zorbit-save-${idB}-`;
+    await b.waitFor(`Module.zorbitFiles.storedNames().then((names) =>
+                       names.some((n) => n.startsWith(${JSON.stringify(leftByB)})))`,
+                    'tab B\'s save to store its temporary');
+    // A starts and saves while B runs: B's temporary stays.
+    const storedNow = async () => storeNames(a);
+    await a.send('Page.bringToFront');
+    await loadPage(a, server.url);
+    const driverA = new PageDriver(a);
+    await driverA.run(pastInfoBoxes + saveAs('DDD') + 'wait 6\n');
+    await waitStored(a, 'tab A\'s save to be stored');
+    let names = await storedNow();
+    if (!names.some((n) => n.toUpperCase() === 'DDD.SPR')) fail(`tab A stored no DDD.SPR: ${names.join(', ')}`);
+    if (!names.some((n) => n.startsWith(leftByB))) {
+      fail(`tab A removed the temporary of tab B, which runs: ${names.join(', ')}`);
+    }
+    // B closed mid-save: A's next save removes what it left.
+    await browser.send('Target.closeTarget', {targetId: b.targetId});
+    await driverA.run(saveAs('EEE') + 'wait 6\n');
+    await waitStored(a, 'tab A\'s second save to be stored');
+    names = await storedNow();
+    const left = names.filter((n) => n.startsWith('.zorbit-save-'));
+    if (left.length) fail(`after tab B closed mid-save the store keeps ${left.join(', ')}`);
+    if (!names.some((n) => n.toUpperCase() === 'EEE.SPR')) fail(`tab A stored no EEE.SPR: ${names.join(', ')}`);
+    console.log('ok: the temporary of a tab mid-save stays while the tab runs and is removed ' +
+                'at the next save of another tab once it is closed');
+  } finally {
+    await browser.close();
+  }
+}
+
 // Two tabs of one browser on one stored directory: A saves AAA while B
 // runs, B saves BBB, and both stay stored (each tab writes only what it
 // changed). B's chooser, opened after A's save, lists AAA, and B saving
@@ -906,6 +960,7 @@ async function main() {
 
     await checkTwoTabs(chromium, server, replay, work);
     await checkFullStorage(chromium, server, replay, work);
+    await checkLeftTemporaries(chromium, server);
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');
   } finally {

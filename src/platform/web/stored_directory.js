@@ -181,7 +181,7 @@ var LibraryZorbitStore = {
         var names = Array.from(ZS.marked);
         ZS.marked.clear();
         if (!names.length) return ZS.lastError ? ZS.errnoOf(ZS.lastError) : 0;
-        return ZS.asWriter(function() { return ZS.write(names); }).then(function() {
+        return ZS.commit(names).then(function() {
           ZS.lastError = null;
           ZS.told('stored');
           return 0;
@@ -194,6 +194,12 @@ var LibraryZorbitStore = {
           return ZS.errnoOf(error);
         });
       });
+    },
+
+    // Stores the names' files as the tab's copy has them, in turn with the
+    // writers of other tabs.
+    commit: function(names) {
+      return ZS.asWriter(function() { return ZS.write(names); });
     },
 
     errnoOf: function(error) {
