@@ -829,10 +829,15 @@ async function checkTwoTabs(chromium, server, replay, work) {
     if (replaced.equals(savedByA) || !replaced.equals(headlessFile(headless, 'AAA.SPR'))) {
       fail('tab B\'s answer to the overwrite question did not store its AAA.SPR');
     }
-    // Tab A takes in what B stored before it lists its files.
+    // Tab A takes in what B stored: the new file, and the new version of
+    // the one it saved itself.
     await a.send('Page.bringToFront');
-    await a.waitFor(`Module.zorbitFiles.names().some((n) => n.toUpperCase() === 'BBB.SPR')`,
-                    'tab A to hold BBB.SPR');
+    await a.waitFor(`(() => {
+      const names = Module.zorbitFiles.names();
+      const aaa = names.find((n) => n.toUpperCase() === 'AAA.SPR');
+      return names.some((n) => n.toUpperCase() === 'BBB.SPR') && aaa &&
+             Module.zorbitFiles.read(aaa).join() === ${JSON.stringify(Array.from(replaced).join())};
+    })()`, 'tab A to hold BBB.SPR and tab B\'s AAA.SPR');
     for (const page of [a, b]) {
       if (page.errors?.length) fail(`a tab threw: ${page.errors.join('; ')}`);
     }
