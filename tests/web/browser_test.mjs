@@ -596,8 +596,8 @@ async function waitStored(page, what) {
 }
 
 // A second tab of the same browser, made ready as openBrowser makes the
-// first.
-async function openTab(browser) {
+// first; leave: leaving the page while it asks is answered "leave".
+async function openTab(browser, {leave = false} = {}) {
   const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
   const {sessionId} = await browser.send('Target.attachToTarget', {targetId, flatten: true});
   const page = new Session(browser, sessionId);
@@ -607,7 +607,8 @@ async function openTab(browser) {
   page.on('Runtime.exceptionThrown', (e) => page.errors.push(e.exceptionDetails.exception?.description ??
                                                              e.exceptionDetails.text));
   page.on('Page.javascriptDialogOpening', (d) => {
-    page.send('Page.handleJavaScriptDialog', {accept: d.type === 'confirm'});
+    page.send('Page.handleJavaScriptDialog',
+              {accept: d.type === 'confirm' || (leave && d.type === 'beforeunload')});
   });
   await page.send('Runtime.enable');
   await page.send('Page.enable');
@@ -722,14 +723,20 @@ async function checkFullStorage(chromium, server, replay, work) {
   }
 }
 
-// A tab closed in the middle of a save leaves its temporary file stored;
-// it stays while that tab runs, and goes at the next look of another tab
-// once it has ended. Tab B is held after its temporary is stored and
-// before the rename reaches the store, as a tab that ends there would be.
-async function checkLeftTemporaries(chromium, server) {
+// A tab closed or reloaded in the middle of a save leaves its temporary
+// file stored; it stays while that tab runs, and goes once it has ended: at
+// the next save of another tab, or at the start of the reloaded one. Tab B
+// is held after its temporary is stored and before the rename reaches the
+// store, as a tab that ends there would be.
+const tabEndings = [
+  {how: 'closed', end: async (browser, b) => browser.send('Target.closeTarget', {targetId: b.targetId})},
+  {how: 'reloaded', end: async (browser, b, server) => loadPage(b, server.url)},
+];
+
+async function checkLeftTemporaries(chromium, server, {how, end}) {
   const {browser, page: a} = await openBrowser(chromium);
   try {
-    const b = await openTab(browser);
+    const b = await openTab(browser, {leave: true});
     await loadPage(b, server.url);
     await b.evaluate(`(() => {
       const store = Module.zorbitStore, commit = store.commit;
@@ -761,16 +768,17 @@ async function checkLeftTemporaries(chromium, server) {
     if (!names.some((n) => n.startsWith(leftByB))) {
       fail(`tab A removed the temporary of tab B, which runs: ${names.join(', ')}`);
     }
-    // B closed mid-save: A's next save removes what it left.
-    await browser.send('Target.closeTarget', {targetId: b.targetId});
+    // B ended mid-save: what it left goes by A's next save at the latest.
+    await end(browser, b, server);
+    await a.send('Page.bringToFront');
     await driverA.run(saveAs('EEE') + 'wait 6\n');
     await waitStored(a, 'tab A\'s second save to be stored');
     names = await storedNow();
     const left = names.filter((n) => n.startsWith('.zorbit-save-'));
-    if (left.length) fail(`after tab B closed mid-save the store keeps ${left.join(', ')}`);
+    if (left.length) fail(`after tab B was ${how} mid-save the store keeps ${left.join(', ')}`);
     if (!names.some((n) => n.toUpperCase() === 'EEE.SPR')) fail(`tab A stored no EEE.SPR: ${names.join(', ')}`);
-    console.log('ok: the temporary of a tab mid-save stays while the tab runs and is removed ' +
-                'at the next save of another tab once it is closed');
+    console.log(`ok: the temporary of a tab mid-save stays while the tab runs and is gone ` +
+                `once the tab is ${how}`);
   } finally {
     await browser.close();
   }
@@ -965,7 +973,7 @@ async function main() {
 
     await checkTwoTabs(chromium, server, replay, work);
     await checkFullStorage(chromium, server, replay, work);
-    await checkLeftTemporaries(chromium, server);
+    for (const ending of tabEndings) await checkLeftTemporaries(chromium, server, ending);
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');
   } finally {
