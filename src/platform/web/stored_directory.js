@@ -54,7 +54,6 @@ var LibraryZorbitStore = {
     liveTabs: null,
     channel: null,
     onChange: null,
-    failures: 0,
 
     // The name of a file of the directory for a path (relative ones from
     // the current directory), or null.
@@ -189,7 +188,6 @@ var LibraryZorbitStore = {
           // Still to be stored: the next change or flush tries again.
           names.forEach(function(n) { ZS.marked.add(n); });
           ZS.lastError = error;
-          ++ZS.failures;
           ZS.told('failed');
           return ZS.errnoOf(error);
         });
