@@ -25,7 +25,7 @@ import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirS
 import {tmpdir} from 'node:os';
 import {delimiter, join, resolve} from 'node:path';
 
-import {Browser} from './cdp.mjs';
+import {Browser, Session} from './cdp.mjs';
 import {decodePng} from './png.mjs';
 import {serve} from './serve.mjs';
 
@@ -652,6 +652,284 @@ async function checkCrash(page, driver, server, work, replayTool) {
   console.log('ok: a crashed tab\'s drawing is offered after the greeting boxes and opened');
 }
 
+// The stored directory is the browser's for all the page's tabs; these read
+// it there, not in a tab's copy.
+async function storeNames(page) {
+  return page.evaluate('Module.zorbitFiles.storedNames()');
+}
+
+async function storeBytes(page, name) {
+  const real = (await storeNames(page)).find((n) => n.toUpperCase() === name);
+  if (!real) return null;
+  const bytes = await page.evaluate(`Module.zorbitFiles.storedBytes(${JSON.stringify(real)})`);
+  return bytes ? Buffer.from(bytes) : null;
+}
+
+async function waitStored(page, what) {
+  await page.waitFor('Module.zorbitFiles.syncsInFlight() === 0', what);
+}
+
+// A second tab of the same browser, made ready as openBrowser makes the
+// first; leave: leaving the page while it asks is answered "leave".
+async function openTab(browser, {leave = false} = {}) {
+  const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
+  const {sessionId} = await browser.send('Target.attachToTarget', {targetId, flatten: true});
+  const page = new Session(browser, sessionId);
+  page.browser = browser;
+  page.targetId = targetId;
+  page.errors = [];
+  page.on('Runtime.exceptionThrown', (e) => page.errors.push(e.exceptionDetails.exception?.description ??
+                                                             e.exceptionDetails.text));
+  page.on('Page.javascriptDialogOpening', (d) => {
+    page.send('Page.handleJavaScriptDialog',
+              {accept: d.type === 'confirm' || (leave && d.type === 'beforeunload')});
+  });
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  return page;
+}
+
+// A save in the replay tool's words: Save, the outline to the cell clicked,
+// the name. bigSave's outline is the last cell: every cell of the sheet.
+const saveAs = (name, cell = 'click 10 10') => `key Esc
+click 40 42
+key Enter
+${cell}
+type ${name}
+key Enter
+`;
+const bigSave = (name) => saveAs(name, 'click 319 199');
+const pastInfoBoxes = 'key Enter\nkey Enter\n';
+const openChooser = 'key Esc\nclick 40 26\nclick 40 18\n';
+const bothPhases = (name) => `shot ${name}1.PNG\nwait 0.4\nshot ${name}2.PNG\n`;
+
+// A file of a headless run's directory, found in any case (the program
+// writes AAA.spr for AAA).
+function headlessFile(dir, name) {
+  const real = readdirSync(dir).find((n) => n.toUpperCase() === name);
+  if (!real) fail(`the replay made no ${name}`);
+  return readFileSync(join(dir, real));
+}
+
+// Runs a replay script in dir; the shots it names move to work.
+function replayIn(replay, dir, work, name, script, shots = []) {
+  writeFileSync(join(work, name), script);
+  execFileSync(replay, [join(work, name)], {cwd: dir});
+  return shots.map((shot) => {
+    copyFileSync(join(dir, shot), join(work, shot));
+    rmSync(join(dir, shot));
+    return join(work, shot);
+  });
+}
+
+// Runs a replay script in a directory on a small file system of its own
+// (in a user and mount namespace), nearly full: the program's start-up
+// files and the shots fit, a sheet of every cell does not. The shots it
+// names move to work.
+function replayOnFullDisk(replay, work, name, script, shots) {
+  writeFileSync(join(work, name), script);
+  const dir = join(work, `${name}-disk`);
+  mkdirSync(dir);
+  const steps = `set -e
+mount -t tmpfs -o size=96k tmpfs "$1"
+head -c $((56 * 1024)) /dev/zero >"$1/.filler"
+cd "$1"
+"$2" "$3"
+for shot in $4; do cp "$shot" "$5/"; done`;
+  try {
+    execFileSync('unshare', ['-Urm', 'sh', '-c', steps, 'sh', dir, replay, join(work, name),
+                             shots.join(' '), work]);
+  } catch (e) {
+    fail(`the replay on a full file system did not run (unshare -Urm, mount): ${e.message}`);
+  }
+  return shots.map((shot) => join(work, shot));
+}
+
+// The browser's storage full: with the origin's quota lowered a save of
+// every cell fails with the desktop's box (the same screen as the replay on
+// a full file system), the program runs on with the drawing unsaved and
+// nothing of the save stored, and once the quota is back the same save
+// stores the sheet.
+async function checkFullStorage(chromium, server, replay, work) {
+  const drawLine = drawing.split('\n').slice(2).join('\n');
+  const session = pastInfoBoxes + drawLine + bigSave('BIG');
+  const boxShots = replayOnFullDisk(replay, work, 'full', session + bothPhases('FULL'),
+                                    ['FULL1.PNG', 'FULL2.PNG']);
+  const roomy = join(work, 'roomy');
+  mkdirSync(roomy);
+  replayIn(replay, roomy, work, 'roomy-session', session + 'wait 6\n');
+  const {browser, page, errors} = await openBrowser(chromium);
+  const origin = server.url.replace(/\/$/, '');
+  try {
+    // Set before the origin's storage is first opened, where it holds.
+    await page.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 40000});
+    await loadPage(page, server.url);
+    const driver = new PageDriver(page);
+    await driver.run(session);
+    compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'), boxShots,
+                  'a save with the browser\'s storage full');
+    await driver.run('key Enter\nwait 6\n');
+    const title = await page.evaluate('document.title');
+    if (!title.startsWith('*')) fail(`after the failed save the title is "${title}", without its *`);
+    await page.waitFor('Module.zorbitStore.running === 0', 'the failed save to end');
+    const left = (await storeNames(page)).filter((n) => n.toUpperCase() === 'BIG.SPR' ||
+                                                       n.startsWith('.zorbit-save-'));
+    if (left.length) fail(`the failed save left ${left.join(', ')} in the store`);
+    console.log(`ok: with the storage full the save fails with the "disk full" box, and ` +
+                `"${title}" runs on`);
+
+    await page.send('Storage.overrideQuotaForOrigin', {origin});
+    await driver.run(bigSave('BIG') + 'wait 6\n');
+    await waitStored(page, 'the second save to be stored');
+    const stored = await storeBytes(page, 'BIG.SPR');
+    const want = headlessFile(roomy, 'BIG.SPR');
+    if (!stored || !stored.equals(want)) {
+      fail(`once the storage has room the save stored ${stored ? stored.length : 'no'} bytes, ` +
+           `not the replay's ${want.length}`);
+    }
+    const after = await page.evaluate('document.title');
+    if (after.startsWith('*')) fail(`after the second save the title is "${after}"`);
+    if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
+    console.log(`ok: once the storage has room again the same save stores BIG.SPR (${
+                want.length} bytes), equal to the replay's`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// A tab closed or reloaded in the middle of a save leaves its temporary
+// file stored; it stays while that tab runs, and goes once it has ended: at
+// the next save of another tab, or at the start of the reloaded one. Tab B
+// is held after its temporary is stored and before the rename reaches the
+// store, as a tab that ends there would be.
+const tabEndings = [
+  {how: 'closed', end: async (browser, b) => browser.send('Target.closeTarget', {targetId: b.targetId})},
+  {how: 'reloaded', end: async (browser, b, server) => loadPage(b, server.url)},
+];
+
+async function checkLeftTemporaries(chromium, server, {how, end}) {
+  const {browser, page: a} = await openBrowser(chromium);
+  try {
+    const b = await openTab(browser, {leave: true});
+    await loadPage(b, server.url);
+    await b.evaluate(`(() => {
+      const store = Module.zorbitStore, commit = store.commit;
+      store.commit = (names) => names.some((n) => n.startsWith('.zorbit-save-')) &&
+                                        names.some((n) => !n.startsWith('.'))
+                                    ? new Promise(() => {}) : commit(names);
+    })()`);
+    const idB = await b.evaluate('Module.zorbitFiles.tabId()');
+    const driverB = new PageDriver(b);
+    // A tab in the background gets no animation frames and slow timers.
+    await b.send('Page.bringToFront');
+    // The save's last key: the program does not come back to wait for
+    // input, it waits for the rename to be stored.
+    await driverB.run(pastInfoBoxes + saveAs('CCC').replace(/key Enter\n$/, ''));
+    await driverB.key('Enter');
+    const leftByB = `.zorbit-save-${idB}-`;
+    await b.waitFor(`Module.zorbitFiles.storedNames().then((names) =>
+                       names.some((n) => n.startsWith(${JSON.stringify(leftByB)})))`,
+                    'tab B\'s save to store its temporary');
+    // A starts and saves while B runs: B's temporary stays.
+    const storedNow = async () => storeNames(a);
+    await a.send('Page.bringToFront');
+    await loadPage(a, server.url);
+    const driverA = new PageDriver(a);
+    await driverA.run(pastInfoBoxes + saveAs('DDD') + 'wait 6\n');
+    await waitStored(a, 'tab A\'s save to be stored');
+    let names = await storedNow();
+    if (!names.some((n) => n.toUpperCase() === 'DDD.SPR')) fail(`tab A stored no DDD.SPR: ${names.join(', ')}`);
+    if (!names.some((n) => n.startsWith(leftByB))) {
+      fail(`tab A removed the temporary of tab B, which runs: ${names.join(', ')}`);
+    }
+    // B ended mid-save: what it left goes by A's next save at the latest.
+    await end(browser, b, server);
+    await a.send('Page.bringToFront');
+    await driverA.run(saveAs('EEE') + 'wait 6\n');
+    await waitStored(a, 'tab A\'s second save to be stored');
+    names = await storedNow();
+    const left = names.filter((n) => n.startsWith('.zorbit-save-'));
+    if (left.length) fail(`after tab B was ${how} mid-save the store keeps ${left.join(', ')}`);
+    if (!names.some((n) => n.toUpperCase() === 'EEE.SPR')) fail(`tab A stored no EEE.SPR: ${names.join(', ')}`);
+    console.log(`ok: the temporary of a tab mid-save stays while the tab runs and is gone ` +
+                `once the tab is ${how}`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// Two tabs of one browser on one stored directory: A saves AAA while B
+// runs, B saves BBB, and both stay stored (each tab writes only what it
+// changed). B's chooser, opened after A's save, lists AAA, and B saving
+// AAA asks the overwrite question; its answer replaces A's file. The
+// headless replay of the same saves in one directory gives the screens.
+async function checkTwoTabs(chromium, server, replay, work) {
+  const headless = join(work, 'tabs');
+  mkdirSync(headless);
+  replayIn(replay, headless, work, 'tab-a', pastInfoBoxes + saveAs('AAA') + 'wait 6\n');
+  const savedByA = headlessFile(headless, 'AAA.SPR');
+  // B draws a line before it saves over A's AAA.SPR.
+  const drawLine = drawing.split('\n').slice(2).join('\n');
+  const shotsB = replayIn(replay, headless, work, 'tab-b',
+                          pastInfoBoxes + saveAs('BBB') + 'wait 6\n' + openChooser +
+                              bothPhases('CHOOSER') + 'key Esc\n' + drawLine + saveAs('AAA') +
+                              bothPhases('QUESTION') + 'click 54 68\nwait 6\n',
+                          ['CHOOSER1.PNG', 'CHOOSER2.PNG', 'QUESTION1.PNG', 'QUESTION2.PNG']);
+  const {browser, page: a} = await openBrowser(chromium);
+  try {
+    const b = await openTab(browser);
+    await loadPage(a, server.url);
+    await loadPage(b, server.url);
+    const ids = [await a.evaluate('Module.zorbitFiles.tabId()'),
+                 await b.evaluate('Module.zorbitFiles.tabId()')];
+    if (ids[0] === ids[1]) fail(`both tabs have the process id ${ids[0]}`);
+    const driverA = new PageDriver(a), driverB = new PageDriver(b);
+    await a.send('Page.bringToFront');
+    await driverA.run(pastInfoBoxes + saveAs('AAA') + 'wait 6\n');
+    await waitStored(a, 'tab A\'s save to be stored');
+    await b.send('Page.bringToFront');
+    await driverB.run(pastInfoBoxes + saveAs('BBB') + 'wait 6\n');
+    await waitStored(b, 'tab B\'s save to be stored');
+    const stored = await storeNames(a);
+    for (const [name, want] of [['AAA.SPR', savedByA],
+                                ['BBB.SPR', headlessFile(headless, 'BBB.SPR')]]) {
+      const got = await storeBytes(a, name);
+      if (!got) fail(`after saves in two tabs the store holds ${stored.join(', ')}, no ${name}`);
+      if (!got.equals(want)) fail(`the stored ${name} differs from the replay's`);
+    }
+    console.log(`ok: AAA.SPR saved in one tab and BBB.SPR in another both stay stored (${
+                stored.join(', ')})`);
+    await driverB.run(openChooser);
+    compareScreen(await b.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                  shotsB.slice(0, 2), 'tab B\'s chooser after tab A saved AAA.SPR');
+    await driverB.run('key Esc\n' + drawLine + saveAs('AAA'));
+    compareScreen(await b.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                  shotsB.slice(2), 'tab B saving AAA, which tab A saved');
+    await driverB.run('click 54 68\nwait 6\n');
+    await waitStored(b, 'tab B\'s AAA.SPR to be stored');
+    const replaced = await storeBytes(a, 'AAA.SPR');
+    if (replaced.equals(savedByA) || !replaced.equals(headlessFile(headless, 'AAA.SPR'))) {
+      fail('tab B\'s answer to the overwrite question did not store its AAA.SPR');
+    }
+    // Tab A takes in what B stored: the new file, and the new version of
+    // the one it saved itself.
+    await a.send('Page.bringToFront');
+    await a.waitFor(`(() => {
+      const names = Module.zorbitFiles.names();
+      const aaa = names.find((n) => n.toUpperCase() === 'AAA.SPR');
+      return names.some((n) => n.toUpperCase() === 'BBB.SPR') && aaa &&
+             Module.zorbitFiles.read(aaa).join() === ${JSON.stringify(Array.from(replaced).join())};
+    })()`, 'tab A to hold BBB.SPR and tab B\'s AAA.SPR');
+    for (const page of [a, b]) {
+      if (page.errors?.length) fail(`a tab threw: ${page.errors.join('; ')}`);
+    }
+    console.log('ok: tab B\'s chooser lists AAA.SPR, and saving AAA there asks ' +
+                '" Overwrite existing file ?   " and replaces it');
+  } finally {
+    await browser.close();
+  }
+}
+
 // A browser with the page's tab made ready: the exceptions the page throws
 // collected, its dialogs answered (a delete's confirm yes, leaving "stay").
 // profile: a profile of an earlier run, for a restart of the browser.
@@ -765,6 +1043,12 @@ async function main() {
     await checkKeysKept(page);
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
     await checkCrash(page, driver, server, work, replay);
+    await browser.close();
+    browser = null;
+
+    await checkTwoTabs(chromium, server, replay, work);
+    await checkFullStorage(chromium, server, replay, work);
+    for (const ending of tabEndings) await checkLeftTemporaries(chromium, server, ending);
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');
   } finally {

@@ -14,9 +14,6 @@ var Module = (function() {
   // far beyond any sheet, palette or picture the editor reads would only
   // risk the tab, and the drawing open in it.
   var largestCopy = 256 * 1024 * 1024;
-  var syncsInFlight = 0;
-  var persisting = false;
-  var persistAgain = false;
   var unsaved = false;
 
   function say(text) {
@@ -55,8 +52,8 @@ var Module = (function() {
       remove.title = 'Delete ' + name;
       remove.addEventListener('click', function() {
         if (!window.confirm('Delete ' + name.toUpperCase() + ' from this browser?')) return;
+        // The store removes it, and the list follows.
         Module.FS.unlink(path);
-        persist();
         refreshList();
       });
       item.append(link, size, remove);
@@ -74,22 +71,6 @@ var Module = (function() {
     a.click();
     a.remove();
     setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
-  }
-
-  // Writes the directory back to IndexedDB, one write-back at a time.
-  function persist() {
-    if (persisting) {
-      persistAgain = true;
-      return;
-    }
-    persisting = true;
-    Module.FS.syncfs(false, function() {
-      persisting = false;
-      if (persistAgain) {
-        persistAgain = false;
-        persist();
-      }
-    });
   }
 
   // Copies files the user chose or dropped into the directory: only the
@@ -116,35 +97,30 @@ var Module = (function() {
         Module.FS.writeFile(directory + '/' + name, new Uint8Array(buffer));
       });
     })).then(function() {
-      if (wanted.length) {
-        persist();
-        refreshList();
-      }
+      if (wanted.length) refreshList();
     });
   }
 
+  // The stored directory (stored_directory.js), shared with the page's other
+  // tabs: the list follows every change stored here or taken in from
+  // another tab, and says when the browser could not store a file.
   function mountStorage() {
-    var FS = Module.FS;
-    var IDBFS = FS.filesystems.IDBFS;
-    FS.mkdir(directory);
-    FS.mount(IDBFS, {}, directory);
-    FS.chdir(directory);
-    // Every write-back, the program's own (a save flushes the file and the
-    // directory) as well as the page's, refreshes the list once done.
-    var syncfs = IDBFS.syncfs;
-    IDBFS.syncfs = function(mount, populate, done) {
-      ++syncsInFlight;
-      syncfs.call(IDBFS, mount, populate, function(err) {
-        --syncsInFlight;
-        if (err) say('The browser could not store the files: ' + err);
-        done(err);
-        refreshList();
-      });
+    var store = Module.zorbitStore;
+    store.onChange = function(what) {
+      if (what === 'failed') say('The browser could not store the files: ' + store.lastError);
+      refreshList();
     };
     Module.addRunDependency('stored files');
-    FS.syncfs(true, function(err) {
-      if (err) say('The stored files could not be read: ' + err);
+    store.open(directory).then(function() {
+      refreshList();
+    }, function(err) {
+      say('The stored files could not be read: ' + err);
+    }).then(function() {
       Module.removeRunDependency('stored files');
+    });
+    // A tab coming back takes in what others stored meanwhile.
+    document.addEventListener('visibilitychange', function() {
+      if (!document.hidden && store.db) store.takeIn();
     });
   }
 
@@ -170,7 +146,7 @@ var Module = (function() {
       if (e.dataTransfer && e.dataTransfer.files) bringIn(e.dataTransfer.files);
     });
     window.addEventListener('beforeunload', function(e) {
-      if (unsaved || syncsInFlight > 0 || persisting) {
+      if (unsaved || (Module.zorbitStore && Module.zorbitStore.busy())) {
         e.preventDefault();
         e.returnValue = '';
       }
@@ -195,7 +171,12 @@ var Module = (function() {
       names: function() { return storedNames(); },
       read: function(name) { return Module.FS.readFile(directory + '/' + name); },
       bringIn: bringIn,
-      syncsInFlight: function() { return syncsInFlight + (persisting ? 1 : 0); },
+      syncsInFlight: function() { return Module.zorbitStore.busy() ? 1 : 0; },
+      // What the browser's storage holds, read from it: the names of the
+      // stored directory's files (hidden ones too), and one file's bytes.
+      storedNames: function() { return Module.zorbitStore.storedNames(); },
+      storedBytes: function(name) { return Module.zorbitStore.storedBytes(name); },
+      tabId: function() { return Module.zorbitStore.tabId; },
     },
   };
 })();

@@ -36,6 +36,9 @@ void zorbit_web_print(const char* text);
 void zorbit_web_toggle_full_screen();
 void zorbit_web_set_title(const char* text);
 void zorbit_web_ended();
+// Takes in what the page's other tabs stored since the last call
+// (stored_directory.js; Asyncify).
+void zorbit_web_take_stored_changes();
 }
 
 namespace platform {
@@ -344,6 +347,11 @@ void WebPlatform::wakeBy(float clockSeconds) {
 }
 
 void WebPlatform::idle() { pump(Poll::idle); }
+
+Files& WebPlatform::files() {
+  zorbit_web_take_stored_changes();
+  return files_;
+}
 
 void WebPlatform::setTitle(const std::string& text) { zorbit_web_set_title(text.c_str()); }
 

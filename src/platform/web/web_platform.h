@@ -19,9 +19,12 @@
 // most); the refresh wait sleeps until the browser's next animation frame.
 // A poll that found something new never sleeps.
 //
-// The current directory is mounted from the browser's IndexedDB by the page
-// before the program starts; every save flushes the file and the directory,
-// which writes the directory back to IndexedDB.
+// The current directory is the page's stored directory (stored_directory.js),
+// shared by all its tabs: what the program writes reaches the browser's
+// storage a file at a time, a save's flushes wait for it (and fail as a full
+// disk when the storage is exhausted), and each look at the files first
+// takes in what other tabs stored. Each tab is a process of its own
+// (tab_process.cpp).
 #pragma once
 
 #include <array>
@@ -104,7 +107,10 @@ class WebPlatform final : public Platform {
   // The page's title; a leading "*" (unsaved changes) also makes leaving the
   // page ask the browser's question.
   void setTitle(const std::string& text) override;
-  Files& files() override { return files_; }
+  // The stored directory with what the page's other tabs stored since the
+  // program last looked: a sheet saved in one tab is listed, found and
+  // asked about in every other.
+  Files& files() override;
   std::string commandTail() override { return tail_; }
   void printLine(const std::string& text) override;
   void printNote(const std::string& text) override { printLine(text); }
