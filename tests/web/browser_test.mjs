@@ -27,6 +27,7 @@ import {delimiter, join, resolve} from 'node:path';
 
 import {Browser} from './cdp.mjs';
 import {decodePng} from './png.mjs';
+import {checkLayout, checkPointer, checkPointerEdges, checkSharp} from './picture_checks.mjs';
 import {serve} from './serve.mjs';
 
 const [buildWeb, replay] = process.argv.slice(2).map((p) => resolve(p));
@@ -260,67 +261,6 @@ async function compareFiles(page, headlessDir, names, what) {
   console.log(`ok: ${what}: ${names.join(', ')} equal the replay's byte for byte`);
 }
 
-// The browser's screenshot and the pictures the page may have shown while it
-// was taken: the box on the sheet blinks, and on a busy machine a capture
-// can take longer than one phase, so a shot during which the page presented
-// once more may show either picture.
-async function screenshotWithPictures(page) {
-  const state = `(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return {rect: {left: r.left, top: r.top, width: r.width, height: r.height},
-            ratio: window.devicePixelRatio, presents: Module.zorbit.presents,
-            picture: Array.from(Module.zorbit.image.data)};
-  })()`;
-  for (let attempt = 0; attempt < 20; ++attempt) {
-    const before = await page.evaluate(state);
-    const shot = decodePng(Buffer.from(
-        (await page.send('Page.captureScreenshot', {format: 'png'})).data, 'base64'));
-    const after = await page.evaluate(state);
-    if (after.presents - before.presents <= 1 &&
-        JSON.stringify(after.rect) === JSON.stringify(before.rect) &&
-        after.ratio === before.ratio) {
-      return {rect: before.rect, ratio: before.ratio, shot,
-              pictures: after.presents === before.presents ? [before.picture]
-                                                           : [before.picture, after.picture]};
-    }
-  }
-  fail('the page kept drawing while its screenshot was taken');
-}
-
-// The browser's screenshot against the picture the page drew: the canvas is
-// 4:3, a whole multiple of 320 device pixels wide, and each device pixel has
-// exactly the colour of the screen pixel under its centre.
-async function checkSharp(page, what) {
-  const {rect, ratio, pictures, shot} = await screenshotWithPictures(page);
-  const left = Math.round(rect.left * ratio), top = Math.round(rect.top * ratio);
-  const width = Math.round(rect.width * ratio), height = Math.round(rect.height * ratio);
-  if (width * 3 !== height * 4) fail(`${what}: the canvas is ${width} x ${height}, not 4:3`);
-  if (width % 320 !== 0) fail(`${what}: the canvas is ${width} device pixels wide`);
-  if (left + width > shot.width || top + height > shot.height) {
-    fail(`${what}: the canvas (${left}, ${top}, ${width} x ${height}) is not all in the shot ` +
-         `(${shot.width} x ${shot.height})`);
-  }
-  const wrongPixels = (picture) => {
-    let wrong = 0, first = '';
-    for (let y = 0; y < height; ++y) {
-      const sy = Math.floor((y + 0.5) * 200 / height);
-      for (let x = 0; x < width; ++x) {
-        const sx = Math.floor((x + 0.5) * 320 / width);
-        const s = (sy * 320 + sx) * 4, d = ((top + y) * shot.width + left + x) * shot.channels;
-        if (shot.pixels[d] !== picture[s] || shot.pixels[d + 1] !== picture[s + 1] ||
-            shot.pixels[d + 2] !== picture[s + 2]) {
-          if (!wrong++) first = `device pixel (${x}, ${y})`;
-        }
-      }
-    }
-    return {wrong, first};
-  };
-  const {wrong, first} = pictures.map(wrongPixels).reduce((a, b) => (b.wrong < a.wrong ? b : a));
-  if (wrong) fail(`${what}: ${wrong} device pixels are not their screen pixel's colour, first ${first}`);
-  console.log(`ok: ${what}: the canvas is ${width} x ${height} device pixels (ratio ${ratio}), ` +
-              'every one its screen pixel\'s colour');
-}
-
 // With a line drawn and not saved the title has its "*", and leaving the
 // page asks the browser's question; staying keeps the program running.
 async function checkLeaving(page, dialogs) {
@@ -338,96 +278,8 @@ async function checkLeaving(page, dialogs) {
   console.log(`ok: "${title}": leaving asks the browser's question, and the page stays`);
 }
 
-// The page's own pointer: over the canvas the browser's cursor is hidden,
-// and the arrow is drawn with its tip on the screen pixel the window would
-// put it on for the same place in its picture (Viewport: the driver cell
-// floor(x * 640 / width), floor(y * 200 / height) of the device pixel under
-// the pointer). The places are the first and the last device pixel of
-// screen pixels on crossings of the sheet's grey grid lines (every 21
-// pixels), where a rounding slip moves the arrow, and an arrow one pixel off
-// leaves its black tip off the grey or paints the line beside it. The main
-// menu is open meanwhile, so that the sheet's box does not follow the
-// pointer onto the lines.
-async function checkPointer(page, driver, what) {
-  await driver.key('Esc');
-  await driver.settle();
-  const cursor = await page.evaluate(`getComputedStyle(document.getElementById('screen')).cursor`);
-  if (cursor !== 'none') fail(`${what}: the browser's cursor over the canvas is "${cursor}"`);
-  const {rect, ratio, view} = await page.evaluate(`(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return {rect: {left: r.left, top: r.top}, ratio: window.devicePixelRatio,
-            view: Module.zorbit.view};
-  })()`);
-  const first = (s, size, cells) => Math.ceil(s * size / cells);
-  const last = (s, size, cells) => Math.ceil((s + 1) * size / cells) - 1;
-  const places = [
-    [first(189, view.width, 320), first(105, view.height, 200)],
-    [last(210, view.width, 320), last(126, view.height, 200)],
-    [first(252, view.width, 320), last(147, view.height, 200)],
-    [last(168, view.width, 320), first(84, view.height, 200)],
-  ];
-  for (const [dx, dy] of places) {
-    const at = {x: rect.left + (dx + 0.5) / ratio, y: rect.top + (dy + 0.5) / ratio};
-    await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: at.x, y: at.y});
-    await driver.settle();
-    const expected = {x: Math.floor(Math.floor(dx * 640 / view.width) / 2),
-                      y: Math.floor(dy * 200 / view.height)};
-    let found = null;
-    for (let attempt = 0; attempt < 20 && !(found && found.stray === 0); ++attempt) {
-      if (found) await new Promise((r) => setTimeout(r, 50));
-      found = await page.evaluate(arrowPixels);
-    }
-    const where = `${what}: the pointer at device pixel (${dx}, ${dy})`;
-    if (!found.pointer.visible) fail(`${where}: no arrow drawn`);
-    if (found.pointer.x !== expected.x || found.pointer.y !== expected.y) {
-      fail(`${where}: the arrow's tip is on screen pixel (${found.pointer.x}, ${found.pointer.y}), ` +
-           `the window's would be on (${expected.x}, ${expected.y})`);
-    }
-    if (found.stray !== 0) fail(`${where}: ${found.stray} pixels outside the arrow differ`);
-    if (found.inside < 20) fail(`${where}: only ${found.inside} pixels of the arrow show`);
-    if (found.tip !== 0) fail(`${where}: the tip's pixel is #${found.tip.toString(16)}, not black`);
-  }
-  await driver.key('Esc');
-  await driver.settle();
-  console.log(`ok: ${what}: no browser cursor; the arrow is drawn where the window would draw it, ` +
-              `at ${places.length} places`);
-}
-
-// In the page: which pixels of the picture last shown differ from the colour
-// their palette index has everywhere else (learnt away from the pointer):
-// those inside the arrow's 8 x 11 box at the place the page drew it, and
-// those elsewhere (none, when the arrow is drawn only there and the picture
-// shows the screen as it is).
-const arrowPixels = `(() => {
-  const z = Module.zorbit, indices = z.screenIndices(), picture = z.image.data, p = z.pointer;
-  const nearArrow = (x, y) => x >= p.x - 1 && x <= p.x + 8 && y >= p.y - 1 && y <= p.y + 11;
-  const inArrow = (x, y) => x >= p.x && x < p.x + 8 && y >= p.y && y < p.y + 11;
-  const colour = new Map();
-  let stray = 0, inside = 0;
-  for (let y = 0; y < 200; ++y) {
-    for (let x = 0; x < 320; ++x) {
-      if (nearArrow(x, y)) continue;
-      const i = y * 320 + x, rgb = picture[4 * i] << 16 | picture[4 * i + 1] << 8 | picture[4 * i + 2];
-      if (!colour.has(indices[i])) colour.set(indices[i], rgb);
-      else if (colour.get(indices[i]) !== rgb) ++stray;
-    }
-  }
-  for (let y = 0; y < 200; ++y) {
-    for (let x = 0; x < 320; ++x) {
-      if (!nearArrow(x, y)) continue;
-      const i = y * 320 + x, rgb = picture[4 * i] << 16 | picture[4 * i + 1] << 8 | picture[4 * i + 2];
-      if (!colour.has(indices[i]) || colour.get(indices[i]) === rgb) continue;
-      if (inArrow(x, y)) ++inside;
-      else ++stray;
-    }
-  }
-  const t = 4 * (p.y * 320 + p.x);
-  return {pointer: p, stray, inside, tip: picture[t] << 16 | picture[t + 1] << 8 | picture[t + 2]};
-})()`;
-
 // Full screen through the Fullscreen API: the page's button fills the screen
-// with the picture's stage, the canvas keeps its 4:3 shape and whole-number
-// width there, and Alt+Enter, which the program reads as in the window,
+// with the picture's stage, the canvas is the largest 4:3 there, and Alt+Enter, which the program reads as in the window,
 // leaves full screen and enters it again.
 async function checkFullScreen(page, driver) {
   const state = `(() => {
@@ -450,9 +302,7 @@ async function checkFullScreen(page, driver) {
   await driver.settle();
   const full = await page.evaluate(state);
   if (!full.fills) fail(`in full screen the stage is ${full.stage.join(' x ')}, the page ${full.inner.join(' x ')}`);
-  if (full.view.width * 3 !== full.view.height * 4 || full.view.width % 320 !== 0) {
-    fail(`in full screen the canvas is ${full.view.width} x ${full.view.height} device pixels`);
-  }
+  await checkLayout(page, 'in full screen');
   const altEnter = async () => {
     const e = keyEvent('Enter');
     await page.send('Input.dispatchKeyEvent', {type: 'keyDown', modifiers: 1, ...e, text: undefined});
@@ -486,30 +336,43 @@ async function deleteFile(page, dialogs, name) {
   console.log(`ok: ${name}'s delete button asks, then removes it from the directory and the list`);
 }
 
-// Keys the editor uses reach it and are kept from the browser; the
-// browser's own reload keys are left to it. A listener after the page's sees
-// whether the page kept each one.
+// The keys the program reads reach it and are kept from the browser; every
+// other key is left to the browser (the address bar, find, print, history,
+// back ...). A listener after the page's sees whether the page kept each
+// one, and then keeps it from the browser itself, so that the browser does
+// not act on it in the test.
 async function checkKeysKept(page) {
   await page.evaluate(`window.keysSeen = [];
-    window.addEventListener('keydown', (e) => keysSeen.push([e.key, e.defaultPrevented]));`);
-  const kept = ['Escape', 'F12', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Backspace',
-                'Enter', 'Tab', 'a'];
-  const left = ['F5', 'F11'];
-  const events = {Escape: 'Esc', ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up',
-                  ArrowDown: 'Down'};
-  for (const key of [...kept, ...left]) {
-    const e = keyEvent(events[key] ?? key);
-    await page.send('Input.dispatchKeyEvent', {type: e.text ? 'keyDown' : 'rawKeyDown', ...e});
-    await page.send('Input.dispatchKeyEvent', {type: 'keyUp', ...e, text: undefined});
+    window.addEventListener('keydown', (e) => {
+      keysSeen.push([(e.ctrlKey ? 'Ctrl+' : '') + (e.altKey ? 'Alt+' : '') + e.key,
+                     e.defaultPrevented]);
+      e.preventDefault();
+    });`);
+  // [name as seen, the replay's key name, DevTools modifiers (1 Alt, 2 Ctrl)]
+  const kept = [['Escape', 'Esc'], ['F12'], ['ArrowLeft', 'Left'], ['ArrowRight', 'Right'],
+                ['ArrowUp', 'Up'], ['ArrowDown', 'Down'], ['Backspace'], ['Enter'], ['a'],
+                ['7'], ['-'], ['Ctrl+a', 'a', 2], ['Ctrl+b', 'b', 2], ['Ctrl+m', 'm', 2]];
+  const left = [['F5'], ['F11'], ['F6'], ['F1'], ['Tab'], ['Home'], ['PageDown', 'PageDown'],
+                ['Ctrl+l', 'l', 2], ['Alt+d', 'd', 1], ['Ctrl+f', 'f', 2], ['Ctrl+p', 'p', 2],
+                ['Ctrl+s', 's', 2], ['Ctrl+d', 'd', 2], ['Ctrl+h', 'h', 2], ['Ctrl+j', 'j', 2],
+                ['Ctrl+o', 'o', 2], ['Ctrl+u', 'u', 2], ['Ctrl+c', 'c', 2],
+                ['Alt+ArrowLeft', 'Left', 1]];
+  for (const [seen, name, modifiers = 0] of [...kept, ...left]) {
+    const e = keyEvent(name ?? seen);
+    const text = modifiers ? undefined : e.text;
+    await page.send('Input.dispatchKeyEvent',
+                    {type: text ? 'keyDown' : 'rawKeyDown', modifiers, ...e, text});
+    await page.send('Input.dispatchKeyEvent', {type: 'keyUp', modifiers, ...e, text: undefined});
   }
   const seen = new Map(await page.evaluate('keysSeen'));
-  for (const key of kept) {
-    if (seen.get(key) !== true) fail(`the page left ${key} to the browser`);
+  for (const [key] of kept) {
+    if (seen.get(key) !== true) fail(`the page left ${key} to the browser (${seen.get(key)})`);
   }
-  for (const key of left) {
-    if (seen.get(key) !== false) fail(`the page kept the browser's ${key} from it`);
+  for (const [key] of left) {
+    if (seen.get(key) !== false) fail(`the page kept the browser's ${key} from it (${seen.get(key)})`);
   }
-  console.log(`ok: ${kept.join(', ')} are kept from the browser; ${left.join(', ')} are not`);
+  console.log(`ok: ${kept.map((k) => k[0]).join(', ')} are kept from the browser; ` +
+              `${left.map((k) => k[0]).join(', ')} are not`);
 }
 
 async function dropAndDownload(page, work) {
@@ -605,7 +468,8 @@ async function openBrowser(chromium, profile) {
 async function main() {
   const chromium = findChromium();
   if (!chromium) skip('no chromium on the PATH (scripts/install-deps.sh installs it)');
-  if (!existsSync(join(buildWeb, 'zorbit.wasm'))) fail(`no page built in ${buildWeb}`);
+  const pageDir = join(buildWeb, 'page');
+  if (!existsSync(join(pageDir, 'zorbit.wasm'))) fail(`no page built in ${pageDir}`);
 
   const work = mkdtempSync(join(tmpdir(), 'zorbit-web-test-'));
   let server = null, browser = null;
@@ -630,7 +494,7 @@ async function main() {
       }
     }
 
-    server = await serve(buildWeb);
+    server = await serve(pageDir);
     let page, errors, dialogs;
     ({browser, page, errors, dialogs} = await openBrowser(chromium));
     let driver = new PageDriver(page);
@@ -663,15 +527,15 @@ async function main() {
     }
 
     await dropAndDownload(page, work);
-    await checkSharp(page, 'the page\'s screenshot');
+    await checkSharp(page, driver, 'the page\'s screenshot');
     await checkPointer(page, driver, 'at one device pixel per CSS pixel');
     await page.send('Emulation.setDeviceMetricsOverride',
                     {width: 1280, height: 800, deviceScaleFactor: 2, mobile: false});
-    await page.waitFor('window.devicePixelRatio === 2 && Module.zorbit.view.width % 320 === 0',
+    await page.waitFor('window.devicePixelRatio === 2 && Module.zorbit.area.ratio === 2',
                        'the page to lay out for twice the density');
     await driver.settle();
-    await checkSharp(page, 'at twice the pixel density');
-    await checkPointer(page, driver, 'at twice the pixel density');
+    await checkSharp(page, driver, 'at twice the pixel density (emulated)');
+    await checkPointer(page, driver, 'at twice the pixel density (emulated)');
     await deleteFile(page, dialogs, 'ZSHOT000.PNG');
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
 
