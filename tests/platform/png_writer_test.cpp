@@ -49,8 +49,10 @@ TEST(IndexedPng, DecodesToTheSameIndicesAndPalette) {
     int width, height;
     std::optional<int> transparent;
   };
-  const Case cases[] = {{1, 1, std::nullopt}, {7, 3, 0},     {320, 200, std::nullopt},
-                        {320, 200, 5},        {13, 17, 255}, {256, 1, std::nullopt}};
+  // 400 x 300 and 1000 x 70 take more than one deflate block.
+  const Case cases[] = {{1, 1, std::nullopt}, {7, 3, 0},       {320, 200, std::nullopt},
+                        {320, 200, 5},        {13, 17, 255},   {256, 1, std::nullopt},
+                        {400, 300, 255},      {1000, 70, std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.width << " x " << c.height << " transparent " << c.transparent.value_or(-1));

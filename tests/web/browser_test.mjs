@@ -68,12 +68,15 @@ move 139 94
 release
 click 210 10
 `;
-const saving = `key Esc
+// The save up to the name; its Enter writes the file and plays the save
+// animation (the page does that in a tab in the background).
+const savingNamed = `key Esc
 click 40 42
 key Enter
 click 10 10
 type TEST
-key Enter
+`;
+const saving = `${savingNamed}key Enter
 wait 6
 `;
 const restart = `key Enter
@@ -441,13 +444,126 @@ async function dropAndDownload(page, work) {
   console.log('ok: "Open files" copies a palette and refuses a text file and one over 256 MB, saying so');
 }
 
+// The save's Enter, and at once another tab in front: in the background the
+// page's animation frames stop and its timers are throttled, yet the save
+// and its animation must finish and the title lose its "*" in about the
+// time they take in front (4 s), not one frame a second (over 4 minutes).
+async function saveInTheBackground(page, driver) {
+  await driver.key('Enter');
+  const {targetId} = await page.browser.send('Target.createTarget', {url: 'about:blank'});
+  await page.waitFor(`document.visibilityState === 'hidden'`, 'the page to be in the background');
+  const started = Date.now();
+  await page.waitFor(`!document.title.startsWith('*') && Module.zorbitFiles.syncsInFlight() === 0`,
+                     'the save in the background to finish and clear the title\'s *', 30000);
+  const seconds = (Date.now() - started) / 1000;
+  const title = await page.evaluate('document.title');
+  await page.browser.send('Target.closeTarget', {targetId});
+  await page.waitFor(`document.visibilityState === 'visible'`, 'the page to be in front again');
+  await driver.run('wait 0.5\n');
+  console.log(`ok: a save in a background tab finished in ${seconds.toFixed(1)} s; the title is "${title}"`);
+}
+
+// The same input in the page and in the headless replay, row by row from
+// the sheet just started, each row's screen compared with the replay's
+// shots (either blink phase) and its menu closed again with Esc: the buttons
+// read from every pointer event (a second button's press and the first
+// one's release come as moves), and touch: a tap is a left click, a long
+// press and a two-finger tap the right button, a finger that moves drags
+// with the left one.
+async function checkInputRows(page, driver, server, work, headless) {
+  const touch = (type, points) => page.send('Input.dispatchTouchEvent',
+                                            {type, touchPoints: points.map((p, id) => ({...p, id}))});
+  const rows = [
+    {name: 'left down, right down, left up, right up', replay: 'move 40 25\npress\npress right\nrelease\nrelease right\n',
+     page: async () => driver.run('move 40 25\npress\npress right\nrelease\nrelease right\n')},
+    {name: 'a tap', replay: 'click 40 25\n', page: async () => {
+      const at = await driver.pointFor(40, 25);
+      await touch('touchStart', [at]);
+      await driver.settle();
+      await touch('touchEnd', []);
+    }},
+    {name: 'a long press', replay: 'click 61 46 right\n', page: async () => {
+      const at = await driver.pointFor(61, 46);
+      await touch('touchStart', [at]);
+      await page.waitFor(`Module.zorbit.touch.first && Module.zorbit.touch.first.state === 'long'`,
+                         'the finger to be held long enough');
+      await driver.settle();
+      await touch('touchEnd', []);
+    }},
+    {name: 'a two-finger tap', replay: 'click 82 25 right\n', page: async () => {
+      const at = await driver.pointFor(82, 25), second = await driver.pointFor(120, 60);
+      await touch('touchStart', [at]);
+      await touch('touchStart', [at, second]);
+      await driver.settle();
+      await touch('touchEnd', []);
+    }},
+    {name: 'a finger that moves', replay: 'move 40 67\npress\nmove 100 90\nrelease\n', page: async () => {
+      const at = await driver.pointFor(40, 67), to = await driver.pointFor(100, 90);
+      await touch('touchStart', [at]);
+      await driver.settle();
+      await touch('touchMove', [to]);
+      await driver.settle();
+      await touch('touchEnd', []);
+    }},
+  ];
+  const dir = join(work, 'rows');
+  mkdirSync(dir);
+  for (const name of readdirSync(headless)) copyFileSync(join(headless, name), join(dir, name));
+  const shot = (i, n) => `ROW${i}_${n}.PNG`;
+  const script = rows.map((row, i) => `${row.replay}shot ${shot(i, 1)}\nwait 0.4\nshot ${shot(i, 2)}\nkey Esc\n`);
+  writeFileSync(join(work, 'rows.txt'), `key Enter\nkey Enter\n${script.join('')}`);
+  execFileSync(replay, [join(work, 'rows.txt')], {cwd: dir});
+
+  await loadPage(page, server.url);
+  await driver.run('key Enter\nkey Enter\n');
+  for (const [i, row] of rows.entries()) {
+    await row.page();
+    await driver.settle();
+    compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                  [join(dir, shot(i, 1)), join(dir, shot(i, 2))], row.name);
+    await driver.run('key Esc\n');
+  }
+}
+
+// Quit's " leave " with unsaved changes ends the program; leaving the page
+// then asks nothing, though the title still has its "*".
+async function checkQuitLeaves(page, driver, dialogs, server) {
+  await loadPage(page, server.url);
+  await driver.run(drawing);
+  // The main menu's Quit, then " leave ", whose release ends the program.
+  await driver.run('key Esc\nclick 40 74\nmove 30 26\npress\n');
+  await driver.release('left');
+  await page.waitFor('Module.zorbit.ended', 'the program to end');
+  const asked = dialogs.length;
+  await page.send('Page.navigate', {url: 'about:blank'});
+  await page.waitFor(`location.href === 'about:blank'`, 'the page to be left');
+  if (dialogs.length !== asked) fail('leaving the page after Quit\'s " leave " asked the browser\'s question');
+  console.log('ok: after Quit\'s " leave " the program has ended and leaving the page asks nothing');
+}
+
+// At one device scale factor, in a browser of its own: the picture's place
+// and sharpness, the pointer's place on every picture pixel's edges, and the
+// arrow drawn where the window would draw it.
+async function checkAtScale(page, server, scale) {
+  const driver = new PageDriver(page);
+  await loadPage(page, server.url);
+  const ratio = await page.evaluate('window.devicePixelRatio');
+  if (ratio !== scale) fail(`the browser started at scale ${scale} has a ratio of ${ratio}`);
+  await driver.run('key Enter\nkey Enter\n');
+  const what = `at ${scale} device pixels per CSS pixel`;
+  await checkPointerEdges(page, what);
+  await checkSharp(page, driver, what);
+  await checkPointer(page, driver, what);
+}
+
 // A browser with the page's tab made ready: the exceptions the page throws
 // collected, its dialogs answered (a delete's confirm yes, leaving "stay").
-// profile: a profile of an earlier run, for a restart of the browser.
-async function openBrowser(chromium, profile) {
+// profile: a profile of an earlier run, for a restart of the browser;
+// scale: the device pixels per CSS pixel the browser is told its screen has.
+async function openBrowser(chromium, profile, scale = 1) {
   let browser;
   try {
-    browser = await Browser.launch(chromium, {profile});
+    browser = await Browser.launch(chromium, {profile, scale});
   } catch (e) {
     skip(`chromium could not be started: ${e.message}`);
   }
@@ -501,7 +617,8 @@ async function main() {
     await loadPage(page, server.url);
     await driver.run(drawing);
     await checkLeaving(page, dialogs);
-    await driver.run(saving);
+    await driver.run(savingNamed);
+    await saveInTheBackground(page, driver);
     compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
                   shots.session, 'after the session');
     await compareFiles(page, headless, ['TEST.SPR', 'ZORBIT.INI', 'DEFAULT.PAL'],
@@ -514,6 +631,9 @@ async function main() {
     compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
                   shots.restart, 'after reloading with ?sheet=TEST');
     await compareFiles(page, headless, ['TEST.SPR'], 'after reloading');
+    await checkInputRows(page, driver, server, work, headless);
+    await loadPage(page, `${server.url}?sheet=TEST`);
+    await driver.run(restart);
 
     // F12 stores the screen as an indexed PNG beside the sheets.
     await driver.key('F12');
@@ -525,6 +645,13 @@ async function main() {
     if (!decoded.palette.equals(decodePng(readFileSync(shots.restart[0])).palette)) {
       fail('the F12 screenshot\'s palette differs from the replay shot\'s');
     }
+    // One encoder everywhere: the file is the replay's shot of the same
+    // screen (either blink phase) byte for byte.
+    if (!shots.restart.some((f) => readFileSync(f).equals(shot))) {
+      fail(`the F12 screenshot (${shot.length} bytes) is not the replay's shot byte for byte ` +
+           `(${shots.restart.map((f) => readFileSync(f).length).join(' or ')} bytes)`);
+    }
+    console.log(`ok: the F12 screenshot is the replay's shot byte for byte (${shot.length} bytes)`);
 
     await dropAndDownload(page, work);
     await checkSharp(page, driver, 'the page\'s screenshot');
@@ -553,7 +680,17 @@ async function main() {
     if (await storedName(page, 'ZSHOT000.PNG')) fail('the deleted ZSHOT000.PNG is back after a restart');
     await checkFullScreen(page, driver);
     await checkKeysKept(page);
+    await checkQuitLeaves(page, driver, dialogs, server);
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
+    await browser.close();
+    browser = null;
+    for (const scale of [1, 1.25, 1.5, 1.75, 2]) {
+      ({browser, page, errors} = await openBrowser(chromium, null, scale));
+      await checkAtScale(page, server, scale);
+      if (errors.length) fail(`at ${scale} device pixels per CSS pixel the page threw: ${errors.join('; ')}`);
+      await browser.close();
+      browser = null;
+    }
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');
   } finally {

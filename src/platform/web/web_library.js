@@ -234,10 +234,18 @@ var LibraryZorbitWeb = {
     },
     watchStage: function() {
       var stage = ZW.canvas.parentElement;
-      if (typeof ResizeObserver === 'undefined') {
-        window.addEventListener('resize', function() { ZW.layout(); });
-        return;
-      }
+      var again = function() { ZW.layout(); };
+      window.addEventListener('resize', again);
+      // A change of zoom or of screen changes the ratio without a resize.
+      var watchRatio = function() {
+        var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        query.addEventListener('change', function() {
+          again();
+          watchRatio();
+        }, {once: true});
+      };
+      watchRatio();
+      if (typeof ResizeObserver === 'undefined') return;
       var observer = new ResizeObserver(function(entries) {
         var box = entries[entries.length - 1].devicePixelContentBoxSize;
         ZW.layout(box && box[0] ? [box[0].inlineSize, box[0].blockSize] : null);
@@ -332,6 +340,8 @@ var LibraryZorbitWeb = {
   zorbit_web_take_events__deps: ['$ZW'],
   zorbit_web_take_events: function(out, max) {
     ++ZW.polls;
+    // Not every browser tells of every change of the ratio.
+    if (ZW.canvas && (window.devicePixelRatio || 1) !== ZW.ratio) ZW.layout();
     var n = Math.min(max, ZW.queue.length);
     for (var i = 0; i < n; ++i) {
       var e = ZW.queue[i];
