@@ -17,16 +17,16 @@ constexpr int maxChain = 128;
 constexpr int lazyLimit = 32;
 constexpr std::size_t symbolsPerBlock = 16384;
 
-constexpr std::array<std::uint16_t, 29> lengthBase = {
-    3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint16_t, 29> lengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<std::uint8_t, 29> lengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<std::uint16_t, 30> distanceBase = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> distanceExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,
-                                                        4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
+constexpr std::array<std::uint8_t, 30> distanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                        4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                         9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which the code lengths' own code lengths are sent.
 constexpr std::array<std::uint8_t, 19> codeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -72,11 +72,9 @@ class BitWriter {
   int filled_ = 0;
 };
 
-// Code lengths of at most limit bits for the frequencies: a Huffman code,
-// its longest codes shortened where they are too long (the lengths then
-// given again by frequency, the rarest symbols the longest). Symbols of
-// frequency 0 get none. Ties go by symbol, so the result is the input's.
-std::vector<std::uint8_t> codeLengths(const std::vector<std::uint32_t>& freq, int limit) {
+}  // namespace
+
+std::vector<std::uint8_t> huffmanCodeLengths(const std::vector<std::uint32_t>& freq, int limit) {
   std::vector<std::uint8_t> lengths(freq.size(), 0);
   std::vector<int> leaves;
   for (std::size_t s = 0; s < freq.size(); ++s) {
@@ -131,6 +129,8 @@ std::vector<std::uint8_t> codeLengths(const std::vector<std::uint32_t>& freq, in
   }
   return lengths;
 }
+
+namespace {
 
 // The canonical codes of the lengths, bit-reversed for sending first bit
 // first.
@@ -348,19 +348,19 @@ class Compressor {
         }
       }
     }
-    Codes dynamic{codeLengths(literalFreq, 15), codeLengths(distanceFreq, 15)};
+    Codes dynamic{huffmanCodeLengths(literalFreq, 15), huffmanCodeLengths(distanceFreq, 15)};
     std::size_t literalCount = 286, distanceCount = 30;
     while (literalCount > 257 && dynamic.literalLengths[literalCount - 1] == 0) --literalCount;
     while (distanceCount > 1 && dynamic.distanceLengths[distanceCount - 1] == 0) --distanceCount;
-    std::vector<std::uint8_t> all(dynamic.literalLengths.begin(),
-                                  dynamic.literalLengths.begin() +
-                                      static_cast<std::ptrdiff_t>(literalCount));
+    std::vector<std::uint8_t> all(
+        dynamic.literalLengths.begin(),
+        dynamic.literalLengths.begin() + static_cast<std::ptrdiff_t>(literalCount));
     all.insert(all.end(), dynamic.distanceLengths.begin(),
                dynamic.distanceLengths.begin() + static_cast<std::ptrdiff_t>(distanceCount));
     const std::vector<std::pair<int, int>> runs = runLengths(all);
     std::vector<std::uint32_t> runFreq(19, 0);
     for (const auto& r : runs) ++runFreq[static_cast<std::size_t>(r.first)];
-    const std::vector<std::uint8_t> runLengthsCode = codeLengths(runFreq, 7);
+    const std::vector<std::uint8_t> runLengthsCode = huffmanCodeLengths(runFreq, 7);
     std::size_t runCodeCount = 19;
     while (runCodeCount > 4 && runLengthsCode[codeLengthOrder[runCodeCount - 1]] == 0) {
       --runCodeCount;
@@ -393,7 +393,8 @@ class Compressor {
       bits_.put(static_cast<std::uint32_t>(literalCount - 257), 5);
       bits_.put(static_cast<std::uint32_t>(distanceCount - 1), 5);
       bits_.put(static_cast<std::uint32_t>(runCodeCount - 4), 4);
-      for (std::size_t i = 0; i < runCodeCount; ++i) bits_.put(runLengthsCode[codeLengthOrder[i]], 3);
+      for (std::size_t i = 0; i < runCodeCount; ++i)
+        bits_.put(runLengthsCode[codeLengthOrder[i]], 3);
       const std::vector<std::uint16_t> runCodes = canonicalCodes(runLengthsCode);
       for (const auto& r : runs) {
         const auto s = static_cast<std::size_t>(r.first);
@@ -429,7 +430,8 @@ std::vector<std::uint8_t> zlibCompress(const std::uint8_t* data, std::size_t siz
     b = (b + a) % 65521;
   }
   const std::uint32_t adler = (b << 16) | a;
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(adler >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(adler >> shift));
   return out;
 }
 

@@ -17,4 +17,10 @@ namespace platform {
 // The zlib stream (header, deflate blocks, Adler-32) of size bytes.
 std::vector<std::uint8_t> zlibCompress(const std::uint8_t* data, std::size_t size);
 
+// The code lengths of a Huffman code of at most limit bits for the
+// frequencies (0 for a symbol of frequency 0; a single symbol gets 1): where
+// the best code would be longer, the longest codes are shortened and shorter
+// ones lengthened so that the code stays complete. Ties go by symbol.
+std::vector<std::uint8_t> huffmanCodeLengths(const std::vector<std::uint32_t>& freq, int limit);
+
 }  // namespace platform

@@ -87,7 +87,8 @@ void putFilteredRow(std::vector<std::uint8_t>& out, const std::uint8_t* row,
   for (int filter = 0; filter <= 4; ++filter) {
     long sum = 0;
     for (std::size_t i = 0; i < size; ++i) {
-      sum += std::abs(static_cast<std::int8_t>(static_cast<std::uint8_t>(row[i] - predicted(filter, i))));
+      sum += std::abs(
+          static_cast<std::int8_t>(static_cast<std::uint8_t>(row[i] - predicted(filter, i))));
     }
     if (bestSum < 0 || sum < bestSum) {
       best = filter;
@@ -133,7 +134,8 @@ std::vector<std::uint8_t> encodeRgbPng(const std::uint32_t* pixels, int width, i
   std::vector<std::uint8_t> raw;
   raw.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::uint32_t* in =
+        pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     for (int x = 0; x < width; ++x) {
       row[3 * x] = static_cast<std::uint8_t>(in[x] >> 16);
       row[3 * x + 1] = static_cast<std::uint8_t>(in[x] >> 8);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,7 +68,8 @@ TEST(Deflate, InflatesToTheBytesAndCompressesAsZlibDoes) {
   window.insert(window.end(), window.begin(), window.begin() + 3000);  // exactly 32,768 back
   std::vector<std::uint8_t> everyByte;
   for (int k = 0; k < 300; ++k) {
-    for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<std::uint8_t>((b * k) ^ (k >> 2)));
+    for (int b = 0; b < 256; ++b)
+      everyByte.push_back(static_cast<std::uint8_t>((b * k) ^ (k >> 2)));
   }
   std::vector<std::uint8_t> repeated;
   for (int k = 0; k < 3000; ++k) repeated.insert(repeated.end(), {'a', 'b', 'c'});
@@ -75,7 +77,8 @@ TEST(Deflate, InflatesToTheBytesAndCompressesAsZlibDoes) {
       {"nothing", {}, 1.0},
       {"one byte", {42}, 1.0},
       {"a short run overlapping itself", repeated, 1.25},
-      {"100,000 zeros: longest matches, several blocks", std::vector<std::uint8_t>(100000, 0), 1.25},
+      {"100,000 zeros: longest matches, several blocks", std::vector<std::uint8_t>(100000, 0),
+       1.25},
       {"70,000 bytes of noise: more than one stored block", noise(70000, 3), 1.001},
       {"noise repeated beyond the window", halves, 1.001},
       {"noise repeated at the window's distance", window, 1.05},
@@ -93,6 +96,56 @@ TEST(Deflate, InflatesToTheBytesAndCompressesAsZlibDoes) {
     EXPECT_LE(static_cast<double>(stream.size()), c.slack * static_cast<double>(zlib) + 8)
         << stream.size() << " bytes, zlib's " << zlib;
   }
+}
+
+TEST(Deflate, HuffmanCodesAreCompleteAndWithinTheLimit) {
+  auto fibonacci = [](int n) {
+    std::vector<std::uint32_t> f = {1, 1};
+    while (static_cast<int>(f.size()) < n) f.push_back(f[f.size() - 1] + f[f.size() - 2]);
+    return f;
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::uint32_t> freq;
+    int limit;
+    std::vector<std::uint8_t> expected;  // empty: only the rules below
+  };
+  const Case cases[] = {
+      {"the best code", {1, 1, 2, 4}, 15, {3, 3, 2, 1}},
+      {"one symbol", {0, 5, 0}, 15, {0, 1, 0}},
+      {"unused symbols get no code", {0, 3, 0, 3}, 15, {0, 1, 0, 1}},
+      {"30 Fibonacci frequencies, best code 29 bits deep", fibonacci(30), 15, {}},
+      {"19 Fibonacci frequencies within 7 bits", fibonacci(19), 7, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> lengths = huffmanCodeLengths(c.freq, c.limit);
+    ASSERT_EQ(lengths.size(), c.freq.size());
+    if (!c.expected.empty()) {
+      EXPECT_EQ(lengths, c.expected);
+    }
+    double kraft = 0;
+    int used = 0;
+    for (std::size_t s = 0; s < lengths.size(); ++s) {
+      EXPECT_EQ(lengths[s] == 0, c.freq[s] == 0) << "symbol " << s;
+      EXPECT_LE(lengths[s], c.limit) << "symbol " << s;
+      if (lengths[s] > 0) {
+        kraft += 1.0 / static_cast<double>(1u << lengths[s]);
+        ++used;
+      }
+      for (std::size_t t = 0; t < lengths.size(); ++t) {
+        if (c.freq[s] > c.freq[t] && c.freq[t] > 0) {
+          EXPECT_LE(lengths[s], lengths[t]) << s << " " << t;
+        }
+      }
+    }
+    if (used > 1) {
+      EXPECT_EQ(kraft, 1.0) << "the code is not complete";
+    }
+  }
+  // The deepest of the Fibonacci case really is beyond the limit unlimited.
+  const std::vector<std::uint8_t> unlimited = huffmanCodeLengths(fibonacci(30), 40);
+  EXPECT_EQ(*std::max_element(unlimited.begin(), unlimited.end()), 29);
 }
 
 }  // namespace

@@ -77,8 +77,7 @@ void WebPlatform::placePicture(int areaWidth, int areaHeight) {
   areaHeight_ = std::max(1, areaHeight);
   view_ = Viewport::fit(areaWidth_, areaHeight_);
   painter_.setSize(view_.width, view_.height);
-  scaled_.assign(static_cast<std::size_t>(view_.width) * static_cast<std::size_t>(view_.height),
-                 0);
+  scaled_.assign(static_cast<std::size_t>(view_.width) * static_cast<std::size_t>(view_.height), 0);
   zorbit_web_place(view_.left, view_.top, view_.width, view_.height);
   mustRedraw_ = true;
 }
