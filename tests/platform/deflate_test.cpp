@@ -66,6 +66,8 @@ TEST(Deflate, InflatesToTheBytesAndCompressesAsZlibDoes) {
   halves.insert(halves.end(), halves.begin(), halves.end());  // 40,000 back: beyond the window
   std::vector<std::uint8_t> window = noise(32768, 9);
   window.insert(window.end(), window.begin(), window.begin() + 3000);  // exactly 32,768 back
+  std::vector<std::uint8_t> beyond = noise(32769, 11);
+  beyond.insert(beyond.end(), beyond.begin(), beyond.begin() + 3000);  // one byte too far back
   std::vector<std::uint8_t> everyByte;
   for (int k = 0; k < 300; ++k) {
     for (int b = 0; b < 256; ++b)
@@ -82,6 +84,7 @@ TEST(Deflate, InflatesToTheBytesAndCompressesAsZlibDoes) {
       {"70,000 bytes of noise: more than one stored block", noise(70000, 3), 1.001},
       {"noise repeated beyond the window", halves, 1.001},
       {"noise repeated at the window's distance", window, 1.05},
+      {"noise repeated one byte beyond the window", beyond, 1.001},
       {"every byte value", everyByte, 1.25},
       {"a sheet's rows", sheetRows(), 1.25},
   };
