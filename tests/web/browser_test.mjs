@@ -282,7 +282,8 @@ async function checkLeaving(page, dialogs) {
 }
 
 // Full screen through the Fullscreen API: the page's button fills the screen
-// with the picture's stage, the canvas is the largest 4:3 there, and Alt+Enter, which the program reads as in the window,
+// with the picture's stage and locks the pointer to the canvas, the canvas is
+// the largest 4:3 there, and Alt+Enter, which the program reads as in the window,
 // leaves full screen and enters it again.
 async function checkFullScreen(page, driver) {
   const state = `(() => {
@@ -302,6 +303,9 @@ async function checkFullScreen(page, driver) {
   }
   await page.waitFor(`document.fullscreenElement && document.fullscreenElement.id === 'stage'`,
                      'the button to fill the screen');
+  // There the pointer is the program's alone.
+  await page.waitFor(`document.pointerLockElement === document.getElementById('screen') &&
+                      Module.zorbit.locked`, 'the pointer to be locked in full screen');
   await driver.settle();
   const full = await page.evaluate(state);
   if (!full.fills) fail(`in full screen the stage is ${full.stage.join(' x ')}, the page ${full.inner.join(' x ')}`);
@@ -313,6 +317,8 @@ async function checkFullScreen(page, driver) {
   };
   await altEnter();
   await page.waitFor('document.fullscreenElement === null', 'Alt+Enter to leave full screen');
+  await page.waitFor('document.pointerLockElement === null && !Module.zorbit.locked',
+                     'the pointer to be free again outside full screen');
   await altEnter();
   await page.waitFor(`document.fullscreenElement && document.fullscreenElement.id === 'stage'`,
                      'Alt+Enter to fill the screen again');
@@ -442,6 +448,45 @@ async function dropAndDownload(page, work) {
     fail(`the page did not say that HUGE.PCX was not copied: ${said}`);
   }
   console.log('ok: "Open files" copies a palette and refuses a text file and one over 256 MB, saying so');
+}
+
+// The folder the page is served from holds the page's own files, and all
+// that index.html names: none of the build's (its CMakeCache.txt,
+// compile_commands.json, object files, folders).
+function checkPageFolder(pageDir) {
+  const names = readdirSync(pageDir, {withFileTypes: true});
+  const folders = names.filter((n) => !n.isFile()).map((n) => n.name);
+  if (folders.length) fail(`the page's folder holds folders: ${folders.join(', ')}`);
+  const files = names.map((n) => n.name);
+  const stray = files.filter((n) => /^CMake|\.cmake$|compile_commands|\.o$|\.log$|Makefile/.test(n));
+  if (stray.length) fail(`the page's folder holds the build's ${stray.join(', ')}`);
+  const html = readFileSync(join(pageDir, 'index.html'), 'utf8');
+  const named = [...html.matchAll(/(?:src|href)="([^"#?:]+)"/g)].map((m) => m[1]);
+  const missing = named.filter((n) => !files.includes(n));
+  if (missing.length) fail(`index.html names ${missing.join(', ')}, not in the page's folder`);
+  for (const needed of ['zorbit.js', 'zorbit.wasm']) {
+    if (!files.includes(needed)) fail(`the page's folder has no ${needed}`);
+  }
+  console.log(`ok: the page's folder holds ${files.length} files (${files.join(', ')}), ` +
+              'all the page names and nothing of the build');
+}
+
+// The page asked the browser to keep its storage and says what it answered,
+// and that the browser's storage is the only copy until a download.
+async function checkStorageNote(page) {
+  await page.waitFor(`document.getElementById('storage').dataset.kept !== undefined`,
+                     'the page to say whether the browser keeps its storage');
+  const {kept, persisted, text} = await page.evaluate(`(async () => ({
+    kept: document.getElementById('storage').dataset.kept,
+    persisted: await navigator.storage.persisted(),
+    text: document.getElementById('storage').textContent}))()`);
+  if (kept !== (persisted ? 'yes' : 'no')) {
+    fail(`the page says the storage is ${kept === 'yes' ? '' : 'not '}kept, the browser says ` +
+         `${persisted}`);
+  }
+  const says = persisted ? 'The browser keeps the files' : 'The browser may clear the files';
+  if (!text.includes(says) || !text.includes('download')) fail(`the storage note reads "${text}"`);
+  console.log(`ok: the page says "${text}"`);
 }
 
 // The save's Enter, and at once another tab in front: in the background the
@@ -610,6 +655,7 @@ async function main() {
       }
     }
 
+    checkPageFolder(pageDir);
     server = await serve(pageDir);
     let page, errors, dialogs;
     ({browser, page, errors, dialogs} = await openBrowser(chromium));
@@ -624,6 +670,7 @@ async function main() {
     await compareFiles(page, headless, ['TEST.SPR', 'ZORBIT.INI', 'DEFAULT.PAL'],
                        'after the session');
 
+    await checkStorageNote(page);
     const asked = dialogs.length;
     await loadPage(page, `${server.url}?sheet=TEST`);
     if (dialogs.length !== asked) fail('leaving the page asked though everything was saved');

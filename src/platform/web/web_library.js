@@ -42,7 +42,7 @@ var LibraryZorbitWeb = {
       canvas.addEventListener('pointerdown', function(e) {
         e.preventDefault();
         canvas.focus();
-        ZW.lockPointer();
+        ZW.lockPointer(false);
         if (e.pointerType === 'touch') ZW.touch.down(e);
         else ZW.pointerEvent(e, true);
       });
@@ -280,11 +280,16 @@ var LibraryZorbitWeb = {
     locked: false,
     moveLeft: 0,  // fractions of device pixels the locked pointer moved
     moveUp: 0,
+    // The pointer is asked for first: asking for full screen uses up the
+    // user's gesture that both need.
     toggleFullScreen: function() {
       if (document.fullscreenElement) {
         document.exitFullscreen().catch(function() {});
       } else if (ZW.canvas) {
-        ZW.canvas.parentElement.requestFullscreen().catch(function() {});
+        ZW.lockPointer(true);
+        ZW.canvas.parentElement.requestFullscreen().catch(function() {
+          if (document.pointerLockElement) document.exitPointerLock();
+        });
       }
     },
     fullScreenChanged: function() {
@@ -292,14 +297,16 @@ var LibraryZorbitWeb = {
       var keyboard = navigator.keyboard;
       if (full) {
         if (keyboard && keyboard.lock) keyboard.lock(['Escape']).catch(function() {});
-        ZW.lockPointer();
+        ZW.lockPointer(false);
       } else {
         if (keyboard && keyboard.unlock) keyboard.unlock();
         if (document.pointerLockElement) document.exitPointerLock();
       }
     },
-    lockPointer: function() {
-      if (!ZW.canvas || !document.fullscreenElement || document.pointerLockElement) return;
+    // entering: full screen is being asked for.
+    lockPointer: function(entering) {
+      if (!ZW.canvas || document.pointerLockElement) return;
+      if (!entering && !document.fullscreenElement) return;
       try {
         var asked = ZW.canvas.requestPointerLock();
         if (asked && asked.catch) asked.catch(function() {});
