@@ -4,18 +4,23 @@
 //
 // One session, given both to the page and to the headless replay tool: the
 // info boxes, the pixel editor on cell 0, a line, back to the sheet, Save of
-// the cell as TEST (between drawing and saving, leaving the page must ask).
-// Then the page is loaded again with ?sheet=TEST. After
-// each run the screen's 64,000 palette indices (the page's test hook) must
-// equal the replay's shot, and the stored TEST sprite file, ZORBIT.INI and
-// DEFAULT.PAL must equal the replay's files byte for byte; an F12
-// screenshot's indices and palette must be those of the replay's shot. Then
-// a sprite file is dropped onto the page and downloaded back from the file
-// list, byte for byte; "Open files" copies a palette and refuses a text
-// file; and the browser's own screenshot must show the canvas
-// 4:3, its width a whole multiple of 320 device pixels, every device pixel
-// exactly the colour of the screen pixel under it (nothing smoothed), also
-// at twice the pixel density.
+// the cell as TEST (between drawing and saving, leaving the page must ask;
+// the save finishes in a tab in the background). Then the page is loaded
+// again with ?sheet=TEST. After each run the screen's 64,000 palette indices
+// (the page's test hook) must equal the replay's shot, and the stored TEST
+// sprite file, ZORBIT.INI and DEFAULT.PAL must equal the replay's files byte
+// for byte. A table of input rows (chorded buttons, a tap, a long press, a
+// two-finger tap, a finger that moves) must give the replay's screens; an
+// F12 screenshot must be the replay's shot byte for byte. Then a sprite file
+// is dropped onto the page and downloaded back from the file list, byte for
+// byte; "Open files" copies a palette and refuses a text file; the canvas is
+// the largest 4:3 on whole device pixels and on the screen pixel for pixel,
+// sharp as the window scales (picture_checks.mjs), also at an emulated
+// double density; full screen locks the pointer; the page keeps exactly the
+// keys the program reads; after Quit's " leave " leaving asks nothing. Last,
+// a browser of its own at each device scale factor 1, 1.25, 1.5, 1.75 and 2
+// reads the pointer on every picture pixel's edges and shows the picture
+// sharp.
 //
 //   node browser_test.mjs BUILD_WEB_DIR ZORBIT_REPLAY
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium, or it cannot run).

@@ -7,8 +7,9 @@
 // input poll, exactly as the SDL window does with its events: the pointer's
 // place comes from the same Viewport mapping, the keys go through the same
 // Keyboard (15-keystroke buffer, 30 repeats a second after 250 ms), and the
-// picture with the same arrow composed over it is handed to the canvas,
-// whose page scales it 4:3 with sharp pixels.
+// picture with the same arrow composed over it is placed and scaled as the
+// window does it (Viewport::fit and FramePainter, in the stage's device
+// pixels) and handed to the canvas, one canvas pixel per device pixel.
 //
 // The program's loops poll without end; the browser can only show a picture
 // or deliver an event once the program gives control back. As in the window,
