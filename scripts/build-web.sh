@@ -23,11 +23,15 @@ emcmake cmake -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=Release -DZORBIT_WITH_SDL=
 }
 cmake --build "$out" -j"$(nproc)"
 
-# The page's folder: the program from the build, the rest from the sources.
-built=(zorbit.js zorbit.wasm)
-sources=(index.html page.js favicon.svg icon-192.png icon-512.png)
+# The page's folder: the program from the build, the page from its sources,
+# and the desktop program's own icon (desktop/icons, zorbit-make-icons) at
+# two sizes.
 page="$out/page"
 rm -rf "$page"
 mkdir -p "$page"
-for f in "${built[@]}"; do cp "$out/$f" "$page/"; done
-for f in "${sources[@]}"; do cp "$here/src/platform/web/$f" "$page/"; done
+for f in zorbit.js zorbit.wasm; do cp "$out/$f" "$page/"; done
+page_sources=(index.html page.js)  # in src/platform/web/
+for f in "${page_sources[@]}"; do cp "$here/src/platform/web/$f" "$page/"; done
+icons="$here/desktop/icons/hicolor"
+cp "$icons/32x32/apps/org.zorbit.Zorbit.png" "$page/favicon.png"
+cp "$icons/256x256/apps/org.zorbit.Zorbit.png" "$page/icon-256.png"
