@@ -154,12 +154,17 @@ export async function checkPointerEdges(page, what) {
       points.push({x: view.left + Math.floor(view.width / 2), y: view.top + d, row: r});
     }
   }
+  // Moves sent faster than frames come together in one event: each one's
+  // place is read.
   await page.evaluate(`window.placesRead = [];
-    document.addEventListener('pointermove', (e) => placesRead.push(Module.zorbit.pointAt(e)));`);
-  for (const p of points) {
-    await page.send('Input.dispatchMouseEvent',
-                    {type: 'mouseMoved', x: (origin[0] + p.x) / ratio, y: (origin[1] + p.y) / ratio});
-  }
+    document.addEventListener('pointermove', (e) => {
+      for (const m of e.getCoalescedEvents()) placesRead.push(Module.zorbit.pointAt(m));
+    });`);
+  // Sent without waiting for each answer: the browser takes them in order.
+  await Promise.all(points.map((p) => page.send(
+      'Input.dispatchMouseEvent',
+      {type: 'mouseMoved', x: (origin[0] + p.x) / ratio, y: (origin[1] + p.y) / ratio})));
+  await page.waitFor(`placesRead.length >= ${points.length}`, 'the page to see every move');
   const read = await page.evaluate('placesRead');
   if (read.length !== points.length) fail(`${what}: ${read.length} moves seen of ${points.length}`);
   const wrong = [];
