@@ -19,7 +19,8 @@ import {gzipSync} from 'node:zlib';
 import {Browser} from '../tests/web/cdp.mjs';
 import {serve} from '../tests/web/serve.mjs';
 
-const buildWeb = resolve(process.argv[2] ?? 'build-web');
+// The page's own folder in the build (scripts/build-web.sh).
+const buildWeb = join(resolve(process.argv[2] ?? 'build-web'), 'page');
 const loads = +(process.argv[3] ?? 10);
 const idleSeconds = +(process.argv[4] ?? 10);
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';

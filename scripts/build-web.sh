@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the browser page into build-web/ (index.html, page.js, zorbit.js,
-# zorbit.wasm) with Debian's emscripten; serve that folder, for instance with
-#   python3 -m http.server -d build-web
-# and open http://localhost:8000/ .
+# Builds the browser page with Debian's emscripten in build-web/ and puts
+# what the page needs, and nothing else, in build-web/page/; serve that
+# folder, for instance with
+#   python3 -m http.server --bind 127.0.0.1 -d build-web/page
+# and open http://127.0.0.1:8000/ .
 #   scripts/build-web.sh [BUILD_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,3 +22,16 @@ emcmake cmake -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=Release -DZORBIT_WITH_SDL=
   exit 1
 }
 cmake --build "$out" -j"$(nproc)"
+
+# The page's folder: the program from the build, the page from its sources,
+# and the desktop program's own icon (desktop/icons, zorbit-make-icons) at
+# two sizes.
+page="$out/page"
+rm -rf "$page"
+mkdir -p "$page"
+for f in zorbit.js zorbit.wasm; do cp "$out/$f" "$page/"; done
+page_sources=(index.html page.js)  # in src/platform/web/
+for f in "${page_sources[@]}"; do cp "$here/src/platform/web/$f" "$page/"; done
+icons="$here/desktop/icons/hicolor"
+cp "$icons/32x32/apps/org.zorbit.Zorbit.png" "$page/favicon.png"
+cp "$icons/256x256/apps/org.zorbit.Zorbit.png" "$page/icon-256.png"

@@ -1,8 +1,6 @@
-// What the two PNG encoders share, none of it needing libpng: libpng's
-// (png_writer.cpp) and the browser build's stored one (web/stored_png.cpp),
-// which must refuse the same pictures and write the same palette entries.
-// widen6 and encodeScreenPng (png_writer.h) are defined beside these, so
-// that the browser build, which leaves png_writer.cpp out, has them too.
+// The PNG encoder's rules on what it writes (png_writer.cpp): which
+// pictures it takes and the transparency entries of a palette. widen6 and
+// encodeScreenPng (png_writer.h) are defined beside these.
 #pragma once
 
 #include <cstdint>

@@ -1,49 +1,104 @@
 #include "platform/png_writer.h"
 
-#include <png.h>
+#include <cstdlib>
+#include <string_view>
 
-#include <csetjmp>
-
+#include "platform/deflate.h"
 #include "platform/png_picture.h"
 
 namespace platform {
 namespace {
 
-void appendToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+// The CRC-32 that PNG chunks carry, a byte at a time.
+constexpr std::array<std::uint32_t, 256> crcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) c = crcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
 }
 
-void flushNothing(png_structp) {}
+void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
 
-// Fills the file into out; false when libpng gave up. Kept apart from the
-// caller so that the long jump of a libpng error crosses no C++ object with a
-// destructor: everything here is a plain pointer or a number.
-// Without colours the rows are of 8-bit red, green and blue.
-bool writePng(std::vector<std::uint8_t>* out, png_bytepp rows, int width, int height,
-              const png_color* colours, const png_byte* alphas, int alphaCount) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
+// One chunk: length, type, data, and the CRC of type and data.
+void putChunk(std::vector<std::uint8_t>& out, std::string_view type,
+              const std::vector<std::uint8_t>& data) {
+  putBigEndian32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typeAt = out.size();
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), data.begin(), data.end());
+  putBigEndian32(out, crc32(out.data() + typeAt, out.size() - typeAt));
+}
+
+// The signature and the header of an 8-bit picture of the colour type (3
+// palette, 2 RGB): deflate, the standard filters, not interlaced.
+std::vector<std::uint8_t> startPng(int width, int height, std::uint8_t colourType) {
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  putBigEndian32(header, static_cast<std::uint32_t>(width));
+  putBigEndian32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, colourType, 0, 0, 0});
+  putChunk(out, "IHDR", header);
+  return out;
+}
+
+void endPng(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& filteredRows) {
+  putChunk(out, "IDAT", zlibCompress(filteredRows.data(), filteredRows.size()));
+  putChunk(out, "IEND", {});
+}
+
+// A row of RGB bytes with the filter (1 sub, 2 up, 3 average, 4 Paeth) whose
+// bytes, read as signed, sum smallest, after its filter byte: the usual
+// choice for true-colour pictures.
+void putFilteredRow(std::vector<std::uint8_t>& out, const std::uint8_t* row,
+                    const std::uint8_t* above, std::size_t size) {
+  constexpr std::size_t pixel = 3;
+  auto predicted = [&](int filter, std::size_t i) -> int {
+    const int a = i >= pixel ? row[i - pixel] : 0;
+    const int b = above != nullptr ? above[i] : 0;
+    const int c = above != nullptr && i >= pixel ? above[i - pixel] : 0;
+    switch (filter) {
+      case 1:
+        return a;
+      case 2:
+        return b;
+      case 3:
+        return (a + b) / 2;
+      case 4: {
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      default:
+        return 0;
+    }
+  };
+  int best = 0;
+  long bestSum = -1;
+  for (int filter = 0; filter <= 4; ++filter) {
+    long sum = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      sum += std::abs(
+          static_cast<std::int8_t>(static_cast<std::uint8_t>(row[i] - predicted(filter, i))));
+    }
+    if (bestSum < 0 || sum < bestSum) {
+      best = filter;
+      bestSum = sum;
+    }
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+  out.push_back(static_cast<std::uint8_t>(best));
+  for (std::size_t i = 0; i < size; ++i) {
+    out.push_back(static_cast<std::uint8_t>(row[i] - predicted(best, i)));
   }
-  png_set_write_fn(png, out, appendToVector, flushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               colours != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (colours != nullptr) png_set_PLTE(png, info, colours, 256);
-  if (alphaCount > 0) png_set_tRNS(png, info, alphas, alphaCount, nullptr);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
 }
 
 }  // namespace
@@ -52,41 +107,44 @@ std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t* pixels, int width
                                            const std::array<Rgb8, 256>& palette,
                                            std::optional<int> transparentIndex) {
   if (!pngPictureFits(pixels, width, height, transparentIndex)) return {};
-
-  std::array<png_color, 256> colours{};
-  for (int i = 0; i < 256; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-  const std::vector<std::uint8_t> alphas = pngAlphas(transparentIndex);
-  // libpng takes row pointers to non-const bytes but only reads them.
-  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  std::vector<std::uint8_t> out = startPng(width, height, 3);
+  std::vector<std::uint8_t> colours;
+  for (const Rgb8& c : palette) colours.insert(colours.end(), {c.r, c.g, c.b});
+  putChunk(out, "PLTE", colours);
+  if (transparentIndex) putChunk(out, "tRNS", pngAlphas(transparentIndex));
+  // Palette rows are not filtered (filters predict colours, not indices):
+  // each is a filter byte 0 and the row's indices.
+  const auto rowBytes = static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> raw;
+  raw.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    rows[y] = const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width);
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * rowBytes;
+    raw.push_back(0);
+    raw.insert(raw.end(), row, row + rowBytes);
   }
-
-  std::vector<std::uint8_t> out;
-  if (!writePng(&out, rows.data(), width, height, colours.data(), alphas.data(),
-                static_cast<int>(alphas.size()))) {
-    return {};
-  }
+  endPng(out, raw);
   return out;
 }
 
 std::vector<std::uint8_t> encodeRgbPng(const std::uint32_t* pixels, int width, int height) {
   if (!pngPictureFits(pixels, width, height)) return {};
-  const std::size_t w = static_cast<std::size_t>(width);
-  std::vector<png_byte> bytes(w * 3 * static_cast<std::size_t>(height));
-  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  std::vector<std::uint8_t> out = startPng(width, height, 2);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+  std::vector<std::uint8_t> row(rowBytes), above(rowBytes);
+  std::vector<std::uint8_t> raw;
+  raw.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    png_bytep row = &bytes[static_cast<std::size_t>(y) * w * 3];
-    rows[y] = row;
-    const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * w;
-    for (std::size_t x = 0; x < w; ++x) {
-      row[3 * x] = static_cast<png_byte>(in[x] >> 16);
-      row[3 * x + 1] = static_cast<png_byte>(in[x] >> 8);
-      row[3 * x + 2] = static_cast<png_byte>(in[x]);
+    const std::uint32_t* in =
+        pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<std::uint8_t>(in[x] >> 16);
+      row[3 * x + 1] = static_cast<std::uint8_t>(in[x] >> 8);
+      row[3 * x + 2] = static_cast<std::uint8_t>(in[x]);
     }
+    putFilteredRow(raw, row.data(), y > 0 ? above.data() : nullptr, rowBytes);
+    std::swap(row, above);
   }
-  std::vector<std::uint8_t> out;
-  if (!writePng(&out, rows.data(), width, height, nullptr, nullptr, 0)) return {};
+  endPng(out, raw);
   return out;
 }
 

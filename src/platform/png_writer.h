@@ -7,6 +7,10 @@
 // encoder builds the file in memory; callers save it with Files::write. The
 // colour table of the display holds 6-bit components, which widen6 turns into
 // the 8-bit ones a PNG palette stores.
+//
+// The encoder needs no library (its compression is deflate.h), so the
+// window, the replay tool, the converter and the browser page all write the
+// same bytes for the same picture.
 #pragma once
 
 #include <array>
@@ -32,7 +36,7 @@ Rgb8 widen6(int r6, int g6, int b6);
 // index, that palette entry is marked fully transparent (tRNS) and all others
 // opaque. Returns an empty vector when the size is not positive, larger than
 // 65535 in either direction, pixels is null, the transparent index is outside
-// 0..255, or libpng fails.
+// 0..255.
 std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t* pixels, int width, int height,
                                            const std::array<Rgb8, 256>& palette,
                                            std::optional<int> transparentIndex = std::nullopt);

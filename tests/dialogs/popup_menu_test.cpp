@@ -190,8 +190,9 @@ TEST(PopupMenu, PutsBackTheScreenAndThePointer) {
     EXPECT_EQ(box.result, c.item);
     for (int y = 10; y <= 82; ++y)
       for (int x = 10; x <= 154; ++x) ASSERT_EQ(h.pixel(x, y), 0) << x << "," << y;
-    EXPECT_EQ(h.machine().pointerHalfX(), 0);
-    EXPECT_EQ(h.machine().pointerY(), 0);
+    // Back where the driver's reset put it before the box: the centre.
+    EXPECT_EQ(h.machine().pointerHalfX(), 320);
+    EXPECT_EQ(h.machine().pointerY(), 100);
     EXPECT_TRUE(h.machine().pointerVisible());
   }
 }

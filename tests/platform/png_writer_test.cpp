@@ -49,8 +49,15 @@ TEST(IndexedPng, DecodesToTheSameIndicesAndPalette) {
     int width, height;
     std::optional<int> transparent;
   };
-  const Case cases[] = {{1, 1, std::nullopt}, {7, 3, 0},     {320, 200, std::nullopt},
-                        {320, 200, 5},        {13, 17, 255}, {256, 1, std::nullopt}};
+  // 400 x 300 and 1000 x 70 take more than one deflate block.
+  const Case cases[] = {{1, 1, std::nullopt},
+                        {7, 3, 0},
+                        {320, 200, std::nullopt},
+                        {320, 200, 5},
+                        {13, 17, 255},
+                        {256, 1, std::nullopt},
+                        {400, 300, 255},
+                        {1000, 70, std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.width << " x " << c.height << " transparent " << c.transparent.value_or(-1));
@@ -98,15 +105,27 @@ TEST(IndexedPng, RefusesWhatCannotBeEncoded) {
 }
 
 TEST(RgbPng, DecodesToTheSameColoursWithoutAlpha) {
-  const int sizes[][2] = {{1, 1}, {7, 3}, {960, 720}};
-  for (const auto& size : sizes) {
-    const int width = size[0], height = size[1];
-    SCOPED_TRACE(testing::Message() << width << " x " << height);
+  // Noise, and smooth pictures, where rows are filtered against the pixel
+  // before, the row above, or both.
+  struct Case {
+    int width, height;
+    bool smooth;
+  };
+  const Case cases[] = {
+      {1, 1, false}, {7, 3, false}, {960, 720, false}, {7, 3, true}, {960, 720, true}};
+  for (const Case& c : cases) {
+    const int width = c.width, height = c.height;
+    SCOPED_TRACE(testing::Message() << width << " x " << height << (c.smooth ? " smooth" : ""));
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     std::uint32_t seed = static_cast<std::uint32_t>(width * 31 + height);
-    for (std::uint32_t& p : pixels) {
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
       seed = seed * 1664525u + 1013904223u;
-      p = seed;  // the alpha byte varies too, and must not show
+      const std::uint32_t x = static_cast<std::uint32_t>(i % static_cast<std::size_t>(width));
+      const std::uint32_t y = static_cast<std::uint32_t>(i / static_cast<std::size_t>(width));
+      // The alpha byte varies too, and must not show.
+      pixels[i] = c.smooth ? (seed & 0xFF000000u) | ((x * 255 / width) << 16) |
+                                 ((y * 255 / height) << 8) | ((x / 3 + y / 5) & 255)
+                           : seed;
     }
     DecodedPng d = decode(encodeRgbPng(pixels.data(), width, height));
     ASSERT_TRUE(d.ok);

@@ -4,18 +4,23 @@
 //
 // One session, given both to the page and to the headless replay tool: the
 // info boxes, the pixel editor on cell 0, a line, back to the sheet, Save of
-// the cell as TEST (between drawing and saving, leaving the page must ask).
-// Then the page is loaded again with ?sheet=TEST. After
-// each run the screen's 64,000 palette indices (the page's test hook) must
-// equal the replay's shot, and the stored TEST sprite file, ZORBIT.INI and
-// DEFAULT.PAL must equal the replay's files byte for byte; an F12
-// screenshot's indices and palette must be those of the replay's shot. Then
-// a sprite file is dropped onto the page and downloaded back from the file
-// list, byte for byte; "Open files" copies a palette and refuses a text
-// file; and the browser's own screenshot must show the canvas
-// 4:3, its width a whole multiple of 320 device pixels, every device pixel
-// exactly the colour of the screen pixel under it (nothing smoothed), also
-// at twice the pixel density.
+// the cell as TEST (between drawing and saving, leaving the page must ask;
+// the save finishes in a tab in the background). Then the page is loaded
+// again with ?sheet=TEST. After each run the screen's 64,000 palette indices
+// (the page's test hook) must equal the replay's shot, and the stored TEST
+// sprite file, ZORBIT.INI and DEFAULT.PAL must equal the replay's files byte
+// for byte. A table of input rows (chorded buttons, a tap, a long press, a
+// two-finger tap, a finger that moves) must give the replay's screens; an
+// F12 screenshot must be the replay's shot byte for byte. Then a sprite file
+// is dropped onto the page and downloaded back from the file list, byte for
+// byte; "Open files" copies a palette and refuses a text file; the canvas is
+// the largest 4:3 on whole device pixels and on the screen pixel for pixel,
+// sharp as the window scales (picture_checks.mjs), also at an emulated
+// double density; full screen locks the pointer; the page keeps exactly the
+// keys the program reads; after Quit's " leave " leaving asks nothing. Last,
+// a browser of its own at each device scale factor 1, 1.25, 1.5, 1.75 and 2
+// reads the pointer on every picture pixel's edges and shows the picture
+// sharp.
 //
 //   node browser_test.mjs BUILD_WEB_DIR ZORBIT_REPLAY
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium, or it cannot run).
@@ -27,6 +32,7 @@ import {delimiter, join, resolve} from 'node:path';
 
 import {Browser, Session} from './cdp.mjs';
 import {decodePng} from './png.mjs';
+import {checkLayout, checkPointer, checkPointerEdges, checkSharp} from './picture_checks.mjs';
 import {serve} from './serve.mjs';
 
 const [buildWeb, replay] = process.argv.slice(2).map((p) => resolve(p));
@@ -67,12 +73,15 @@ move 139 94
 release
 click 210 10
 `;
-const saving = `key Esc
+// The save up to the name; its Enter writes the file and plays the save
+// animation (the page does that in a tab in the background).
+const savingNamed = `key Esc
 click 40 42
 key Enter
 click 10 10
 type TEST
-key Enter
+`;
+const saving = `${savingNamed}key Enter
 wait 6
 `;
 const restart = `key Enter
@@ -281,67 +290,6 @@ async function compareFiles(page, headlessDir, names, what) {
   console.log(`ok: ${what}: ${names.join(', ')} equal the replay's byte for byte`);
 }
 
-// The browser's screenshot and the pictures the page may have shown while it
-// was taken: the box on the sheet blinks, and on a busy machine a capture
-// can take longer than one phase, so a shot during which the page presented
-// once more may show either picture.
-async function screenshotWithPictures(page) {
-  const state = `(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return {rect: {left: r.left, top: r.top, width: r.width, height: r.height},
-            ratio: window.devicePixelRatio, presents: Module.zorbit.presents,
-            picture: Array.from(Module.zorbit.image.data)};
-  })()`;
-  for (let attempt = 0; attempt < 20; ++attempt) {
-    const before = await page.evaluate(state);
-    const shot = decodePng(Buffer.from(
-        (await page.send('Page.captureScreenshot', {format: 'png'})).data, 'base64'));
-    const after = await page.evaluate(state);
-    if (after.presents - before.presents <= 1 &&
-        JSON.stringify(after.rect) === JSON.stringify(before.rect) &&
-        after.ratio === before.ratio) {
-      return {rect: before.rect, ratio: before.ratio, shot,
-              pictures: after.presents === before.presents ? [before.picture]
-                                                           : [before.picture, after.picture]};
-    }
-  }
-  fail('the page kept drawing while its screenshot was taken');
-}
-
-// The browser's screenshot against the picture the page drew: the canvas is
-// 4:3, a whole multiple of 320 device pixels wide, and each device pixel has
-// exactly the colour of the screen pixel under its centre.
-async function checkSharp(page, what) {
-  const {rect, ratio, pictures, shot} = await screenshotWithPictures(page);
-  const left = Math.round(rect.left * ratio), top = Math.round(rect.top * ratio);
-  const width = Math.round(rect.width * ratio), height = Math.round(rect.height * ratio);
-  if (width * 3 !== height * 4) fail(`${what}: the canvas is ${width} x ${height}, not 4:3`);
-  if (width % 320 !== 0) fail(`${what}: the canvas is ${width} device pixels wide`);
-  if (left + width > shot.width || top + height > shot.height) {
-    fail(`${what}: the canvas (${left}, ${top}, ${width} x ${height}) is not all in the shot ` +
-         `(${shot.width} x ${shot.height})`);
-  }
-  const wrongPixels = (picture) => {
-    let wrong = 0, first = '';
-    for (let y = 0; y < height; ++y) {
-      const sy = Math.floor((y + 0.5) * 200 / height);
-      for (let x = 0; x < width; ++x) {
-        const sx = Math.floor((x + 0.5) * 320 / width);
-        const s = (sy * 320 + sx) * 4, d = ((top + y) * shot.width + left + x) * shot.channels;
-        if (shot.pixels[d] !== picture[s] || shot.pixels[d + 1] !== picture[s + 1] ||
-            shot.pixels[d + 2] !== picture[s + 2]) {
-          if (!wrong++) first = `device pixel (${x}, ${y})`;
-        }
-      }
-    }
-    return {wrong, first};
-  };
-  const {wrong, first} = pictures.map(wrongPixels).reduce((a, b) => (b.wrong < a.wrong ? b : a));
-  if (wrong) fail(`${what}: ${wrong} device pixels are not their screen pixel's colour, first ${first}`);
-  console.log(`ok: ${what}: the canvas is ${width} x ${height} device pixels (ratio ${ratio}), ` +
-              'every one its screen pixel\'s colour');
-}
-
 // With a line drawn and not saved the title has its "*", and leaving the
 // page asks the browser's question; staying keeps the program running.
 async function checkLeaving(page, dialogs) {
@@ -359,96 +307,9 @@ async function checkLeaving(page, dialogs) {
   console.log(`ok: "${title}": leaving asks the browser's question, and the page stays`);
 }
 
-// The page's own pointer: over the canvas the browser's cursor is hidden,
-// and the arrow is drawn with its tip on the screen pixel the window would
-// put it on for the same place in its picture (Viewport: the driver cell
-// floor(x * 640 / width), floor(y * 200 / height) of the device pixel under
-// the pointer). The places are the first and the last device pixel of
-// screen pixels on crossings of the sheet's grey grid lines (every 21
-// pixels), where a rounding slip moves the arrow, and an arrow one pixel off
-// leaves its black tip off the grey or paints the line beside it. The main
-// menu is open meanwhile, so that the sheet's box does not follow the
-// pointer onto the lines.
-async function checkPointer(page, driver, what) {
-  await driver.key('Esc');
-  await driver.settle();
-  const cursor = await page.evaluate(`getComputedStyle(document.getElementById('screen')).cursor`);
-  if (cursor !== 'none') fail(`${what}: the browser's cursor over the canvas is "${cursor}"`);
-  const {rect, ratio, view} = await page.evaluate(`(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return {rect: {left: r.left, top: r.top}, ratio: window.devicePixelRatio,
-            view: Module.zorbit.view};
-  })()`);
-  const first = (s, size, cells) => Math.ceil(s * size / cells);
-  const last = (s, size, cells) => Math.ceil((s + 1) * size / cells) - 1;
-  const places = [
-    [first(189, view.width, 320), first(105, view.height, 200)],
-    [last(210, view.width, 320), last(126, view.height, 200)],
-    [first(252, view.width, 320), last(147, view.height, 200)],
-    [last(168, view.width, 320), first(84, view.height, 200)],
-  ];
-  for (const [dx, dy] of places) {
-    const at = {x: rect.left + (dx + 0.5) / ratio, y: rect.top + (dy + 0.5) / ratio};
-    await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: at.x, y: at.y});
-    await driver.settle();
-    const expected = {x: Math.floor(Math.floor(dx * 640 / view.width) / 2),
-                      y: Math.floor(dy * 200 / view.height)};
-    let found = null;
-    for (let attempt = 0; attempt < 20 && !(found && found.stray === 0); ++attempt) {
-      if (found) await new Promise((r) => setTimeout(r, 50));
-      found = await page.evaluate(arrowPixels);
-    }
-    const where = `${what}: the pointer at device pixel (${dx}, ${dy})`;
-    if (!found.pointer.visible) fail(`${where}: no arrow drawn`);
-    if (found.pointer.x !== expected.x || found.pointer.y !== expected.y) {
-      fail(`${where}: the arrow's tip is on screen pixel (${found.pointer.x}, ${found.pointer.y}), ` +
-           `the window's would be on (${expected.x}, ${expected.y})`);
-    }
-    if (found.stray !== 0) fail(`${where}: ${found.stray} pixels outside the arrow differ`);
-    if (found.inside < 20) fail(`${where}: only ${found.inside} pixels of the arrow show`);
-    if (found.tip !== 0) fail(`${where}: the tip's pixel is #${found.tip.toString(16)}, not black`);
-  }
-  await driver.key('Esc');
-  await driver.settle();
-  console.log(`ok: ${what}: no browser cursor; the arrow is drawn where the window would draw it, ` +
-              `at ${places.length} places`);
-}
-
-// In the page: which pixels of the picture last shown differ from the colour
-// their palette index has everywhere else (learnt away from the pointer):
-// those inside the arrow's 8 x 11 box at the place the page drew it, and
-// those elsewhere (none, when the arrow is drawn only there and the picture
-// shows the screen as it is).
-const arrowPixels = `(() => {
-  const z = Module.zorbit, indices = z.screenIndices(), picture = z.image.data, p = z.pointer;
-  const nearArrow = (x, y) => x >= p.x - 1 && x <= p.x + 8 && y >= p.y - 1 && y <= p.y + 11;
-  const inArrow = (x, y) => x >= p.x && x < p.x + 8 && y >= p.y && y < p.y + 11;
-  const colour = new Map();
-  let stray = 0, inside = 0;
-  for (let y = 0; y < 200; ++y) {
-    for (let x = 0; x < 320; ++x) {
-      if (nearArrow(x, y)) continue;
-      const i = y * 320 + x, rgb = picture[4 * i] << 16 | picture[4 * i + 1] << 8 | picture[4 * i + 2];
-      if (!colour.has(indices[i])) colour.set(indices[i], rgb);
-      else if (colour.get(indices[i]) !== rgb) ++stray;
-    }
-  }
-  for (let y = 0; y < 200; ++y) {
-    for (let x = 0; x < 320; ++x) {
-      if (!nearArrow(x, y)) continue;
-      const i = y * 320 + x, rgb = picture[4 * i] << 16 | picture[4 * i + 1] << 8 | picture[4 * i + 2];
-      if (!colour.has(indices[i]) || colour.get(indices[i]) === rgb) continue;
-      if (inArrow(x, y)) ++inside;
-      else ++stray;
-    }
-  }
-  const t = 4 * (p.y * 320 + p.x);
-  return {pointer: p, stray, inside, tip: picture[t] << 16 | picture[t + 1] << 8 | picture[t + 2]};
-})()`;
-
 // Full screen through the Fullscreen API: the page's button fills the screen
-// with the picture's stage, the canvas keeps its 4:3 shape and whole-number
-// width there, and Alt+Enter, which the program reads as in the window,
+// with the picture's stage and locks the pointer to the canvas, the canvas is
+// the largest 4:3 there, and Alt+Enter, which the program reads as in the window,
 // leaves full screen and enters it again.
 async function checkFullScreen(page, driver) {
   const state = `(() => {
@@ -468,12 +329,13 @@ async function checkFullScreen(page, driver) {
   }
   await page.waitFor(`document.fullscreenElement && document.fullscreenElement.id === 'stage'`,
                      'the button to fill the screen');
+  // There the pointer is the program's alone.
+  await page.waitFor(`document.pointerLockElement === document.getElementById('screen') &&
+                      Module.zorbit.locked`, 'the pointer to be locked in full screen');
   await driver.settle();
   const full = await page.evaluate(state);
   if (!full.fills) fail(`in full screen the stage is ${full.stage.join(' x ')}, the page ${full.inner.join(' x ')}`);
-  if (full.view.width * 3 !== full.view.height * 4 || full.view.width % 320 !== 0) {
-    fail(`in full screen the canvas is ${full.view.width} x ${full.view.height} device pixels`);
-  }
+  await checkLayout(page, 'in full screen');
   const altEnter = async () => {
     const e = keyEvent('Enter');
     await page.send('Input.dispatchKeyEvent', {type: 'keyDown', modifiers: 1, ...e, text: undefined});
@@ -481,6 +343,8 @@ async function checkFullScreen(page, driver) {
   };
   await altEnter();
   await page.waitFor('document.fullscreenElement === null', 'Alt+Enter to leave full screen');
+  await page.waitFor('document.pointerLockElement === null && !Module.zorbit.locked',
+                     'the pointer to be free again outside full screen');
   await altEnter();
   await page.waitFor(`document.fullscreenElement && document.fullscreenElement.id === 'stage'`,
                      'Alt+Enter to fill the screen again');
@@ -507,30 +371,43 @@ async function deleteFile(page, dialogs, name) {
   console.log(`ok: ${name}'s delete button asks, then removes it from the directory and the list`);
 }
 
-// Keys the editor uses reach it and are kept from the browser; the
-// browser's own reload keys are left to it. A listener after the page's sees
-// whether the page kept each one.
+// The keys the program reads reach it and are kept from the browser; every
+// other key is left to the browser (the address bar, find, print, history,
+// back ...). A listener after the page's sees whether the page kept each
+// one, and then keeps it from the browser itself, so that the browser does
+// not act on it in the test.
 async function checkKeysKept(page) {
   await page.evaluate(`window.keysSeen = [];
-    window.addEventListener('keydown', (e) => keysSeen.push([e.key, e.defaultPrevented]));`);
-  const kept = ['Escape', 'F12', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Backspace',
-                'Enter', 'Tab', 'a'];
-  const left = ['F5', 'F11'];
-  const events = {Escape: 'Esc', ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up',
-                  ArrowDown: 'Down'};
-  for (const key of [...kept, ...left]) {
-    const e = keyEvent(events[key] ?? key);
-    await page.send('Input.dispatchKeyEvent', {type: e.text ? 'keyDown' : 'rawKeyDown', ...e});
-    await page.send('Input.dispatchKeyEvent', {type: 'keyUp', ...e, text: undefined});
+    window.addEventListener('keydown', (e) => {
+      keysSeen.push([(e.ctrlKey ? 'Ctrl+' : '') + (e.altKey ? 'Alt+' : '') + e.key,
+                     e.defaultPrevented]);
+      e.preventDefault();
+    });`);
+  // [name as seen, the replay's key name, DevTools modifiers (1 Alt, 2 Ctrl)]
+  const kept = [['Escape', 'Esc'], ['F12'], ['ArrowLeft', 'Left'], ['ArrowRight', 'Right'],
+                ['ArrowUp', 'Up'], ['ArrowDown', 'Down'], ['Backspace'], ['Enter'], ['a'],
+                ['7'], ['-'], ['Ctrl+a', 'a', 2], ['Ctrl+b', 'b', 2], ['Ctrl+m', 'm', 2]];
+  const left = [['F5'], ['F11'], ['F6'], ['F1'], ['Tab'], ['Home'], ['PageDown', 'PageDown'],
+                ['Ctrl+l', 'l', 2], ['Alt+d', 'd', 1], ['Ctrl+f', 'f', 2], ['Ctrl+p', 'p', 2],
+                ['Ctrl+s', 's', 2], ['Ctrl+d', 'd', 2], ['Ctrl+h', 'h', 2], ['Ctrl+j', 'j', 2],
+                ['Ctrl+o', 'o', 2], ['Ctrl+u', 'u', 2], ['Ctrl+c', 'c', 2],
+                ['Alt+ArrowLeft', 'Left', 1]];
+  for (const [seen, name, modifiers = 0] of [...kept, ...left]) {
+    const e = keyEvent(name ?? seen);
+    const text = modifiers ? undefined : e.text;
+    await page.send('Input.dispatchKeyEvent',
+                    {type: text ? 'keyDown' : 'rawKeyDown', modifiers, ...e, text});
+    await page.send('Input.dispatchKeyEvent', {type: 'keyUp', modifiers, ...e, text: undefined});
   }
   const seen = new Map(await page.evaluate('keysSeen'));
-  for (const key of kept) {
-    if (seen.get(key) !== true) fail(`the page left ${key} to the browser`);
+  for (const [key] of kept) {
+    if (seen.get(key) !== true) fail(`the page left ${key} to the browser (${seen.get(key)})`);
   }
-  for (const key of left) {
-    if (seen.get(key) !== false) fail(`the page kept the browser's ${key} from it`);
+  for (const [key] of left) {
+    if (seen.get(key) !== false) fail(`the page kept the browser's ${key} from it (${seen.get(key)})`);
   }
-  console.log(`ok: ${kept.join(', ')} are kept from the browser; ${left.join(', ')} are not`);
+  console.log(`ok: ${kept.map((k) => k[0]).join(', ')} are kept from the browser; ` +
+              `${left.map((k) => k[0]).join(', ')} are not`);
 }
 
 async function dropAndDownload(page, work) {
@@ -930,13 +807,165 @@ async function checkTwoTabs(chromium, server, replay, work) {
   }
 }
 
+// The folder the page is served from holds the page's own files, and all
+// that index.html names: none of the build's (its CMakeCache.txt,
+// compile_commands.json, object files, folders).
+function checkPageFolder(pageDir) {
+  const names = readdirSync(pageDir, {withFileTypes: true});
+  const folders = names.filter((n) => !n.isFile()).map((n) => n.name);
+  if (folders.length) fail(`the page's folder holds folders: ${folders.join(', ')}`);
+  const files = names.map((n) => n.name);
+  const stray = files.filter((n) => /^CMake|\.cmake$|compile_commands|\.o$|\.log$|Makefile/.test(n));
+  if (stray.length) fail(`the page's folder holds the build's ${stray.join(', ')}`);
+  const html = readFileSync(join(pageDir, 'index.html'), 'utf8');
+  const named = [...html.matchAll(/(?:src|href)="([^"#?:]+)"/g)].map((m) => m[1]);
+  const missing = named.filter((n) => !files.includes(n));
+  if (missing.length) fail(`index.html names ${missing.join(', ')}, not in the page's folder`);
+  for (const needed of ['zorbit.js', 'zorbit.wasm']) {
+    if (!files.includes(needed)) fail(`the page's folder has no ${needed}`);
+  }
+  console.log(`ok: the page's folder holds ${files.length} files (${files.join(', ')}), ` +
+              'all the page names and nothing of the build');
+}
+
+// The page asked the browser to keep its storage and says what it answered,
+// and that the browser's storage is the only copy until a download.
+async function checkStorageNote(page) {
+  await page.waitFor(`document.getElementById('storage').dataset.kept !== undefined`,
+                     'the page to say whether the browser keeps its storage');
+  const {kept, persisted, text} = await page.evaluate(`(async () => ({
+    kept: document.getElementById('storage').dataset.kept,
+    persisted: await navigator.storage.persisted(),
+    text: document.getElementById('storage').textContent}))()`);
+  if (kept !== (persisted ? 'yes' : 'no')) {
+    fail(`the page says the storage is ${kept === 'yes' ? '' : 'not '}kept, the browser says ` +
+         `${persisted}`);
+  }
+  const says = persisted ? 'The browser keeps the files' : 'The browser may clear the files';
+  if (!text.includes(says) || !text.includes('download')) fail(`the storage note reads "${text}"`);
+  console.log(`ok: the page says "${text}"`);
+}
+
+// The save's Enter, and at once another tab in front: in the background the
+// page's animation frames stop and its timers are throttled, yet the save
+// and its animation must finish and the title lose its "*" in about the
+// time they take in front (4 s), not one frame a second (over 4 minutes).
+async function saveInTheBackground(page, driver) {
+  await driver.key('Enter');
+  const {targetId} = await page.browser.send('Target.createTarget', {url: 'about:blank'});
+  await page.waitFor(`document.visibilityState === 'hidden'`, 'the page to be in the background');
+  const started = Date.now();
+  await page.waitFor(`!document.title.startsWith('*') && Module.zorbitFiles.syncsInFlight() === 0`,
+                     'the save in the background to finish and clear the title\'s *', 30000);
+  const seconds = (Date.now() - started) / 1000;
+  const title = await page.evaluate('document.title');
+  await page.browser.send('Target.closeTarget', {targetId});
+  await page.waitFor(`document.visibilityState === 'visible'`, 'the page to be in front again');
+  await driver.run('wait 0.5\n');
+  console.log(`ok: a save in a background tab finished in ${seconds.toFixed(1)} s; the title is "${title}"`);
+}
+
+// The same input in the page and in the headless replay, row by row from
+// the sheet just started, each row's screen compared with the replay's
+// shots (either blink phase) and its menu closed again with Esc: the buttons
+// read from every pointer event (a second button's press and the first
+// one's release come as moves), and touch: a tap is a left click, a long
+// press and a two-finger tap the right button, a finger that moves drags
+// with the left one.
+async function checkInputRows(page, driver, server, work, headless) {
+  const touch = (type, points) => page.send('Input.dispatchTouchEvent',
+                                            {type, touchPoints: points.map((p, id) => ({...p, id}))});
+  const rows = [
+    {name: 'left down, right down, left up, right up', replay: 'move 40 25\npress\npress right\nrelease\nrelease right\n',
+     page: async () => driver.run('move 40 25\npress\npress right\nrelease\nrelease right\n')},
+    {name: 'a tap', replay: 'click 40 25\n', page: async () => {
+      const at = await driver.pointFor(40, 25);
+      await touch('touchStart', [at]);
+      await driver.settle();
+      await touch('touchEnd', []);
+    }},
+    {name: 'a long press', replay: 'click 61 46 right\n', page: async () => {
+      const at = await driver.pointFor(61, 46);
+      await touch('touchStart', [at]);
+      await page.waitFor(`Module.zorbit.touch.first && Module.zorbit.touch.first.state === 'long'`,
+                         'the finger to be held long enough');
+      await driver.settle();
+      await touch('touchEnd', []);
+    }},
+    {name: 'a two-finger tap', replay: 'click 82 25 right\n', page: async () => {
+      const at = await driver.pointFor(82, 25), second = await driver.pointFor(120, 60);
+      await touch('touchStart', [at]);
+      await touch('touchStart', [at, second]);
+      await driver.settle();
+      await touch('touchEnd', []);
+    }},
+    {name: 'a finger that moves', replay: 'move 40 67\npress\nmove 100 90\nrelease\n', page: async () => {
+      const at = await driver.pointFor(40, 67), to = await driver.pointFor(100, 90);
+      await touch('touchStart', [at]);
+      await driver.settle();
+      await touch('touchMove', [to]);
+      await driver.settle();
+      await touch('touchEnd', []);
+    }},
+  ];
+  const dir = join(work, 'rows');
+  mkdirSync(dir);
+  for (const name of readdirSync(headless)) copyFileSync(join(headless, name), join(dir, name));
+  const shot = (i, n) => `ROW${i}_${n}.PNG`;
+  const script = rows.map((row, i) => `${row.replay}shot ${shot(i, 1)}\nwait 0.4\nshot ${shot(i, 2)}\nkey Esc\n`);
+  writeFileSync(join(work, 'rows.txt'), `key Enter\nkey Enter\n${script.join('')}`);
+  execFileSync(replay, [join(work, 'rows.txt')], {cwd: dir});
+
+  await loadPage(page, server.url);
+  await driver.run('key Enter\nkey Enter\n');
+  for (const [i, row] of rows.entries()) {
+    await row.page();
+    await driver.settle();
+    compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
+                  [join(dir, shot(i, 1)), join(dir, shot(i, 2))], row.name);
+    await driver.run('key Esc\n');
+  }
+}
+
+// Quit's " leave " with unsaved changes ends the program; leaving the page
+// then asks nothing, though the title still has its "*".
+async function checkQuitLeaves(page, driver, dialogs, server) {
+  await loadPage(page, server.url);
+  await driver.run(drawing);
+  // The main menu's Quit, then " leave ", whose release ends the program.
+  await driver.run('key Esc\nclick 40 74\nmove 30 26\npress\n');
+  await driver.release('left');
+  await page.waitFor('Module.zorbit.ended', 'the program to end');
+  const asked = dialogs.length;
+  await page.send('Page.navigate', {url: 'about:blank'});
+  await page.waitFor(`location.href === 'about:blank'`, 'the page to be left');
+  if (dialogs.length !== asked) fail('leaving the page after Quit\'s " leave " asked the browser\'s question');
+  console.log('ok: after Quit\'s " leave " the program has ended and leaving the page asks nothing');
+}
+
+// At one device scale factor, in a browser of its own: the picture's place
+// and sharpness, the pointer's place on every picture pixel's edges, and the
+// arrow drawn where the window would draw it.
+async function checkAtScale(page, server, scale) {
+  const driver = new PageDriver(page);
+  await loadPage(page, server.url);
+  const ratio = await page.evaluate('window.devicePixelRatio');
+  if (ratio !== scale) fail(`the browser started at scale ${scale} has a ratio of ${ratio}`);
+  await driver.run('key Enter\nkey Enter\n');
+  const what = `at ${scale} device pixels per CSS pixel`;
+  await checkPointerEdges(page, what);
+  await checkSharp(page, driver, what);
+  await checkPointer(page, driver, what);
+}
+
 // A browser with the page's tab made ready: the exceptions the page throws
 // collected, its dialogs answered (a delete's confirm yes, leaving "stay").
-// profile: a profile of an earlier run, for a restart of the browser.
-async function openBrowser(chromium, profile) {
+// profile: a profile of an earlier run, for a restart of the browser;
+// scale: the device pixels per CSS pixel the browser is told its screen has.
+async function openBrowser(chromium, profile, scale = 1) {
   let browser;
   try {
-    browser = await Browser.launch(chromium, {profile});
+    browser = await Browser.launch(chromium, {profile, scale});
   } catch (e) {
     skip(`chromium could not be started: ${e.message}`);
   }
@@ -957,7 +986,8 @@ async function openBrowser(chromium, profile) {
 async function main() {
   const chromium = findChromium();
   if (!chromium) skip('no chromium on the PATH (scripts/install-deps.sh installs it)');
-  if (!existsSync(join(buildWeb, 'zorbit.wasm'))) fail(`no page built in ${buildWeb}`);
+  const pageDir = join(buildWeb, 'page');
+  if (!existsSync(join(pageDir, 'zorbit.wasm'))) fail(`no page built in ${pageDir}`);
 
   const work = mkdtempSync(join(tmpdir(), 'zorbit-web-test-'));
   let server = null, browser = null;
@@ -982,19 +1012,22 @@ async function main() {
       }
     }
 
-    server = await serve(buildWeb);
+    checkPageFolder(pageDir);
+    server = await serve(pageDir);
     let page, errors, dialogs;
     ({browser, page, errors, dialogs} = await openBrowser(chromium));
     let driver = new PageDriver(page);
     await loadPage(page, server.url);
     await driver.run(drawing);
     await checkLeaving(page, dialogs);
-    await driver.run(saving);
+    await driver.run(savingNamed);
+    await saveInTheBackground(page, driver);
     compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
                   shots.session, 'after the session');
     await compareFiles(page, headless, ['TEST.SPR', 'ZORBIT.INI', 'DEFAULT.PAL'],
                        'after the session');
 
+    await checkStorageNote(page);
     const asked = dialogs.length;
     await loadPage(page, `${server.url}?sheet=TEST`);
     if (dialogs.length !== asked) fail('leaving the page asked though everything was saved');
@@ -1002,6 +1035,9 @@ async function main() {
     compareScreen(await page.evaluate('Array.from(Module.zorbit.screenIndices())'),
                   shots.restart, 'after reloading with ?sheet=TEST');
     await compareFiles(page, headless, ['TEST.SPR'], 'after reloading');
+    await checkInputRows(page, driver, server, work, headless);
+    await loadPage(page, `${server.url}?sheet=TEST`);
+    await driver.run(restart);
 
     // F12 stores the screen as an indexed PNG beside the sheets.
     await driver.key('F12');
@@ -1013,17 +1049,24 @@ async function main() {
     if (!decoded.palette.equals(decodePng(readFileSync(shots.restart[0])).palette)) {
       fail('the F12 screenshot\'s palette differs from the replay shot\'s');
     }
+    // One encoder everywhere: the file is the replay's shot of the same
+    // screen (either blink phase) byte for byte.
+    if (!shots.restart.some((f) => readFileSync(f).equals(shot))) {
+      fail(`the F12 screenshot (${shot.length} bytes) is not the replay's shot byte for byte ` +
+           `(${shots.restart.map((f) => readFileSync(f).length).join(' or ')} bytes)`);
+    }
+    console.log(`ok: the F12 screenshot is the replay's shot byte for byte (${shot.length} bytes)`);
 
     await dropAndDownload(page, work);
-    await checkSharp(page, 'the page\'s screenshot');
+    await checkSharp(page, driver, 'the page\'s screenshot');
     await checkPointer(page, driver, 'at one device pixel per CSS pixel');
     await page.send('Emulation.setDeviceMetricsOverride',
                     {width: 1280, height: 800, deviceScaleFactor: 2, mobile: false});
-    await page.waitFor('window.devicePixelRatio === 2 && Module.zorbit.view.width % 320 === 0',
+    await page.waitFor('window.devicePixelRatio === 2 && Module.zorbit.area.ratio === 2',
                        'the page to lay out for twice the density');
     await driver.settle();
-    await checkSharp(page, 'at twice the pixel density');
-    await checkPointer(page, driver, 'at twice the pixel density');
+    await checkSharp(page, driver, 'at twice the pixel density (emulated)');
+    await checkPointer(page, driver, 'at twice the pixel density (emulated)');
     await deleteFile(page, dialogs, 'ZSHOT000.PNG');
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
 
@@ -1041,6 +1084,7 @@ async function main() {
     if (await storedName(page, 'ZSHOT000.PNG')) fail('the deleted ZSHOT000.PNG is back after a restart');
     await checkFullScreen(page, driver);
     await checkKeysKept(page);
+    await checkQuitLeaves(page, driver, dialogs, server);
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
     await checkCrash(page, driver, server, work, replay);
     await browser.close();
@@ -1049,6 +1093,13 @@ async function main() {
     await checkTwoTabs(chromium, server, replay, work);
     await checkFullStorage(chromium, server, replay, work);
     for (const ending of tabEndings) await checkLeftTemporaries(chromium, server, ending);
+    for (const scale of [1, 1.25, 1.5, 1.75, 2]) {
+      ({browser, page, errors} = await openBrowser(chromium, null, scale));
+      await checkAtScale(page, server, scale);
+      if (errors.length) fail(`at ${scale} device pixels per CSS pixel the page threw: ${errors.join('; ')}`);
+      await browser.close();
+      browser = null;
+    }
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');
   } finally {

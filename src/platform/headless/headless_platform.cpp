@@ -32,7 +32,15 @@ void HeadlessPlatform::waitRefresh() {
 
 bool HeadlessPlatform::mouseReset() {
   mouseAnswered_ = options_.mousePresent;
+  // As the window's and the page's driver: hidden once, at the screen's
+  // centre, over the whole screen.
   pointerCounter_ = -1;
+  minHalfX_ = 0;
+  maxHalfX_ = 639;
+  minY_ = 0;
+  maxY_ = 199;
+  halfX_ = 320;
+  y_ = 100;
   return mouseAnswered_;
 }
 

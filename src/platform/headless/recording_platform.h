@@ -49,8 +49,9 @@ class RecordingPlatform final : public ForwardingPlatform {
   std::FILE* out_;
   std::optional<Clock::time_point> start_;
   long long writtenMs_ = -1;
-  // The reading the program expects next if the user does nothing.
-  int halfX_ = 0, y_ = 0, buttons_ = 0;
+  // The reading the program expects next if the user does nothing: at the
+  // start, the screen's centre, where the replay's driver starts too.
+  int halfX_ = 320, y_ = 100, buttons_ = 0;
   int minHalfX_ = 0, maxHalfX_ = 639, minY_ = 0, maxY_ = 199;
 };
 

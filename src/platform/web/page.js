@@ -124,7 +124,29 @@ var Module = (function() {
     });
   }
 
+  // Asks the browser to keep the stored files rather than clear them when
+  // it runs short of space, and says what it answered.
+  function keepStorage() {
+    var line = document.getElementById('storage');
+    var tell = function(kept) {
+      line.dataset.kept = kept ? 'yes' : 'no';
+      line.textContent = (kept ? 'The browser keeps the files below. '
+                               : 'The browser may clear the files below when it runs short of ' +
+                                 'space. ') +
+                         'They are kept only in this browser: download a file to have a copy.';
+    };
+    var storage = navigator.storage;
+    if (!storage || !storage.persist) {
+      tell(false);
+      return;
+    }
+    storage.persisted().then(function(kept) {
+      return kept || storage.persist();
+    }).then(tell, function() { tell(false); });
+  }
+
   function setUpPage() {
+    keepStorage();
     document.getElementById('fullscreen').addEventListener('click', function(e) {
       e.currentTarget.blur();
       if (Module.zorbit) Module.zorbit.toggleFullScreen();
@@ -161,7 +183,12 @@ var Module = (function() {
     print: say,
     printErr: function(text) { console.warn(text); },
     zorbitPrint: say,
-    zorbitEnded: function() { say('Zorbit has ended. Reload the page to start it again.'); },
+    // Once the program has ended nothing of it is left unsaved: its Quit
+    // asked already.
+    zorbitEnded: function() {
+      unsaved = false;
+      say('Zorbit has ended. Reload the page to start it again.');
+    },
     onAbort: function(what) { say('Zorbit stopped on an error (' + what + '). Reload the page.'); },
     // The program tells whether the sheet has changes not yet saved (its
     // title starts with "*" then).

@@ -21,7 +21,9 @@ void zorbit_web_enter(const std::uint8_t* surface);
 void zorbit_web_leave();
 // Copies up to max queued events into out; returns how many.
 int zorbit_web_take_events(platform::WebEvent* out, int max);
-// Draws 320 x 200 pixels, bytes R, G, B, A each, on the canvas; startedMs:
+// Makes the canvas width x height device pixels at (left, top) in the stage.
+void zorbit_web_place(int left, int top, int width, int height);
+// Draws the canvas's pixels, bytes R, G, B, A each; startedMs:
 // when making the picture began (for the page's measurements); the arrow's
 // tip, when visible, is on screen pixel (pointerX, pointerY) (for the tests).
 void zorbit_web_present(const std::uint32_t* pixels, double startedMs, int pointerX, int pointerY,
@@ -70,6 +72,17 @@ std::uint32_t canvasPixelOf6(int red6, int green6, int blue6) {
 WebPlatform::WebPlatform(std::string tail) : tail_(std::move(tail)) {
   epochMs_ = emscripten_get_now();
   for (int i = 0; i < 256; ++i) pixels_.setColour(i, canvasPixelOf6(0, 0, 0));
+  placePicture(areaWidth_, areaHeight_);
+}
+
+void WebPlatform::placePicture(int areaWidth, int areaHeight) {
+  areaWidth_ = std::max(1, areaWidth);
+  areaHeight_ = std::max(1, areaHeight);
+  view_ = Viewport::fit(areaWidth_, areaHeight_);
+  painter_.setSize(view_.width, view_.height);
+  scaled_.assign(static_cast<std::size_t>(view_.width) * static_cast<std::size_t>(view_.height), 0);
+  zorbit_web_place(view_.left, view_.top, view_.width, view_.height);
+  mustRedraw_ = true;
 }
 
 WebPlatform::~WebPlatform() { zorbit_web_ended(); }
@@ -154,8 +167,8 @@ void WebPlatform::present() {
   const int pointerX = halfX / 2;
   std::optional<FramePainter::Arrow> arrow;
   if (visible) arrow = FramePainter::Arrow{pointerX, y};
-  paintUnscaled(surface_, pixels_, arrow, composed_.data(), screenWidth);
-  zorbit_web_present(composed_.data(), started, pointerX, y, visible ? 1 : 0);
+  painter_.paint(surface_, pixels_, arrow, scaled_.data(), view_.width);
+  zorbit_web_present(scaled_.data(), started, pointerX, y, visible ? 1 : 0);
   std::memcpy(presented_.data(), surface_, screenBytes);
   coloursChanged_ = false;
   mustRedraw_ = false;
@@ -253,12 +266,20 @@ void WebPlatform::handle(const WebEvent& event) {
       mouse_.pointerAt(event.x, event.y);
       break;
     case WebEvent::buttonDown:
-      mouse_.pointerAt(event.x, event.y);
+      if ((event.flags & WebEvent::relativeFlag) == 0) mouse_.pointerAt(event.x, event.y);
       mouse_.buttonsDown(event.buttons);
       break;
     case WebEvent::buttonUp:
-      mouse_.pointerAt(event.x, event.y);
+      if ((event.flags & WebEvent::relativeFlag) == 0) mouse_.pointerAt(event.x, event.y);
       mouse_.buttonsUp(event.buttons);
+      break;
+    case WebEvent::pointerMoveBy:
+      // The locked pointer stays in the stage, as a real one on its screen.
+      mouse_.pointerAt(std::clamp(mouse_.pointerX() + event.x, 0, areaWidth_ - 1),
+                       std::clamp(mouse_.pointerY() + event.y, 0, areaHeight_ - 1));
+      break;
+    case WebEvent::pointerLock:
+      pointerLocked_ = event.x != 0;
       break;
     case WebEvent::keyDown:
       handleKeyDown(event);
@@ -267,8 +288,7 @@ void WebPlatform::handle(const WebEvent& event) {
       keyboard_.keyUp(domKeyId(event.code));
       break;
     case WebEvent::resize:
-      view_ = Viewport{0, 0, std::max(1, event.x), std::max(1, event.y)};
-      mustRedraw_ = true;
+      placePicture(event.x, event.y);
       break;
     case WebEvent::focusLost:
       // Key and button releases may go to another window now.
@@ -319,7 +339,19 @@ MouseReading WebPlatform::mouseRead() {
 }
 
 void WebPlatform::mouseSetPosition(int halfX, int y) {
-  mouse_.setPosition(halfX, y, mouse_.pointerX(), mouse_.pointerY());
+  if (!pointerLocked_) {
+    mouse_.setPosition(halfX, y, mouse_.pointerX(), mouse_.pointerY());
+    return;
+  }
+  // The locked pointer is the page's own: it moves there, as the window
+  // moves the system pointer.
+  if (mouse_.alreadyAt(view_, halfX, y)) return;
+  halfX = mouse_.clampHalfX(halfX);
+  y = mouse_.clampY(y);
+  const int windowX = view_.windowXFor(halfX);
+  const int windowY = view_.windowYFor(y);
+  mouse_.pointerAt(windowX, windowY);
+  mouse_.setPosition(halfX, y, windowX, windowY, true);
 }
 
 void WebPlatform::mouseRangeX(int minimum, int maximum) { mouse_.setRangeX(minimum, maximum); }

@@ -7,8 +7,9 @@
 // input poll, exactly as the SDL window does with its events: the pointer's
 // place comes from the same Viewport mapping, the keys go through the same
 // Keyboard (15-keystroke buffer, 30 repeats a second after 250 ms), and the
-// picture with the same arrow composed over it is handed to the canvas,
-// whose page scales it 4:3 with sharp pixels.
+// picture with the same arrow composed over it is placed and scaled as the
+// window does it (Viewport::fit and FramePainter, in the stage's device
+// pixels) and handed to the canvas, one canvas pixel per device pixel.
 //
 // The program's loops poll without end; the browser can only show a picture
 // or deliver an event once the program gives control back. As in the window,
@@ -31,8 +32,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/colour_lookup.h"
+#include "platform/frame_painter.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform.h"
@@ -44,15 +47,19 @@ namespace platform {
 // step).
 struct WebEvent {
   enum Type : std::int32_t {
-    pointerMove = 1,  // x, y in the canvas's device pixels from its top left
-    buttonDown = 2,   // buttons: the button's bit; x, y as for a move
+    pointerMove = 1,  // x, y in the stage's device pixels from its top left
+    buttonDown = 2,   // buttons: the button's bits; x, y as for a move unless
+                      // flags has relativeFlag (the pointer is locked)
     buttonUp = 3,
     keyDown = 4,  // key, code; flags
     keyUp = 5,    // code
-    resize = 6,   // x, y: the canvas's shown size in device pixels
+    resize = 6,   // x, y: the stage's size in device pixels
     focusLost = 7,
+    pointerMoveBy = 8,  // x, y: a locked pointer's move in device pixels
+    pointerLock = 9,    // x: 1 when the pointer is locked to the canvas, else 0
   };
   static constexpr std::int32_t ctrlFlag = 1, altFlag = 2, metaFlag = 4, repeatFlag = 8;
+  static constexpr std::int32_t relativeFlag = 1;  // of a button event
 
   std::int32_t type = 0;
   std::int32_t x = 0;
@@ -86,7 +93,8 @@ class WebPlatform final : public Platform {
   void mouseHide() override;
   MouseReading mouseRead() override;
   // A page cannot move the user's pointer: the driver reports the set
-  // position (and draws the arrow there) until the real pointer moves.
+  // position (and draws the arrow there) until the real pointer moves. A
+  // locked pointer (in full screen) is the page's own, and moves there.
   void mouseSetPosition(int halfX, int y) override;
   void mouseRangeX(int minimum, int maximum) override;
   void mouseRangeY(int minimum, int maximum) override;
@@ -135,6 +143,8 @@ class WebPlatform final : public Platform {
   bool addRepeats();
   void handle(const WebEvent& event);
   void handleKeyDown(const WebEvent& event);
+  // Places the picture in a stage of this many device pixels.
+  void placePicture(int areaWidth, int areaHeight);
 
   double nowMs() const;
   // The refresh slot (1/60 s) a time falls in; one present per slot at most.
@@ -154,13 +164,17 @@ class WebPlatform final : public Platform {
   std::array<std::uint8_t, screenBytes> presented_{};       // surface bytes at the last present
   std::array<std::array<std::uint8_t, 3>, 256> colours_{};  // 6-bit components
   PixelLookup pixels_;  // the colour table as canvas pixels (bytes R, G, B, A)
-  std::array<std::uint32_t, screenBytes> composed_{};  // the picture with the pointer
   bool coloursChanged_ = false;
   bool mustRedraw_ = true;
 
-  // The canvas's shown size in device pixels; pointer positions come in the
-  // same units.
-  Viewport view_{0, 0, 4 * screenWidth, 3 * screenWidth};
+  // The stage's size in device pixels, and the picture's rectangle in it,
+  // placed as the window places its own; pointer positions come in the
+  // same units. The picture is scaled there as in the window.
+  int areaWidth_ = 4 * screenWidth, areaHeight_ = 3 * screenWidth;
+  Viewport view_ = Viewport::fit(areaWidth_, areaHeight_);
+  FramePainter painter_;
+  std::vector<std::uint32_t> scaled_;
+  bool pointerLocked_ = false;
 
   MouseDriver mouse_;
   bool presentedPointerVisible_ = false;
