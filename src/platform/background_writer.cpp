@@ -53,15 +53,11 @@ void syncDirectory(const std::string& directory) {
   }
 }
 
-// Whether a copy's process has ended. The page's program runs once per
-// load of the page and always has the same process id, so a copy it finds
-// at start-up is an earlier load's.
+// Whether a copy's process has ended. In the page each tab is a process of
+// its own, with an id it holds a lock on while it lives, so the same rule
+// keeps another open tab's copy and takes a closed one's.
 bool copyOwnerEnded(long owner) {
-#if defined(__EMSCRIPTEN__)
-  return owner > 0;
-#else
   return owner > 0 && owner != currentProcessId() && processHasEnded(owner);
-#endif
 }
 
 }  // namespace

@@ -156,12 +156,12 @@ std::vector<Moment> moments() {
                   clickAt(200 + 6 * 1 + 3, 92 + 3), "wait 1.05"},
                  "click 100 100 right"});
   out.push_back({"the save's outline, with unsaved work",
-                 {flipOn(z, 16), mainMenu(4) + "\nkey Enter\nmove 200 100", "wait 1.05"},
+                 {flipOn(z, 16), mainMenu("Save") + "\nkey Enter\nmove 200 100", "wait 1.05"},
                  "key Esc"});
   out.push_back(
       {"another frame size and palette",
-       {mainMenu(5) + "\ntype 32\nkey Enter\ntype 16\nkey Enter\n" + clickItem(4) + "\nkey Enter",
-        mainMenu(1), loadMenu(3) + "\n" + chooseRow(2) + "\n" + clickItem(4),
+       {mainMenu("Set Sprite size") + "\ntype 32\nkey Enter\ntype 16\nkey Enter\n" + clickItem(4) + "\nkey Enter",
+        mainMenu("New"), loadMenu(3) + "\n" + chooseRow(2) + "\n" + clickItem(4),
         "click 50 20\n" + clickEditItem(2) + "\nkey Enter\nclick 30 30\nkey Esc", "wait 1.05"},
        ""});
   return out;
@@ -239,13 +239,13 @@ TEST(RecoveryCopy, IsRemovedOnceNothingIsUnsaved) {
   };
   const Case cases[] = {
       {"a save of the whole sheet",
-       mainMenu(4) + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6", false, false},
+       mainMenu("Save") + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6", false, false},
       {"a save of the first cells only",
-       mainMenu(4) + "\nkey Enter\nclick 40 15\ntype part\nkey Enter\nwait 6", false, true},
-      {"New", mainMenu(1), false, false},
+       mainMenu("Save") + "\nkey Enter\nclick 40 15\ntype part\nkey Enter\nwait 6", false, true},
+      {"New", mainMenu("New"), false, false},
       {"a load", loadMenu(1) + "\n" + chooseRow(1), false, false},
-      {"Quit, leave", mainMenu(8) + "\n" + clickItem(2), false, false},
-      {"Quit, save!", mainMenu(8) + "\n" + clickItem(1), false, true},
+      {"Quit, leave", mainMenu("Quit") + "\n" + clickItem(2), false, false},
+      {"Quit, save!", mainMenu("Quit") + "\n" + clickItem(1), false, true},
       {"the close button, leave", clickItem(2), true, false},
   };
   for (const Case& c : cases) {
