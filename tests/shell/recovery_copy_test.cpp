@@ -160,7 +160,8 @@ std::vector<Moment> moments() {
                  "key Esc"});
   out.push_back(
       {"another frame size and palette",
-       {mainMenu("Set Sprite size") + "\ntype 32\nkey Enter\ntype 16\nkey Enter\n" + clickItem(4) + "\nkey Enter",
+       {mainMenu("Set Sprite size") + "\ntype 32\nkey Enter\ntype 16\nkey Enter\n" + clickItem(4) +
+            "\nkey Enter",
         mainMenu("New"), loadMenu(3) + "\n" + chooseRow(2) + "\n" + clickItem(4),
         "click 50 20\n" + clickEditItem(2) + "\nkey Enter\nclick 30 30\nkey Esc", "wait 1.05"},
        ""});
@@ -239,7 +240,8 @@ TEST(RecoveryCopy, IsRemovedOnceNothingIsUnsaved) {
   };
   const Case cases[] = {
       {"a save of the whole sheet",
-       mainMenu("Save") + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6", false, false},
+       mainMenu("Save") + "\nkey Enter\nclick 310 195\ntype whole\nkey Enter\nwait 6", false,
+       false},
       {"a save of the first cells only",
        mainMenu("Save") + "\nkey Enter\nclick 40 15\ntype part\nkey Enter\nwait 6", false, true},
       {"New", mainMenu("New"), false, false},
