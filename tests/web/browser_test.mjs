@@ -505,6 +505,8 @@ async function checkCrash(page, driver, server, work, replayTool) {
   execFileSync(replayTool, [join(work, 'crash-opening')], {cwd: opened});
   const shots = (name) => [1, 2].map((n) => join(opened, `${name}${n}.PNG`));
 
+  // A fresh start of the page, at its greeting boxes as the replay is.
+  await loadPage(page, server.url);
   await driver.run(reopening + crashDrawing);
   await page.waitFor(`Module.FS.readdir(Module.FS.cwd())
                         .some((n) => n.startsWith('.zorbit-recover-')) &&
@@ -1084,9 +1086,10 @@ async function main() {
     if (await storedName(page, 'ZSHOT000.PNG')) fail('the deleted ZSHOT000.PNG is back after a restart');
     await checkFullScreen(page, driver);
     await checkKeysKept(page);
-    await checkQuitLeaves(page, driver, dialogs, server);
     if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
     await checkCrash(page, driver, server, work, replay);
+    await checkQuitLeaves(page, driver, dialogs, server);
+    if (errors.length) fail(`the page threw: ${errors.join('; ')}`);
     await browser.close();
     browser = null;
 
