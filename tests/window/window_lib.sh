@@ -271,3 +271,32 @@ window_session() {
   click 40 25             # " leave "
   wait_exit
 }
+
+# Our own X client (x_input.cpp), for input sent at a steady pace and for
+# the close button's message without a window manager: the commands on
+# standard input, at $1 a second. Skips where the build has none.
+x_send() {
+  [ -n "${X_INPUT:-}" ] && [ -x "$X_INPUT" ] || skip "the X input client was not built (no XTEST)"
+  "$X_INPUT" "$WINDOW" "$1" >/dev/null || fail "x_input failed"
+}
+
+# Waits up to 10 s until the recording $1 (zorbit --record) holds at least
+# $3 lines matching the extended regular expression $2: the program has
+# taken that input.
+wait_recorded() {
+  for _ in $(seq 1 100); do
+    [ "$(grep -Ec "$2" "$1")" -ge "$3" ] && return 0
+    sleep 0.1
+  done
+  fail "the recording holds $(grep -Ec "$2" "$1") lines /$2/, not $3"
+}
+
+# Moves the pointer to screen pixel ($2, $3) and waits until the program has
+# read it there (recording $1): the screen that reads it has opened, and
+# emptied the keyboard buffer if it does so.
+pointer_taken() {
+  local before
+  before=$(grep -Ec "^move $2 $3\$" "$1")
+  echo "move $2 $3" | x_send 1000
+  wait_recorded "$1" "^move $2 $3\$" $((before + 1))
+}

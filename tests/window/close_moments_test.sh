@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The close button's message (WM_DELETE_WINDOW, sent as a window manager
+# does, by our own X client) at chosen moments, many times over: right after
+# a key on the sheet, after a while idle on the sheet, inside an info box,
+# inside the main menu, during a save's animation. With nothing unsaved a request on the sheet ends the
+# editor at once with status 0; one inside another screen waits, the title
+# saying so, and ends the editor as soon as the sheet is back. Not one
+# request may be lost. Every step waits for the program to have taken the
+# one before (zorbit --record writes each input as it is read).
+set -u
+ZORBIT=$1
+REPLAY=$2
+. "$(dirname "$0")/window_lib.sh"
+
+prepare_two_runs
+dir=$work/window
+write_sheet "$dir/HERO.SPR"
+start_x
+[ -n "${X_INPUT:-}" ] || skip "the X input client was not built (no XTEST)"
+waiting_title="Zorbit - close requested - leave this screen to answer"
+
+# Starts the editor on HERO with a fresh recording; waits until the first
+# info box reads the pointer.
+start_recorded() {
+  record=$work/session-$1.txt
+  rm -f "$record"
+  (cd "$dir" && exec "$ZORBIT" --record "$record" HERO) >"$dir/.stdout" 2>&1 &
+  ZORBIT_PID=$!
+  WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1) ||
+    fail "the window did not appear"
+  pointer_taken "$record" 100 100
+}
+
+# Answers the info box that is up and waits until the next screen reads the
+# pointer at ($1, $2).
+answer_box() {
+  local enters
+  enters=$(grep -c '^key Enter$' "$record")
+  echo "key Return" | x_send 1000
+  wait_recorded "$record" '^key Enter$' $((enters + 1))
+  pointer_taken "$record" "$1" "$2"
+}
+
+ends_with_zero() {
+  wait_exit
+  [ "$EXIT_STATUS" = 0 ] || fail "$1: the close request gave status $EXIT_STATUS"
+}
+
+requests=0
+# moment, how many times
+while read -r moment times; do
+  for run in $(seq 1 "$times"); do
+    case_name="close $moment, run $run"
+    start_recorded "$moment-$run"
+    case $moment in
+      after-key)
+        answer_box 110 100
+        answer_box 120 100
+        # A key the sheet takes (the box moves a cell right), the close
+        # request 20 ms behind it.
+        printf 'key Right\nclose\n' | x_send 50
+        ends_with_zero "$case_name"
+        grep -q '^key Right$' "$record" || fail "$case_name: the key before the close was lost"
+        ;;
+      idle)
+        answer_box 110 100
+        answer_box 120 100
+        printf 'pause 1500\nclose\n' | x_send 1000
+        ends_with_zero "$case_name"
+        ;;
+      info-box)
+        echo close | x_send 1000
+        wait_title "^$waiting_title\$"
+        answer_box 110 100
+        [ "$(window_title)" = "$waiting_title" ] || fail "$case_name: the second box lost the request"
+        echo "key Return" | x_send 1000
+        ends_with_zero "$case_name"
+        ;;
+      menu)
+        answer_box 110 100
+        answer_box 120 100
+        echo "key Escape" | x_send 1000
+        pointer_taken "$record" 60 30
+        echo close | x_send 1000
+        wait_title "^$waiting_title\$"
+        echo "key Escape" | x_send 1000
+        ends_with_zero "$case_name"
+        ;;
+      save-animation)
+        answer_box 110 100
+        answer_box 120 100
+        echo "key Escape" | x_send 1000
+        pointer_taken "$record" 60 30
+        printf 'move 40 42\nclick\n' | x_send 20      # "Save"
+        answer_box 45 10                              # its info box; the outline
+        # The name prompt holds HERO: the file becomes HEROTEST.
+        printf 'click\nkey t\nkey e\nkey s\nkey t\n' | x_send 20
+        wait_recorded "$record" '^key t$' 2
+        enters=$(grep -c '^key Enter$' "$record")
+        echo "key Return" | x_send 1000
+        wait_recorded "$record" '^key Enter$' $((enters + 1))
+        echo close | x_send 1000
+        wait_title "^$waiting_title\$"
+        ends_with_zero "$case_name"
+        saved=$(ls "$dir" | grep -i '^herotest\.spr$') || fail "$case_name: nothing was saved: $(ls "$dir")"
+        rm -f "$dir/$saved"
+        ;;
+    esac
+    requests=$((requests + 1))
+  done
+done <<'CASES'
+after-key 9
+idle 3
+info-box 7
+menu 9
+save-animation 2
+CASES
+echo "PASSED: $requests close requests, each ended the editor as the close rules say"
