@@ -27,8 +27,8 @@ void PollPolicy::wakeBy(float clockSeconds) {
   if (!wakeMoment_ || clockSeconds < *wakeMoment_) wakeMoment_ = clockSeconds;
 }
 
-bool PollPolicy::takeInput(bool woken) {
-  bool fresh = backend_.takeEvents(woken);
+bool PollPolicy::takeInput(bool thorough) {
+  bool fresh = backend_.takeEvents(thorough);
   const int before = keyboard_.size();
   keyboard_.addRepeats(static_cast<std::uint64_t>(backend_.nowMs()));
   return keyboard_.size() != before || fresh;
@@ -117,6 +117,12 @@ void PollPolicy::sleepUntilDue(Shown shown) {
       until = moment;
       forMoment = true;
     }
+  }
+  // What came since this poll took its events (read off the connection by
+  // its present, say) would not end the sleep: it is taken first.
+  if (takeInput(true)) {
+    quietPolls_ = 0;
+    return;
   }
   if (backend_.sleepUntil(until)) {
     takeInput(true);

@@ -45,8 +45,9 @@ class PollBackend {
   // The program's clock, unrounded: seconds since local midnight.
   virtual double secondsSinceMidnight() = 0;
   // Takes the waiting events into the driver state; true when there were
-  // any. woken: a sleep has just ended for input.
-  virtual bool takeEvents(bool woken) = 0;
+  // any. thorough: a sleep is about to start or has just ended, so events
+  // the backend's own calls may have read already must be looked for too.
+  virtual bool takeEvents(bool thorough) = 0;
   // Whether there is somewhere to show the picture (a window, a canvas).
   virtual bool canPresent() = 0;
   virtual PointerPlace pointer() = 0;
@@ -112,7 +113,7 @@ class PollPolicy {
     unchecked,      // this slot was presented or compared already: not looked at
     changeWaiting,  // a known change waits for a later slot
   };
-  bool takeInput(bool woken);
+  bool takeInput(bool thorough);
   Shown presentIfDue();
   void presentInSlot(std::int64_t slot);
   std::int64_t slotAt(double ms) const;

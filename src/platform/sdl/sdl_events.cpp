@@ -43,8 +43,12 @@ std::uint64_t SdlPlatform::millisecondsNow() const {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count());
 }
 
-bool SdlPlatform::takeEvents(bool woken) {
-  if (woken) forcePump_ = true;
+bool SdlPlatform::takeEvents(bool thorough) {
+  // Events that an earlier call read off the connection (a present's or a
+  // warp's round trip, a title, the full-screen probe) wait in Xlib's queue
+  // and no longer make the connection readable: before a sleep, and after
+  // one, SDL reads them whatever the connection says.
+  if (thorough) forcePump_ = true;
   return drainEvents(systemPumpDue());
 }
 
@@ -57,11 +61,6 @@ bool SdlPlatform::systemPumpDue() {
 }
 
 bool SdlPlatform::sleepUntil(std::optional<double> untilMs) {
-  // Events that an earlier call read off the connection (a present's or a
-  // warp's round trip, a title, the full-screen probe) wait in Xlib's queue
-  // and no longer make the connection readable: SDL takes them first, so
-  // that the sleep below waits only for what is still to come.
-  if (drainEvents(true)) return true;
   if (displayFd_ < 0) {
     // Other video systems wait in SDL, to the millisecond, rounded up.
     int milliseconds = -1;

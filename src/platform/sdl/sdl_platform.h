@@ -127,7 +127,7 @@ class SdlPlatform final : public Platform, private PollBackend {
   // PollBackend: the window's clock, events, present and sleep.
   double nowMs() override;
   double secondsSinceMidnight() override;
-  bool takeEvents(bool woken) override;
+  bool takeEvents(bool thorough) override;
   bool canPresent() override { return renderer_ != nullptr || onWindowSurface_; }
   PointerPlace pointer() override;
   void present(const PointerPlace& pointer) override;
