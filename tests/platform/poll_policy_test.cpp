@@ -83,7 +83,7 @@ TEST(PollPolicy, ASleepEndsAtTheFirstThingDue) {
     float momentAfterS;  // wakeBy this far ahead; <0 none
     bool keyHeld;        // a key repeats (first repeat 250 ms after it went down)
     bool pictureChangedInSlot;
-    double expectedMs;   // from the start of the poll
+    double expectedMs;  // from the start of the poll
   };
   const Case cases[] = {
       {"a named moment", 0.4f, false, false, 400},

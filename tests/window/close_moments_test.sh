@@ -43,7 +43,7 @@ answer_box() {
 
 ends_with_zero() {
   wait_exit
-  [ "$EXIT_STATUS" = 0 ] || fail "$1: the close request gave status $EXIT_STATUS"
+  [ "$EXIT_STATUS" = 0 ] || fail "$1: the close request gave status $EXIT_STATUS, the title is \"$(window_title)\", the last input taken: $(grep -v '^#' "$record" | tail -n 4 | tr '\n' ' ')"
 }
 
 requests=0

@@ -18,19 +18,28 @@ fail() {
 start_x() {
   command -v Xvfb >/dev/null || skip "Xvfb is not installed"
   command -v xdotool >/dev/null || skip "xdotool is not installed"
-  for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
+  # The server picks a free display itself and says which (-displayfd):
+  # tests that start at the same moment, here or in another checkout, never
+  # share one server.
+  local named
+  named=$(mktemp)
+  Xvfb -displayfd 1 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp >"$named" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 1 50); do
+    if [ -s "$named" ]; then
+      export DISPLAY=":$(head -n 1 "$named")"
+      rm -f "$named"
       for _ in $(seq 1 50); do
         xdotool getmouselocation >/dev/null 2>&1 && return 0
-        kill -0 "$XVFB_PID" 2>/dev/null || break
         sleep 0.1
       done
-      kill "$XVFB_PID" 2>/dev/null
+      break
     fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$named"
+  kill "$XVFB_PID" 2>/dev/null
   skip "no X server could be started"
 }
 
@@ -293,10 +302,18 @@ wait_recorded() {
 
 # Moves the pointer to screen pixel ($2, $3) and waits until the program has
 # read it there (recording $1): the screen that reads it has opened, and
-# emptied the keyboard buffer if it does so.
+# emptied the keyboard buffer if it does so. Waits 10 s at most.
 pointer_taken() {
   local before
   before=$(grep -Ec "^move $2 $3\$" "$1")
-  echo "move $2 $3" | x_send 1000
-  wait_recorded "$1" "^move $2 $3\$" $((before + 1))
+  # A screen that opens after the move puts the pointer where it wants it
+  # (a box, a menu): then the move is made again.
+  for _ in 1 2 3 4 5; do
+    echo "move $2 $3" | x_send 1000
+    for _ in $(seq 1 20); do
+      [ "$(grep -Ec "^move $2 $3\$" "$1")" -gt "$before" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the program never read the pointer at ($2, $3)"
 }

@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
       message.xclient.window = window;
       message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
       message.xclient.format = 32;
-      message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+      message.xclient.data.l[0] =
+          static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
       message.xclient.data.l[1] = CurrentTime;
       XSendEvent(display, window, False, NoEventMask, &message);
       XFlush(display);
