@@ -19,6 +19,7 @@ key Escape
 key Down
 key Return
 key Down
-key Return # Quit, " leave "
+last_key Return # Quit, " leave "
 wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "the program did not end (status $EXIT_STATUS)"
 python3 "$here/bench/input_timing.py" keys "$dir/.sent" "$dir/.stdout"

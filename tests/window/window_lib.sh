@@ -82,6 +82,14 @@ key() {
   sleep 0.4
 }
 
+# A key that ends the editor: sent as the keyboard's own (XTEST, to the
+# window under the pointer), not to the window by name as key() does, whose
+# release would then go to a window that is gone (xdotool's "BadWindow" from
+# X_SendEvent).
+last_key() {
+  xdotool key "$@"
+}
+
 mouse_to() {
   # shellcheck disable=SC2046
   xdotool mousemove --window "$WINDOW" $(window_point "$1" "$2")
