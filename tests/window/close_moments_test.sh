@@ -19,18 +19,6 @@ start_x
 [ -n "${X_INPUT:-}" ] || skip "the X input client was not built (no XTEST)"
 waiting_title="Zorbit - close requested - leave this screen to answer"
 
-# Starts the editor on HERO with a fresh recording; waits until the first
-# info box reads the pointer.
-start_recorded() {
-  record=$work/session-$1.txt
-  rm -f "$record"
-  (cd "$dir" && exec "$ZORBIT" --record "$record" HERO) >"$dir/.stdout" 2>&1 &
-  ZORBIT_PID=$!
-  WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1) ||
-    fail "the window did not appear"
-  pointer_taken "$record" 100 100
-}
-
 # Answers the info box that is up and waits until the next screen reads the
 # pointer at ($1, $2).
 answer_box() {
@@ -51,7 +39,8 @@ requests=0
 while read -r moment times; do
   for run in $(seq 1 "$times"); do
     case_name="close $moment, run $run"
-    start_recorded "$moment-$run"
+    record=$work/session-$moment-$run.txt
+    start_recorded "$dir" "$record" HERO
     case $moment in
       after-key)
         answer_box 110 100

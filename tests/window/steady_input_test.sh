@@ -16,11 +16,7 @@ start_x
 [ -n "${X_INPUT:-}" ] || skip "the X input client was not built (no XTEST)"
 
 record=$work/session.txt
-(cd "$dir" && exec "$ZORBIT" --record "$record" HERO) >"$dir/.stdout" 2>&1 &
-ZORBIT_PID=$!
-WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1) ||
-  fail "the window did not appear"
-pointer_taken "$record" 100 100
+start_recorded "$dir" "$record" HERO
 for n in 1 2; do
   echo "key Return" | x_send 1000
   wait_recorded "$record" '^key Enter$' "$n"

@@ -325,3 +325,16 @@ pointer_taken() {
   done
   fail "the program never read the pointer at ($2, $3)"
 }
+
+# Starts the editor in directory $1 with a recording of its input into the
+# new file $2 and the rest as its arguments; waits until the first screen
+# reads the pointer. Sets ZORBIT_PID and WINDOW.
+start_recorded() {
+  local dir=$1 record=$2
+  shift 2
+  (cd "$dir" && exec "$ZORBIT" --record "$record" "$@") >"$dir/.stdout" 2>&1 &
+  ZORBIT_PID=$!
+  WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1) ||
+    fail "the window did not appear"
+  pointer_taken "$record" 100 100
+}
