@@ -45,9 +45,10 @@ while read -r moment times; do
       after-key)
         answer_box 110 100
         answer_box 120 100
-        # A key the sheet takes (the box moves a cell right), the close
-        # request 20 ms behind it.
-        printf 'key Right\nclose\n' | x_send 50
+        # A key the sheet takes (the box moves a cell right, and the
+        # pointer with it), the close request a millisecond behind it: both
+        # wait together when the window moves the pointer.
+        printf 'key Right\nclose\n' | x_send 1000
         ends_with_zero "$case_name"
         grep -q '^key Right$' "$record" || fail "$case_name: the key before the close was lost"
         ;;
