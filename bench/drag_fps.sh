@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Dragging a line in the pixel editor of the real window under Xvfb, the
-# pointer moved by our own X client (bench/x_input.cpp) at a steady rate:
+# pointer moved by our own X client (tests/window/x_input.cpp) at a steady rate:
 # moves sent and read a second, frames shown a second, and the time from a
 # move to the frame that shows it.   bench/drag_fps.sh [RATE] [MOVES]
 . "$(dirname "$0")/window_bench_lib.sh" input_probe bench/input_probe x_input
@@ -28,13 +28,14 @@ click 220 76          # the line tool
     } }'
   echo "pause 300"
   echo "up"
-} | "$build/bench/x_input" "$WINDOW" "$rate" >"$dir/.sent" || fail "x_input failed"
+} | "$build/tests/x_input" "$WINDOW" "$rate" >"$dir/.sent" || fail "x_input failed"
 sleep 0.4
 click 210 10          # back to the sheet
 key Escape
 key Down
 key Return
 key Down
-key Return            # Quit, " leave "
+last_key Return       # Quit, " leave "
 wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "the program did not end (status $EXIT_STATUS)"
 python3 "$here/bench/input_timing.py" drag "$dir/.sent" "$dir/.stdout"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Key to screen in the real window under Xvfb: Esc on the sheet opens the
 # main menu and Esc in the menu closes it again, sent by our own X client
-# (bench/x_input.cpp) half a second apart; for each key the time until the
+# (tests/window/x_input.cpp) half a second apart; for each key the time until the
 # program reads it and until the first frame that shows a change.
 #   bench/key_latency.sh [KEYS]
 . "$(dirname "$0")/window_bench_lib.sh" input_probe bench/input_probe x_input
@@ -13,12 +13,13 @@ mouse_to 100 100
 for _ in $(seq 1 "$keys"); do
   echo "key Escape"
   echo "pause 500"
-done | "$build/bench/x_input" "$WINDOW" 1000 >"$dir/.sent" || fail "x_input failed"
+done | "$build/tests/x_input" "$WINDOW" 1000 >"$dir/.sent" || fail "x_input failed"
 [ $((keys % 2)) -eq 1 ] && key Escape # the menu closed again
 key Escape
 key Down
 key Return
 key Down
-key Return # Quit, " leave "
+last_key Return # Quit, " leave "
 wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "the program did not end (status $EXIT_STATUS)"
 python3 "$here/bench/input_timing.py" keys "$dir/.sent" "$dir/.stdout"

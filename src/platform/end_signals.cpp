@@ -44,6 +44,13 @@ const char* takeEndSignal() {
   }
 }
 
+bool endSignalWaiting() { return arrived != 0; }
+
+void endSignalSet(sigset_t* set) {
+  sigemptyset(set);
+  for (int s : endSignals) sigaddset(set, s);
+}
+
 void endBySignal() {
   std::fflush(stdout);
   std::fflush(stderr);

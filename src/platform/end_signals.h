@@ -7,6 +7,8 @@
 // signal itself would have, so that the parent sees that it was killed by it.
 #pragma once
 
+#include <signal.h>
+
 namespace platform {
 
 // Installs the handlers; may be called more than once.
@@ -15,6 +17,13 @@ void catchEndSignals();
 // The name of the end signal that arrived since the last call ("SIGTERM",
 // "SIGHUP", "SIGINT"), or nullptr.
 const char* takeEndSignal();
+
+// Whether an end signal came that takeEndSignal has not given yet (a wait
+// for input must not start then).
+bool endSignalWaiting();
+
+// The end signals, for a wait that holds them until it starts (ppoll).
+void endSignalSet(sigset_t* set);
 
 // Ends the process by the signal that takeEndSignal last gave, with the
 // system's default action for it.

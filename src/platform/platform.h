@@ -4,8 +4,9 @@
 // palette indices with a 6-bit colour table, a mouse driver that counts x in
 // half pixels and nests show and hide, a keyboard buffer of keystrokes, a clock
 // in seconds since midnight, the files of the current directory and the
-// command line. Two backends implement it: the SDL window (the real program)
-// and the headless machine that tests and the replay tool drive.
+// command line. Three backends implement it: the SDL window (the real
+// program), the browser page, and the headless machine that tests and the
+// replay tool drive.
 #pragma once
 
 #include <cstdint>
@@ -80,11 +81,10 @@ class Platform {
   // repeat): no sleep lasts past the moment at which clock() first reads at
   // least that much. A sleep heeds the earliest moment named and not yet
   // slept to, which a sleep that ends at it forgets, so a loop names its
-  // moments on every pass; with none named a sleep is short (a tenth of a
-  // second at most), so that a wait the backend was not told of is late by
-  // that much, never lost. idle sleeps as
-  // such a poll would, without reading any input, for a loop that waits on
-  // the clock alone. A backend that cannot sleep ignores both.
+  // moments on every pass; with none named a sleep lasts until the next
+  // input, so a loop that waits on the clock must name what it waits for.
+  // idle sleeps as such a poll would, without reading any input, for a loop
+  // that waits on the clock alone. A backend that cannot sleep ignores both.
   virtual void wakeBy(float clockSeconds) { (void)clockSeconds; }
   virtual void idle() {}
 

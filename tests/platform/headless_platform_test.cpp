@@ -35,4 +35,42 @@ TEST(HeadlessPointer, APointFarOffTheScreenLandsOnTheEdgeOfTheRange) {
   }
 }
 
+// A range moves the pointer into it for good, as the program's screens
+// expect when they narrow the range and widen it again; a reset hides the
+// pointer once but keeps its place and ranges.
+TEST(HeadlessPointer, ARangeMovesThePointerForGoodAndAResetKeepsItsPlace) {
+  struct Case {
+    const char* name;
+    bool narrowX, narrowY, reset;
+    int halfX, y;
+  };
+  const Case cases[] = {
+      {"x narrowed and widened again", true, false, false, 100, 150},
+      {"y narrowed and widened again", false, true, false, 400, 20},
+      {"a reset after both", true, true, true, 100, 20},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform machine;
+    machine.mouseReset();
+    machine.mouseShow();
+    machine.mouseHide();
+    machine.mouseHide();
+    machine.movePointer(200, 150);
+    if (c.narrowX) machine.mouseRangeX(0, 100);
+    if (c.narrowY) machine.mouseRangeY(0, 20);
+    machine.mouseRangeX(0, 639);
+    machine.mouseRangeY(0, 199);
+    if (c.reset) machine.mouseReset();
+    EXPECT_EQ(machine.pointerHalfX(), c.halfX) << c.name;
+    EXPECT_EQ(machine.pointerY(), c.y) << c.name;
+    // Hidden twice, or once again after the reset.
+    const int shows = c.reset ? 1 : 2;
+    for (int i = 0; i < shows; ++i) {
+      EXPECT_FALSE(machine.pointerVisible()) << c.name;
+      machine.mouseShow();
+    }
+    EXPECT_TRUE(machine.pointerVisible()) << c.name;
+  }
+}
+
 }  // namespace

@@ -27,19 +27,28 @@ start_x() {
     if "$candidate" -c 'import PIL' 2>/dev/null; then PIXEL_PY=$candidate; break; fi
   done
   [ -n "$PIXEL_PY" ] || skip "python3 with PIL is needed to read the window's pixels"
-  for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
+  # The server picks a free display itself and says which (-displayfd):
+  # tests that start at the same moment, here or in another checkout, never
+  # share one server.
+  local named
+  named=$(mktemp)
+  Xvfb -displayfd 1 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp >"$named" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 1 50); do
+    if [ -s "$named" ]; then
+      export DISPLAY=":$(head -n 1 "$named")"
+      rm -f "$named"
       for _ in $(seq 1 50); do
         xdotool getmouselocation >/dev/null 2>&1 && return 0
-        kill -0 "$XVFB_PID" 2>/dev/null || break
         sleep 0.1
       done
-      kill "$XVFB_PID" 2>/dev/null
+      break
     fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$named"
+  kill "$XVFB_PID" 2>/dev/null
   skip "no X server could be started"
 }
 
@@ -152,6 +161,14 @@ window_point() {
 key() {
   xdotool key --window "$WINDOW" "$@"
   sleep 0.4
+}
+
+# A key that ends the editor: sent as the keyboard's own (XTEST, to the
+# window under the pointer), not to the window by name as key() does, whose
+# release would then go to a window that is gone (xdotool's "BadWindow" from
+# X_SendEvent).
+last_key() {
+  xdotool key "$@"
 }
 
 mouse_to() {
@@ -362,4 +379,54 @@ window_session() {
   wait_box "10 10 74 34" "the Quit question"
   click 40 25           # " leave "
   wait_exit
+}
+
+# Our own X client (x_input.cpp), for input sent at a steady pace and for
+# the close button's message without a window manager: the commands on
+# standard input, at $1 a second. Skips where the build has none.
+x_send() {
+  [ -n "${X_INPUT:-}" ] && [ -x "$X_INPUT" ] || skip "the X input client was not built (no XTEST)"
+  "$X_INPUT" "$WINDOW" "$1" >/dev/null || fail "x_input failed"
+}
+
+# Waits up to 10 s until the recording $1 (zorbit --record) holds at least
+# $3 lines matching the extended regular expression $2: the program has
+# taken that input.
+wait_recorded() {
+  for _ in $(seq 1 100); do
+    [ "$(grep -Ec "$2" "$1")" -ge "$3" ] && return 0
+    sleep 0.1
+  done
+  fail "the recording holds $(grep -Ec "$2" "$1") lines /$2/, not $3"
+}
+
+# Moves the pointer to screen pixel ($2, $3) and waits until the program has
+# read it there (recording $1): the screen that reads it has opened, and
+# emptied the keyboard buffer if it does so. Waits 10 s at most.
+pointer_taken() {
+  local before
+  before=$(grep -Ec "^move $2 $3\$" "$1")
+  # A screen that opens after the move puts the pointer where it wants it
+  # (a box, a menu): then the move is made again.
+  for _ in 1 2 3 4 5; do
+    echo "move $2 $3" | x_send 1000
+    for _ in $(seq 1 20); do
+      [ "$(grep -Ec "^move $2 $3\$" "$1")" -gt "$before" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the program never read the pointer at ($2, $3)"
+}
+
+# Starts the editor in directory $1 with a recording of its input into the
+# new file $2 and the rest as its arguments; waits until the first screen
+# reads the pointer. Sets ZORBIT_PID and WINDOW.
+start_recorded() {
+  local dir=$1 record=$2
+  shift 2
+  (cd "$dir" && exec "$ZORBIT" --record "$record" "$@") >"$dir/.stdout" 2>&1 &
+  ZORBIT_PID=$!
+  WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1) ||
+    fail "the window did not appear"
+  pointer_taken "$record" 100 100
 }

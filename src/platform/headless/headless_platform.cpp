@@ -1,6 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -10,7 +11,17 @@ constexpr std::int64_t dayMs = 24LL * 3600 * 1000;
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
-    : options_(std::move(options)), files_(options_.directory), clockMs_(options_.clockStartMs) {}
+    : options_(std::move(options)), files_(options_.directory), clockMs_(options_.clockStartMs) {
+  // The machine's pointer starts at the top left corner.
+  mouse_.setPosition(0, 0, 0, 0);
+}
+
+MouseReading HeadlessPlatform::position() const {
+  MouseReading r;
+  mouse_.position(Viewport{}, &r.halfX, &r.y);
+  r.buttons = buttons_;
+  return r;
+}
 
 void HeadlessPlatform::enterGraphics(const std::uint8_t* surface) {
   surface_ = surface;
@@ -32,21 +43,13 @@ void HeadlessPlatform::waitRefresh() {
 
 bool HeadlessPlatform::mouseReset() {
   mouseAnswered_ = options_.mousePresent;
-  // As the window's and the page's driver: hidden once, at the screen's
-  // centre, over the whole screen.
-  pointerCounter_ = -1;
-  minHalfX_ = 0;
-  maxHalfX_ = 639;
-  minY_ = 0;
-  maxY_ = 199;
-  halfX_ = 320;
-  y_ = 100;
+  mouse_.hideOnce();
   return mouseAnswered_;
 }
 
-void HeadlessPlatform::mouseShow() { pointerCounter_ = std::min(pointerCounter_ + 1, 0); }
+void HeadlessPlatform::mouseShow() { mouse_.show(); }
 
-void HeadlessPlatform::mouseHide() { --pointerCounter_; }
+void HeadlessPlatform::mouseHide() { mouse_.hide(); }
 
 void HeadlessPlatform::poll() {
   ++inputPolls_;
@@ -57,46 +60,40 @@ void HeadlessPlatform::poll() {
 
 MouseReading HeadlessPlatform::mouseRead() {
   poll();
-  return {halfX_, y_, buttons_};
+  return position();
 }
 
-void HeadlessPlatform::mouseSetPosition(int halfX, int y) {
-  halfX_ = std::clamp(halfX, minHalfX_, maxHalfX_);
-  y_ = std::clamp(y, minY_, maxY_);
-}
+void HeadlessPlatform::mouseSetPosition(int halfX, int y) { mouse_.setPosition(halfX, y, 0, 0); }
 
+// A new range moves the pointer into it for good: a later, wider range
+// leaves it where the narrower one put it.
 void HeadlessPlatform::mouseRangeX(int minimum, int maximum) {
-  minHalfX_ = std::min(minimum, maximum);
-  maxHalfX_ = std::max(minimum, maximum);
-  mouseSetPosition(halfX_, y_);
+  mouse_.setRangeX(minimum, maximum);
+  const MouseReading r = position();
+  mouseSetPosition(r.halfX, r.y);
 }
 
 void HeadlessPlatform::mouseRangeY(int minimum, int maximum) {
-  minY_ = std::min(minimum, maximum);
-  maxY_ = std::max(minimum, maximum);
-  mouseSetPosition(halfX_, y_);
+  mouse_.setRangeY(minimum, maximum);
+  const MouseReading r = position();
+  mouseSetPosition(r.halfX, r.y);
 }
 
 void HeadlessPlatform::movePointer(int x, int y) {
   // A point far off the screen (a script may name any) would overflow twice
   // its x; the driver clamps it to its range all the same.
-  mouseSetPosition(
-      static_cast<int>(std::clamp<std::int64_t>(2 * std::int64_t{x}, minHalfX_, maxHalfX_)), y);
+  mouseSetPosition(static_cast<int>(std::clamp<std::int64_t>(
+                       2 * std::int64_t{x}, mouse_.clampHalfX(std::numeric_limits<int>::min()),
+                       mouse_.clampHalfX(std::numeric_limits<int>::max()))),
+                   y);
 }
 
 std::optional<Keystroke> HeadlessPlatform::readKeystroke() {
   poll();
-  if (keys_.empty()) return std::nullopt;
-  Keystroke k = keys_.front();
-  keys_.pop_front();
-  return k;
+  return keys_.pop();
 }
 
-bool HeadlessPlatform::pressKey(Keystroke key) {
-  if (keys_.size() >= keyboardCapacity) return false;
-  keys_.push_back(key);
-  return true;
-}
+bool HeadlessPlatform::pressKey(Keystroke key) { return keys_.push(key); }
 
 void HeadlessPlatform::flushKeyboard() { keys_.clear(); }
 

@@ -11,10 +11,11 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/keyboard_buffer.h"
+#include "platform/mouse_driver.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -38,7 +39,7 @@ class HeadlessDriver {
 
 class HeadlessPlatform final : public Platform {
  public:
-  static constexpr std::size_t keyboardCapacity = 15;
+  static constexpr std::size_t keyboardCapacity = KeyBuffer::capacity;
 
   explicit HeadlessPlatform(HeadlessOptions options = {});
 
@@ -80,11 +81,11 @@ class HeadlessPlatform final : public Platform {
   const std::uint8_t* surface() const { return surface_; }
   bool inGraphics() const { return surface_ != nullptr; }
   const std::array<std::array<std::uint8_t, 3>, 256>& colourTable() const { return colours_; }
-  bool pointerVisible() const { return pointerCounter_ == 0; }
-  int pointerHalfX() const { return halfX_; }
-  int pointerY() const { return y_; }
+  bool pointerVisible() const { return mouse_.visible(); }
+  int pointerHalfX() const { return position().halfX; }
+  int pointerY() const { return position().y; }
   int buttons() const { return buttons_; }
-  std::size_t keysWaiting() const { return keys_.size(); }
+  std::size_t keysWaiting() const { return static_cast<std::size_t>(keys_.size()); }
   std::int64_t clockMs() const { return clockMs_; }
   std::int64_t inputPolls() const { return inputPolls_; }
   // The clock at the first keyboard or mouse poll (before it, the clock now).
@@ -98,6 +99,9 @@ class HeadlessPlatform final : public Platform {
 
  private:
   void poll();
+  // The driver's position: always one it was set to, as no real pointer
+  // moves here.
+  MouseReading position() const;
 
   HeadlessOptions options_;
   Files files_;
@@ -108,11 +112,12 @@ class HeadlessPlatform final : public Platform {
   int refreshWaits_ = 0;
 
   bool mouseAnswered_ = false;
-  int pointerCounter_ = -1;
-  int halfX_ = 0, y_ = 0, buttons_ = 0;
-  int minHalfX_ = 0, maxHalfX_ = 639, minY_ = 0, maxY_ = 199;
+  // The shared driver's counter, ranges and set position; the buttons are
+  // the script's as they are at each poll.
+  MouseDriver mouse_;
+  int buttons_ = 0;
 
-  std::deque<Keystroke> keys_;
+  KeyBuffer keys_;
   int repeatDelayMs_ = 500, repeatPerSecond_ = 10;
 
   std::int64_t clockMs_;

@@ -6,15 +6,15 @@
 // coordinates, buttons, the keyboard), and nothing above this backend sees an
 // SDL type. The picture is presented from the program's surface bytes, the
 // colour table and the pointer whenever one of them changed, at most once per
-// display refresh. With a graphics card indices become colours in a
+// display refresh (platform/poll_policy.h). With a graphics card indices become colours in a
 // 320 x 200 texture, the pointer arrow is composed over it there, the texture
 // is enlarged by whole numbers without smoothing into an intermediate
 // texture, and only the last step to the 4:3 rectangle in the window may
 // smooth; without one the same picture is painted on the processor in one
 // pass straight into the window's memory (frame_painter.h). A poll that
-// finds nothing new several times in a row sleeps until an event or the
-// next moment the program named, so that its polling loops cost next to
-// nothing.
+// finds nothing new several times in a row sleeps in the X connection until
+// an event or the next moment something is due, and only then: a screen with
+// nothing timed sleeps until the user does something.
 //
 // The pieces that need no window live apart and are tested without one: the
 // rectangle and its mapping and the sharp scaling (window_geometry.h), the
@@ -38,11 +38,12 @@
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform.h"
+#include "platform/poll_policy.h"
 #include "platform/window_geometry.h"
 
 namespace platform {
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, private PollBackend {
  public:
   // tail: the command-line tail, already upper case without leading blanks
   // (platform/command_tail.h). Nothing of SDL starts before mouseReset.
@@ -77,8 +78,8 @@ class SdlPlatform final : public Platform {
 
   // Seconds since local midnight, to the microsecond before float rounding.
   float clock() override;
-  // Polls sleep in the display connection until an event, the moment or a
-  // tenth of a second at most (see Platform::wakeBy).
+  // Polls sleep in the display connection until an event or the first moment
+  // something is due (see Platform::wakeBy and platform/poll_policy.h).
   void wakeBy(float clockSeconds) override;
   void idle() override;
   // Until the request is taken, the title says that it waits.
@@ -94,7 +95,7 @@ class SdlPlatform final : public Platform {
     screenshotListener_ = std::move(listener);
   }
   // How many pictures the window has shown so far (for measurements).
-  std::int64_t presents() const { return presents_; }
+  std::int64_t presents() const { return policy_.presents(); }
   // Told of each picture right after it is shown (for measurements), the
   // picture's 64,000 indices given.
   void setPresentListener(std::function<void(const std::uint8_t* shown)> listener) {
@@ -120,41 +121,24 @@ class SdlPlatform final : public Platform {
   bool prepareTextures();
   void updateLayout();
 
-  // What is asking the backend to look at its events.
-  enum class Poll {
-    refresh,   // waitRefresh: never sleeps here
-    mouse,     // mouseRead
-    keyboard,  // readKeystroke: keys waiting count as something new
-    idle,      // idle: sleeps at once unless something new came
-  };
-  // What presentIfDue found out about the picture.
-  enum class Shown {
-    upToDate,       // the window shows the surface as it is now, or shows nothing
-    unchecked,      // this slot was presented or compared already: not looked at
-    changeWaiting,  // a known change waits for a later slot
-  };
-  // Drains the event queue into the driver state, adds due key repeats and
-  // presents when due. A poll that found nothing new, after quietPolls
-  // others that found nothing either, sleeps (see sleepUntilDue).
-  void pump(Poll poll);
-  // Sleeps until an input event or the first moment something is due: a
-  // changed picture's next refresh slot, the next key repeat, the moment the
-  // program named with wakeBy, and at most idleLimit. shown: what this
-  // poll's presentIfDue found.
-  void sleepUntilDue(Shown shown);
-  // The time at which clock() first reads at least the moment; when it
-  // already does, the time at which its reading next changes.
-  Clock::time_point whenClockReaches(float moment) const;
-  // Seconds since local midnight, unrounded.
-  static double secondsSinceMidnight();
+  // An input poll: first the end signals, then the shared rules.
+  void pump(PollPolicy::Poll poll);
+
+  // PollBackend: the window's clock, events, present and sleep.
+  double nowMs() override;
+  double secondsSinceMidnight() override;
+  bool takeEvents(bool thorough) override;
+  bool canPresent() override { return renderer_ != nullptr || onWindowSurface_; }
+  PointerPlace pointer() override;
+  void present(const PointerPlace& pointer) override;
+  bool sleepUntil(std::optional<double> untilMs) override;
+
   // Whether SDL must read the display now: on X11 only when the connection
   // has data, once per refresh slot (SDL's own timed work), and after
   // anything that may have read events off the connection; elsewhere always.
   // Reading an idle connection costs several system calls, which add up in
   // the program's polling loops.
   bool systemPumpDue();
-  // Sleeps until input may be waiting or the time is up; true when woken.
-  bool waitForInput(Clock::time_point until);
   // Handles every queued event, after letting SDL read the display first when
   // pumpSystem; true when there was any.
   bool drainEvents(bool pumpSystem);
@@ -163,25 +147,15 @@ class SdlPlatform final : public Platform {
   // Alt+Enter: full screen through the desktop where it can, else by
   // covering the display with the window; again, the window as it was.
   void toggleFullScreen();
-  // Queues the repeats due now; true when there were any.
-  bool addRepeats();
   // Milliseconds since the backend started, on the steady clock.
   std::uint64_t millisecondsNow() const;
 
-  // The two ways of showing the picture with the pointer at (pointerX, y).
-  void presentWithTextures(bool visible, int pointerX, int y);
-  void presentOnProcessor(bool visible, int pointerX, int y);
+  // The two ways of showing the picture with the pointer.
+  void presentWithTextures(const PointerPlace& pointer);
+  void presentOnProcessor(const PointerPlace& pointer);
   // The surface rows that differ from the last present's, with those of the
   // arrow where it was and where it is now; first > last when none does.
-  void changedRows(bool visible, int pointerX, int y, int* first, int* last) const;
-
-  // The refresh slot a time falls in; one present per slot at most.
-  std::int64_t slotAt(Clock::time_point t) const;
-  // Presents if anything changed and this slot has no present yet.
-  Shown presentIfDue();
-  // Presents, as this slot's present.
-  void presentInSlot(std::int64_t slot);
-  void present();
+  void changedRows(const PointerPlace& pointer, int* first, int* last) const;
   void saveScreenshot();
 
   std::string tail_;
@@ -214,18 +188,12 @@ class SdlPlatform final : public Platform {
   SDL_Rect windowed_{};
 
   const std::uint8_t* surface_ = nullptr;
-  std::array<std::uint8_t, screenBytes> presented_{};       // surface bytes at the last present
   std::array<std::array<std::uint8_t, 3>, 256> colours_{};  // 6-bit components
   PixelLookup pixels_;                                      // the colour table as window pixels
-  bool coloursChanged_ = false;
-  bool mustRedraw_ = false;  // layout changed or window exposed
 
   MouseDriver mouse_;  // in window coordinates (windowView_'s)
-  bool presentedPointerVisible_ = false;
-  int presentedPointerX_ = -1;
-  int presentedPointerY_ = -1;
-
   Keyboard keyboard_;
+  PollPolicy policy_{*this, keyboard_};
 
   bool closeRequested_ = false;
   std::string title_ = "Zorbit";
@@ -233,18 +201,11 @@ class SdlPlatform final : public Platform {
   std::function<void(const std::string& name)> screenshotListener_;
   std::function<void(const std::uint8_t* shown)> presentListener_;
 
-  std::optional<float> wakeMoment_;  // the earliest named and not yet slept to
-  int quietPolls_ = 0;               // polls in a row that found nothing new
-
   int displayFd_ = -1;  // X connection, or -1 (see systemPumpDue)
   bool forcePump_ = true;
   std::int64_t pumpedSlot_ = -1;
 
   Clock::time_point epoch_ = Clock::now();
-  Clock::duration refreshPeriod_ = std::chrono::microseconds(16667);
-  std::int64_t presentedSlot_ = -1;
-  std::int64_t presents_ = 0;
-  std::int64_t comparedSlot_ = -1;
 };
 
 }  // namespace platform

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/clock_reading.h"
 #include "platform/frame_painter.h"
 #include "platform/png_writer.h"
 #include "platform/screenshot_name.h"
@@ -48,18 +47,10 @@ namespace {
 
 static_assert(sizeof(WebEvent) == 68, "web_library.js writes events of 68 bytes");
 
-// A poll sleeps only after this many polls in a row found nothing new, so
-// that the loop that polls has seen the last input before it sleeps.
-constexpr int quietPolls = 4;
-// With nothing due a sleep lasts this long at most: a wait the program did
-// not name is late by that much, never lost. Events end a sleep at once.
-constexpr double idleLimitMs = 100.0;
-// With a moment named a sleep lasts until it, but this long at most.
-constexpr double momentLimitMs = 1000.0;
-// Sleeps end this much after the clock reaches the moment asked for, so
-// that the program's clock reads past it.
-constexpr double wakeMarginMs = 0.05;
-constexpr double refreshPeriodMs = 1000.0 / 60.0;
+// The page's longest sleep: every wake costs it a timer task and Asyncify's
+// unwinding and rewinding of the program's stack, and a sleep with no end
+// would leave the page no timer to come back by if an event were missed.
+constexpr double longestSleepMs = 1000.0;
 
 // The canvas takes bytes R, G, B, A: a little-endian word 0xAABBGGRR.
 std::uint32_t canvasPixelOf6(int red6, int green6, int blue6) {
@@ -82,7 +73,7 @@ void WebPlatform::placePicture(int areaWidth, int areaHeight) {
   painter_.setSize(view_.width, view_.height);
   scaled_.assign(static_cast<std::size_t>(view_.width) * static_cast<std::size_t>(view_.height), 0);
   zorbit_web_place(view_.left, view_.top, view_.width, view_.height);
-  mustRedraw_ = true;
+  policy_.redrawAll();
 }
 
 WebPlatform::~WebPlatform() { zorbit_web_ended(); }
@@ -93,13 +84,13 @@ WebPlatform::~WebPlatform() { zorbit_web_ended(); }
 void WebPlatform::enterGraphics(const std::uint8_t* surface) {
   surface_ = surface;
   for (int i = 0; i < 256; ++i) setColour(i, 0, 0, 0);
-  presented_.fill(0);
-  mustRedraw_ = true;
+  policy_.setSurface(surface);
   zorbit_web_enter(surface);
 }
 
 void WebPlatform::leaveGraphics() {
   surface_ = nullptr;
+  policy_.setSurface(nullptr);
   zorbit_web_leave();
 }
 
@@ -111,70 +102,32 @@ void WebPlatform::setColour(int index, int red, int green, int blue) {
   if (c == colours_[index]) return;
   colours_[index] = c;
   pixels_.setColour(index, canvasPixelOf6(c[0], c[1], c[2]));
-  coloursChanged_ = true;
+  policy_.coloursChanged();
 }
 
 void WebPlatform::waitRefresh() {
-  drainEvents();
-  addRepeats();
-  if (surface_ != nullptr && pictureChanged(true)) {
-    present();
-    presentedSlot_ = slotAt(nowMs());
-  }
+  policy_.poll(PollPolicy::Poll::refresh);
   zorbit_web_wait_frame();
-  drainEvents();
-  addRepeats();
+  policy_.afterRefresh();
 }
 
-double WebPlatform::nowMs() const { return emscripten_get_now() - epochMs_; }
+double WebPlatform::nowMs() { return emscripten_get_now() - epochMs_; }
 
-std::int64_t WebPlatform::slotAt(double ms) const {
-  return static_cast<std::int64_t>(std::floor(ms / refreshPeriodMs));
-}
+double WebPlatform::secondsSinceMidnight() { return zorbit_web_seconds_since_midnight(); }
 
-bool WebPlatform::pictureChanged(bool lookAtSurface) {
+PointerPlace WebPlatform::pointer() {
   int halfX = 0;
   int y = 0;
   mouse_.position(view_, &halfX, &y);
-  const bool pointerMoved =
-      mouse_.visible() != presentedPointerVisible_ ||
-      (mouse_.visible() && (halfX / 2 != presentedPointerX_ || y != presentedPointerY_));
-  if (coloursChanged_ || mustRedraw_ || pointerMoved) return true;
-  // The surface bytes are compared once per refresh slot while the program
-  // is busy, and always before it sleeps.
-  const std::int64_t slot = slotAt(nowMs());
-  if (!lookAtSurface && slot == comparedSlot_) return false;
-  comparedSlot_ = slot;
-  return std::memcmp(presented_.data(), surface_, screenBytes) != 0;
+  return {mouse_.visible(), halfX / 2, y};
 }
 
-bool WebPlatform::presentIfDue(bool lookAtSurface) {
-  if (surface_ == nullptr) return false;
-  const std::int64_t slot = slotAt(nowMs());
-  if (!pictureChanged(lookAtSurface)) return false;
-  if (slot == presentedSlot_) return true;
-  present();
-  presentedSlot_ = slot;
-  return false;
-}
-
-void WebPlatform::present() {
+void WebPlatform::present(const PointerPlace& pointer) {
   const double started = emscripten_get_now();
-  int halfX = 0;
-  int y = 0;
-  mouse_.position(view_, &halfX, &y);
-  const bool visible = mouse_.visible();
-  const int pointerX = halfX / 2;
   std::optional<FramePainter::Arrow> arrow;
-  if (visible) arrow = FramePainter::Arrow{pointerX, y};
+  if (pointer.visible) arrow = FramePainter::Arrow{pointer.x, pointer.y};
   painter_.paint(surface_, pixels_, arrow, scaled_.data(), view_.width);
-  zorbit_web_present(scaled_.data(), started, pointerX, y, visible ? 1 : 0);
-  std::memcpy(presented_.data(), surface_, screenBytes);
-  coloursChanged_ = false;
-  mustRedraw_ = false;
-  presentedPointerVisible_ = visible;
-  presentedPointerX_ = pointerX;
-  presentedPointerY_ = y;
+  zorbit_web_present(scaled_.data(), started, pointer.x, pointer.y, pointer.visible ? 1 : 0);
 }
 
 void WebPlatform::saveScreenshot() {
@@ -190,60 +143,14 @@ void WebPlatform::saveScreenshot() {
 // ---------------------------------------------------------------------------
 // Events
 
-void WebPlatform::pump(Poll poll) {
-  bool fresh = drainEvents();
-  fresh = addRepeats() || fresh;
-  presentIfDue(false);
-  if (fresh || (poll == Poll::keyboard && keyboard_.size() > 0)) {
-    quietPolls_ = 0;
-    return;
-  }
-  if (poll != Poll::idle && ++quietPolls_ < quietPolls) return;
-  sleepUntilDue(presentIfDue(true));
-}
+bool WebPlatform::takeEvents(bool) { return drainEvents(); }
 
-void WebPlatform::sleepUntilDue(bool changeWaiting) {
-  const double now = nowMs();
-  double until = now + idleLimitMs;
-  std::optional<double> moment;
-  if (wakeMoment_) {
-    // Every wake costs the page a timer task and Asyncify's unwinding and
-    // rewinding of the program's stack, so a sleep with a moment named lasts
-    // until that moment, up to momentLimitMs, rather than idleLimitMs: the
-    // sheet's blinking box wakes the page 2.5 times a second, not 10.
-    moment = now + 1000.0 * secondsUntilReading(*wakeMoment_, zorbit_web_seconds_since_midnight()) +
-             wakeMarginMs;
-    until = std::min(*moment, now + momentLimitMs);
-  }
-  // A picture drawn after this slot's present waits for the next slot.
-  if (changeWaiting) {
-    until = std::min(until, static_cast<double>(slotAt(now) + 1) * refreshPeriodMs);
-  }
-  if (std::optional<std::uint64_t> repeatMs = keyboard_.nextRepeatMs()) {
-    until = std::min(until, static_cast<double>(*repeatMs));
-  }
-  const bool forMoment = moment && until == *moment;
+bool WebPlatform::sleepUntil(std::optional<double> untilMs) {
   // The page's timers count whole milliseconds; a sleep of none still gives
   // the browser its turn.
-  const int milliseconds = std::max(0, static_cast<int>(std::ceil(until - now)));
-  if (zorbit_web_wait(milliseconds) != 0) {
-    drainEvents();
-    addRepeats();
-    quietPolls_ = 0;
-    return;
-  }
-  // The program acts at this moment: let its loop see the clock before the
-  // next sleep, which forgets the moment; one not reached yet stays named.
-  if (forMoment) {
-    wakeMoment_.reset();
-    quietPolls_ = 0;
-  }
-}
-
-bool WebPlatform::addRepeats() {
-  const int before = keyboard_.size();
-  keyboard_.addRepeats(static_cast<std::uint64_t>(nowMs()));
-  return keyboard_.size() != before;
+  double milliseconds = longestSleepMs;
+  if (untilMs) milliseconds = std::min(milliseconds, std::ceil(*untilMs - nowMs()));
+  return zorbit_web_wait(std::max(0, static_cast<int>(milliseconds))) != 0;
 }
 
 bool WebPlatform::drainEvents() {
@@ -334,7 +241,7 @@ void WebPlatform::mouseShow() { mouse_.show(); }
 void WebPlatform::mouseHide() { mouse_.hide(); }
 
 MouseReading WebPlatform::mouseRead() {
-  pump(Poll::mouse);
+  policy_.poll(PollPolicy::Poll::mouse);
   return mouse_.read(view_);
 }
 
@@ -362,7 +269,7 @@ void WebPlatform::mouseRangeY(int minimum, int maximum) { mouse_.setRangeY(minim
 // Keyboard, clock, the rest
 
 std::optional<Keystroke> WebPlatform::readKeystroke() {
-  pump(Poll::keyboard);
+  policy_.poll(PollPolicy::Poll::keyboard);
   return keyboard_.pop();
 }
 
@@ -374,11 +281,9 @@ void WebPlatform::setKeyRepeat(int delayMilliseconds, int repeatsPerSecond) {
 
 float WebPlatform::clock() { return static_cast<float>(zorbit_web_seconds_since_midnight()); }
 
-void WebPlatform::wakeBy(float clockSeconds) {
-  if (!wakeMoment_ || clockSeconds < *wakeMoment_) wakeMoment_ = clockSeconds;
-}
+void WebPlatform::wakeBy(float clockSeconds) { policy_.wakeBy(clockSeconds); }
 
-void WebPlatform::idle() { pump(Poll::idle); }
+void WebPlatform::idle() { policy_.poll(PollPolicy::Poll::idle); }
 
 Files& WebPlatform::files() {
   zorbit_web_take_stored_changes();

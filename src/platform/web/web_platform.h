@@ -12,13 +12,14 @@
 // pixels) and handed to the canvas, one canvas pixel per device pixel.
 //
 // The program's loops poll without end; the browser can only show a picture
-// or deliver an event once the program gives control back. As in the window,
+// or deliver an event once the program gives control back. The rules of
+// polling, sleeping and presenting are the window's (platform/poll_policy.h):
 // a poll that finds nothing new after several others that found nothing
 // either sleeps, here through Asyncify, until the next event or the first
 // moment something falls due (a picture waiting for its refresh slot, a key
-// repeat, the moment the program named with wakeBy, a tenth of a second at
-// most); the refresh wait sleeps until the browser's next animation frame.
-// A poll that found something new never sleeps.
+// repeat, the moment the program named with wakeBy), and a second at most,
+// the page's own limit; the refresh wait sleeps until the browser's next
+// animation frame. A poll that found something new never sleeps.
 //
 // The current directory is the page's stored directory (stored_directory.js),
 // shared by all its tabs: what the program writes reaches the browser's
@@ -39,6 +40,7 @@
 #include "platform/keyboard_buffer.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform.h"
+#include "platform/poll_policy.h"
 #include "platform/window_geometry.h"
 
 namespace platform {
@@ -70,7 +72,7 @@ struct WebEvent {
   char code[24] = {};  // KeyboardEvent.code, cut to fit
 };
 
-class WebPlatform final : public Platform {
+class WebPlatform final : public Platform, private PollBackend {
  public:
   // tail: the command-line tail (platform/command_tail.h) of the page's
   // arguments: the sheet named in its address.
@@ -105,8 +107,8 @@ class WebPlatform final : public Platform {
 
   // Seconds since local midnight, to the millisecond.
   float clock() override;
-  // Polls sleep until an event, the moment or a tenth of a second at most
-  // (see Platform::wakeBy).
+  // Polls sleep until an event or the first moment something is due (see
+  // Platform::wakeBy and platform/poll_policy.h), a second at most.
   void wakeBy(float clockSeconds) override;
   void idle() override;
   // The page has no close button of its own: leaving it asks the browser's
@@ -124,48 +126,28 @@ class WebPlatform final : public Platform {
   void printNote(const std::string& text) override { printLine(text); }
 
  private:
-  enum class Poll {
-    mouse,     // mouseRead
-    keyboard,  // readKeystroke: keys waiting count as something new
-    idle,      // idle: sleeps at once unless something new came
-  };
-  // Drains the page's events into the driver state, adds due key repeats and
-  // presents when due. A poll that found nothing new, after quietPolls
-  // others that found nothing either, sleeps (see sleepUntilDue).
-  void pump(Poll poll);
-  // Sleeps until a page event or the first moment something is due: a
-  // changed picture's next refresh slot, the next key repeat, the moment the
-  // program named with wakeBy, and at most idleLimitMs. The page runs
-  // meanwhile.
-  void sleepUntilDue(bool changeWaiting);
+  // PollBackend: the page's clock, events, present and sleep.
+  double nowMs() override;
+  double secondsSinceMidnight() override;
+  bool takeEvents(bool thorough) override;
+  bool canPresent() override { return true; }
+  PointerPlace pointer() override;
+  void present(const PointerPlace& pointer) override;
+  bool sleepUntil(std::optional<double> untilMs) override;
+
   bool drainEvents();
-  // Queues the key repeats due by now; true when any was.
-  bool addRepeats();
   void handle(const WebEvent& event);
   void handleKeyDown(const WebEvent& event);
   // Places the picture in a stage of this many device pixels.
   void placePicture(int areaWidth, int areaHeight);
-
-  double nowMs() const;
-  // The refresh slot (1/60 s) a time falls in; one present per slot at most.
-  std::int64_t slotAt(double ms) const;
-  // Presents if anything changed and this slot has no present yet. Returns
-  // whether a change still waits for a later slot. lookAtSurface: compare the
-  // surface bytes even if this slot has compared them already.
-  bool presentIfDue(bool lookAtSurface);
-  bool pictureChanged(bool lookAtSurface);
-  void present();
   void saveScreenshot();
 
   std::string tail_;
   Files files_{"."};
 
   const std::uint8_t* surface_ = nullptr;
-  std::array<std::uint8_t, screenBytes> presented_{};       // surface bytes at the last present
   std::array<std::array<std::uint8_t, 3>, 256> colours_{};  // 6-bit components
   PixelLookup pixels_;  // the colour table as canvas pixels (bytes R, G, B, A)
-  bool coloursChanged_ = false;
-  bool mustRedraw_ = true;
 
   // The stage's size in device pixels, and the picture's rectangle in it,
   // placed as the window places its own; pointer positions come in the
@@ -177,18 +159,10 @@ class WebPlatform final : public Platform {
   bool pointerLocked_ = false;
 
   MouseDriver mouse_;
-  bool presentedPointerVisible_ = false;
-  int presentedPointerX_ = -1;
-  int presentedPointerY_ = -1;
-
   Keyboard keyboard_;
-
-  std::optional<float> wakeMoment_;  // the earliest named and not yet slept to
-  int quietPolls_ = 0;               // polls in a row that found nothing new
+  PollPolicy policy_{*this, keyboard_};
 
   double epochMs_ = 0;
-  std::int64_t presentedSlot_ = -1;
-  std::int64_t comparedSlot_ = -1;
 };
 
 }  // namespace platform

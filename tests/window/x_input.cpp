@@ -9,6 +9,9 @@
 //              picture centred in the window
 //   down, up   the left button
 //   key NAME   a key (an X keysym name such as Escape), pressed and released
+//   click      the left button pressed and released where the pointer is
+//   close      what a window manager's close button sends: a WM_DELETE_WINDOW
+//              client message to the window
 //   pause MS   nothing for MS milliseconds
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -111,6 +114,23 @@ int main(int argc, char** argv) {
       XTestFakeButtonEvent(display, 1, command == "down", CurrentTime);
       XFlush(display);
       std::printf("%s %lld\n", command.c_str(), sent);
+    } else if (command == "click") {
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+      XFlush(display);
+      std::printf("click %lld\n", sent);
+    } else if (command == "close") {
+      XEvent message{};
+      message.xclient.type = ClientMessage;
+      message.xclient.window = window;
+      message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+      message.xclient.format = 32;
+      message.xclient.data.l[0] =
+          static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+      message.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, window, False, NoEventMask, &message);
+      XFlush(display);
+      std::printf("close %lld\n", sent);
     } else if (command == "key") {
       std::string name;
       in >> name;

@@ -1,0 +1,140 @@
+#include "platform/poll_policy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/clock_reading.h"
+
+namespace platform {
+
+void PollPolicy::setSurface(const std::uint8_t* surface) {
+  surface_ = surface;
+  mustRedraw_ = true;
+  presentedSlot_ = -1;
+  comparedSlot_ = -1;
+}
+
+std::int64_t PollPolicy::slotAt(double ms) const {
+  return static_cast<std::int64_t>(std::floor(ms / refreshPeriodMs));
+}
+
+double PollPolicy::nextSlotMs() const {
+  return static_cast<double>(slotAt(backend_.nowMs()) + 1) * refreshPeriodMs;
+}
+
+void PollPolicy::wakeBy(float clockSeconds) {
+  if (!wakeMoment_ || clockSeconds < *wakeMoment_) wakeMoment_ = clockSeconds;
+}
+
+bool PollPolicy::takeInput(bool thorough) {
+  bool fresh = backend_.takeEvents(thorough);
+  const int before = keyboard_.size();
+  keyboard_.addRepeats(static_cast<std::uint64_t>(backend_.nowMs()));
+  return keyboard_.size() != before || fresh;
+}
+
+void PollPolicy::poll(Poll poll) {
+  const bool fresh = takeInput(false);
+  const Shown shown = presentIfDue();
+  if (poll == Poll::refresh) return;
+  if (fresh || (poll == Poll::keyboard && keyboard_.size() > 0)) {
+    quietPolls_ = 0;
+    return;
+  }
+  if (poll != Poll::idle && ++quietPolls_ < quietPolls) return;
+  sleepUntilDue(shown);
+}
+
+void PollPolicy::afterRefresh() {
+  takeInput(false);
+  presentIfDue();
+}
+
+PollPolicy::Shown PollPolicy::presentIfDue() {
+  if (surface_ == nullptr || !backend_.canPresent()) return Shown::upToDate;
+  const PointerPlace pointer = backend_.pointer();
+  const bool known = coloursChanged_ || mustRedraw_ || pointer != shownPointer_;
+  const std::int64_t slot = slotAt(backend_.nowMs());
+  if (slot == presentedSlot_) return known ? Shown::changeWaiting : Shown::unchecked;
+  bool changed = known;
+  if (!changed) {
+    // The surface bytes are compared once per slot while the program is
+    // busy drawing; the sleep looks again before it starts.
+    if (slot == comparedSlot_) return Shown::unchecked;
+    comparedSlot_ = slot;
+    changed = std::memcmp(shown_.data(), surface_, screenBytes) != 0;
+  }
+  if (changed) presentInSlot(slot);
+  return Shown::upToDate;
+}
+
+void PollPolicy::presentInSlot(std::int64_t slot) {
+  const PointerPlace pointer = backend_.pointer();
+  backend_.present(pointer);
+  std::memcpy(shown_.data(), surface_, screenBytes);
+  shownPointer_ = pointer;
+  coloursChanged_ = false;
+  mustRedraw_ = false;
+  presentedSlot_ = slot;
+  comparedSlot_ = slot;
+  ++presents_;
+}
+
+void PollPolicy::sleepUntilDue(Shown shown) {
+  const double now = backend_.nowMs();
+  bool changeWaiting = shown == Shown::changeWaiting;
+  // A picture drawn since this slot's comparison (a blink drawn right after
+  // the wake for it) is shown before sleeping when the slot has no present
+  // yet, and waits for the next slot only after one. A poll that has just
+  // compared or presented knows the picture to be up to date.
+  if (shown == Shown::unchecked && surface_ != nullptr &&
+      std::memcmp(shown_.data(), surface_, screenBytes) != 0) {
+    const std::int64_t slot = slotAt(now);
+    if (slot != presentedSlot_) {
+      // Shown now; the next quiet poll sleeps, after the loop has seen that
+      // this one returned.
+      presentInSlot(slot);
+      return;
+    }
+    changeWaiting = true;
+  }
+  std::optional<double> until;
+  auto dueAt = [&](double ms) { until = until ? std::min(*until, ms) : ms; };
+  if (changeWaiting) dueAt(static_cast<double>(slotAt(now) + 1) * refreshPeriodMs);
+  if (std::optional<std::uint64_t> repeatMs = keyboard_.nextRepeatMs()) {
+    dueAt(static_cast<double>(*repeatMs));
+  }
+  // A moment further away than this sleep's end stays named: a loop that
+  // polls twice a pass (keys, then the mouse) names it once, and the second
+  // sleep must still end there.
+  bool forMoment = false;
+  if (wakeMoment_) {
+    const double moment =
+        now + 1000.0 * secondsUntilReading(*wakeMoment_, backend_.secondsSinceMidnight()) +
+        wakeMarginMs;
+    if (!until || moment <= *until) {
+      until = moment;
+      forMoment = true;
+    }
+  }
+  // What came since this poll took its events (read off the connection by
+  // its present, say) would not end the sleep: it is taken first.
+  if (takeInput(true)) {
+    quietPolls_ = 0;
+    return;
+  }
+  if (backend_.sleepUntil(until)) {
+    takeInput(true);
+    quietPolls_ = 0;
+    return;
+  }
+  // The program acts at this moment: let its loop see the clock before the
+  // next sleep, which forgets the moment; one not reached yet stays named.
+  if (forMoment && backend_.nowMs() >= *until - wakeMarginMs) {
+    wakeMoment_.reset();
+    quietPolls_ = 0;
+  }
+}
+
+}  // namespace platform
