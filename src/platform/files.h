@@ -48,6 +48,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input_file.h"
+#include "platform/short_names.h"
+
 namespace platform {
 
 // Why a save failed, from the operating system's own reason.
@@ -56,28 +59,6 @@ enum class WriteFailure { none, readOnly, permissionDenied, diskFull, notAFile, 
 // The reason as the boxes and messages word it: "read-only", "permission
 // denied", "disk full", "not a file" ...
 const char* describe(WriteFailure failure);
-
-// A file opened for reading in pieces, so that a reader takes only the parts
-// of a file it uses, whatever the file's length.
-class InputFile {
- public:
-  InputFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  ~InputFile();
-  InputFile(InputFile&& other) noexcept;
-  InputFile& operator=(InputFile&& other) noexcept;
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-
-  // The length when it was opened.
-  std::uint64_t size() const { return size_; }
-  // Reads up to into.size() bytes from offset; the count read, less at the
-  // end of the file or on a read error.
-  std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
-
- private:
-  int fd_ = -1;
-  std::uint64_t size_ = 0;
-};
 
 struct DirEntry {
   std::string name;  // as listed: upper case, 8.3
@@ -94,22 +75,6 @@ struct FaultPlan {
   int failAt = 0;
   int seen = 0;
 };
-
-// The bytes of the regular file at path (in any directory), if it holds at
-// most maxBytes; otherwise nothing, and why says what is wrong ("no such
-// file", "not a file", "larger than N bytes" ...). A longer file is refused
-// without being read.
-std::optional<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::size_t maxBytes,
-                                                    std::string& why);
-
-// DOS wildcard match of one 8.3 name against a pattern such as "*.SPR":
-// letters compared without regard to case, "?" one character or none at the
-// end of a part, "*" the rest of the part.
-bool wildcardMatch(const std::string& pattern, const std::string& name);
-
-// Whether a name already has the 8.3 form (up to eight characters, an
-// optional dot and up to three more, no blanks or other dots).
-bool fitsShortForm(std::string_view name);
 
 // Whether the process that wrote a file named after it has ended: the one
 // test for the temporaries of saves and the recovery copies alike.
