@@ -35,8 +35,9 @@
 // also when the process could (as root it could). The rename replaces a
 // symbolic link by a regular file and breaks a hard link, so nothing outside
 // the directory is ever written. The temporary file's name carries the
-// process id (.zorbit-save-PID-XXXXXX); one left by a process that no longer
-// runs (killed during a save) is removed before the next save.
+// process id (.zorbit-save-PID-XXXXXX) and the save holds its lock; one left
+// by a save that ended unfinished (killed), whose lock nobody holds and
+// whose process no longer runs, is removed before the next save.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,7 @@
 
 #include "platform/input_file.h"
 #include "platform/short_names.h"
+#include "platform/stale_temporaries.h"
 
 namespace platform {
 
@@ -107,11 +109,15 @@ class Files {
   // Writes the whole file safely (see above). An existing file keeps its name
   // on disk and its permissions. False when any step failed (lastFailure
   // says why); the old file is then untouched and no temporary file is left
-  // behind.
-  bool write(const std::string& name, std::span<const std::uint8_t> data);
+  // behind. Given keep, the written file's lock (see stale_temporaries.h)
+  // goes there and stays held under its new name until keep releases it:
+  // the lock a file kept while the program runs holds to show that it is
+  // in use.
+  bool write(const std::string& name, std::span<const std::uint8_t> data, FileLock* keep = nullptr);
   WriteFailure lastFailure() const { return lastFailure_; }
-  // Removes the temporary files of saves whose process no longer runs; a
-  // running process's, and every other file, are left alone.
+  // Removes the temporary files that saves which ended unfinished left
+  // (claimLeftFile); a running save's, wherever it runs, and every other
+  // file are left alone.
   void removeStaleTemporaries() const;
   // Start-up's look at the directory: removes those temporaries. Made to
   // read ahead, it first reads the listing, both in a thread of its own;

@@ -56,7 +56,7 @@ bool Files::fail(WriteFailure why) {
   return false;
 }
 
-bool Files::write(const std::string& name, std::span<const std::uint8_t> data) {
+bool Files::write(const std::string& name, std::span<const std::uint8_t> data, FileLock* keep) {
   lastFailure_ = WriteFailure::none;
   if (!validPlainName(name) || hasWildcard(name)) return fail(WriteFailure::badName);
   // The temporaries the listing knows of: the directory is not read again
@@ -79,14 +79,29 @@ bool Files::write(const std::string& name, std::span<const std::uint8_t> data) {
     if (::access(target.c_str(), W_OK) != 0) return fail(failureOf(errno));
     mode = old.st_mode & 07777;
   }
-  std::string temp =
+  const std::string pattern =
       directory_ + "/" + std::string(temporaryPrefix) + std::to_string(::getpid()) + "-XXXXXX";
 
   if (stepFails(FileStep::create)) return fail(WriteFailure::other);
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail(failureOf(errno));
+  // The temporary is locked as soon as it is made; one that another process
+  // took for left behind in that moment is gone, and another is made.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+    temp = pattern;
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(failureOf(errno));
+    if (!lockNewFile(fd)) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) return fail(WriteFailure::other);
+  // The copy of the descriptor that keeps the lock for the caller.
+  int kept = -1;
   auto abandon = [&](WriteFailure why) {
-    ::close(fd);
+    if (kept >= 0) ::close(kept);
+    if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
     return fail(why);
   };
@@ -95,18 +110,16 @@ bool Files::write(const std::string& name, std::span<const std::uint8_t> data) {
   if (!writeAll(fd, data)) return abandon(failureOf(errno));
   if (stepFails(FileStep::fsync)) return abandon(WriteFailure::other);
   if (::fsync(fd) != 0) return abandon(failureOf(errno));
+  if (keep != nullptr && (kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0)
+    return abandon(failureOf(errno));
   if (stepFails(FileStep::close)) return abandon(WriteFailure::other);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return fail(failureOf(error));
-  }
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon(failureOf(errno));
   const bool planned = stepFails(FileStep::rename);
-  if (planned || ::rename(temp.c_str(), target.c_str()) != 0) {
-    const WriteFailure why = planned ? WriteFailure::other : failureOf(errno);
-    ::unlink(temp.c_str());
-    return fail(why);
-  }
+  if (planned || ::rename(temp.c_str(), target.c_str()) != 0)
+    return abandon(planned ? WriteFailure::other : failureOf(errno));
+  if (keep != nullptr) *keep = FileLock(kept);
   // Make the rename itself durable.
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {

@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -290,6 +293,92 @@ TEST_F(FilesTest, ASaveRemovesATemporaryFileThatCameAfterTheListing) {
   ASSERT_TRUE(files.write("HERO.SPR", Bytes{3}));
   EXPECT_FALSE(fs::exists(dir_ + "/" + left));
   EXPECT_EQ(onDisk(), std::vector<std::string>{"HERO.SPR"});
+}
+
+// A temporary file is left behind only when nobody holds its lock and the
+// process its name carries does not run here: a save of another PID
+// namespace sharing the directory carries a number that may be free here,
+// and only its lock keeps its file. Each way of judging temporaries (the
+// next save, the removal on its own, start-up's read-ahead) must agree.
+TEST_F(FilesTest, ATemporaryIsLeftBehindOnlyWhenItsLockIsFreeAndItsProcessEnded) {
+  const pid_t ended = testing_support::endedProcessId();
+  struct Case {
+    const char* what;
+    pid_t owner;
+    bool locked;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"an ended process's, unlocked", ended, false, true},
+      {"locked by a writer whose number is free here", ended, true, false},
+      {"a running process's, unlocked", ::getppid(), false, false},
+      {"a running process's, locked", ::getppid(), true, false},
+      {"this process's own", ::getpid(), false, false},
+  };
+  struct Judge {
+    const char* how;
+    std::function<void(Files&)> judge;
+  };
+  const Judge judges[] = {
+      {"the next save", [](Files& f) { ASSERT_TRUE(f.write("HERO.SPR", Bytes{1})); }},
+      {"the removal", [](Files& f) { f.removeStaleTemporaries(); }},
+      {"the read-ahead",
+       [](Files& f) {
+         f.prepare();
+         f.find("*.*");
+       }},
+  };
+  for (const Judge& j : judges) {
+    for (const Case& c : cases) {
+      const std::string name = ".zorbit-save-" + std::to_string(c.owner) + "-Ab12Cd";
+      make(name, {2});
+      const int fd = ::open((dir_ + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      if (c.locked) {
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+      }
+      Files files(dir_, platform::ReadAhead::inBackground);
+      j.judge(files);
+      EXPECT_EQ(fs::exists(dir_ + "/" + name), !c.removed) << c.what << ", by " << j.how;
+      ::close(fd);
+      fs::remove(dir_ + "/" + name);
+    }
+  }
+}
+
+// A file written with its lock kept (a copy the program keeps while it
+// runs) is in use for as long as the lock is held, under its final name.
+TEST_F(FilesTest, AFileWrittenWithItsLockKeptIsInUseUntilTheLockGoes) {
+  Files files(dir_);
+  platform::FileLock keep;
+  ASSERT_TRUE(files.write("KEPT.SPR", Bytes{1, 2}, &keep));
+  ASSERT_TRUE(keep.held());
+  const int dirFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const pid_t ended = testing_support::endedProcessId();
+  EXPECT_FALSE(platform::claimLeftFile(dirFd, "KEPT.SPR", ended)) << "held by this writer";
+  ASSERT_TRUE(files.write("KEPT.SPR", Bytes{3}, &keep)) << "written again, the new file locked";
+  EXPECT_FALSE(platform::claimLeftFile(dirFd, "KEPT.SPR", ended));
+  keep.release();
+  EXPECT_TRUE(platform::claimLeftFile(dirFd, "KEPT.SPR", ended)) << "nobody holds it now";
+  ASSERT_TRUE(files.write("PLAIN.SPR", Bytes{4}));
+  EXPECT_TRUE(platform::claimLeftFile(dirFd, "PLAIN.SPR", ended)) << "a save keeps no lock";
+  EXPECT_FALSE(platform::claimLeftFile(dirFd, "PLAIN.SPR", ::getppid())) << "its process runs";
+  EXPECT_EQ(content("KEPT.SPR"), Bytes{3});
+  ::close(dirFd);
+}
+
+// A writer's new temporary that another process removed, taking it for
+// left behind, before the writer locked it is known as lost.
+TEST_F(FilesTest, ANewFileIsLockedOnlyWhileItStillHasAName) {
+  for (bool removedFirst : {false, true}) {
+    make("NEW.TMP", {});
+    const int fd = ::open((dir_ + "/NEW.TMP").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (removedFirst) fs::remove(dir_ + "/NEW.TMP");
+    EXPECT_EQ(platform::lockNewFile(fd), !removedFirst) << "removed first: " << removedFirst;
+    ::close(fd);
+    fs::remove(dir_ + "/NEW.TMP");
+  }
 }
 
 // Start-up's read-ahead: the listing is read in another thread while the
