@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "platform/directory_watcher.h"
 #include "platform/short_names.h"
@@ -114,26 +115,123 @@ bool removeEntry(DirectoryListing& l, const std::string& real) {
   return true;
 }
 
-bool applyChange(DirectoryListing& l, int dirFd, const DirectoryListing::Change& c) {
-  if (isTemporary(c.name)) {
-    auto at = std::find(l.temporaries.begin(), l.temporaries.end(), c.name);
-    if (c.added && at == l.temporaries.end()) l.temporaries.push_back(c.name);
-    if (!c.added && at != l.temporaries.end()) l.temporaries.erase(at);
-    return true;
+// Gives each of the names on disk, sorted, the name it is listed under.
+void assignListedNames(DirectoryListing& l, std::vector<std::string> names) {
+  l.entries.clear();
+  l.byListedName.clear();
+  l.byUpperName.clear();
+  // Names that fit the short form keep them, the first of several that
+  // differ only in case included; everything else gets an alias that no
+  // listed name uses.
+  l.entries.resize(names.size());
+  l.order.resize(names.size());
+  l.byListedName.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    l.order[i] = static_cast<std::uint32_t>(i);
+    if (fitsShortForm(names[i]) && l.byListedName.emplace(upperCaseName(names[i]), i).second)
+      l.entries[i].listed = upperCaseName(names[i]);
   }
-  // Directories and names the listing never shows.
-  if (c.directory || !listable(c.name)) return true;
+  std::unordered_map<std::string, int> lastNumber;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    DirectoryListing::Entry& e = l.entries[i];
+    if (e.listed.empty()) {
+      int& n = lastNumber[aliasFor(names[i], 1)];
+      do {
+        e.listed = aliasFor(names[i], ++n);
+      } while (!l.byListedName.emplace(e.listed, i).second);
+      // Found by its own name too, unless a listed name comes first.
+      l.byUpperName.emplace(upperCaseName(names[i]), i);
+    }
+    e.real = std::move(names[i]);
+  }
+}
+
+// A temporary file made or removed: the listing keeps their names apart.
+bool takeTemporary(DirectoryListing& l, const DirectoryListing::Change& c) {
+  if (!isTemporary(c.name)) return false;
+  auto at = std::find(l.temporaries.begin(), l.temporaries.end(), c.name);
+  if (c.added && at == l.temporaries.end()) l.temporaries.push_back(c.name);
+  if (!c.added && at != l.temporaries.end()) l.temporaries.erase(at);
+  return true;
+}
+
+// A change that moves no alias, applied to the listing as it is. False when
+// it could move one: nothing is changed then.
+bool applyInPlace(DirectoryListing& l, int dirFd, const DirectoryListing::Change& c) {
   return c.added ? addEntry(l, dirFd, c.name) : removeEntry(l, c.name);
 }
 
-// Applies every change the watch saw since the last time. False when the
-// listing must be read again.
+// A change applied to the sorted names on disk of the listing's plain files,
+// from which the listing is then made again.
+void applyToNames(DirectoryListing& l, std::vector<std::string>& names, int dirFd,
+                  const DirectoryListing::Change& c) {
+  auto at = std::lower_bound(names.begin(), names.end(), c.name);
+  const bool present = at != names.end() && *at == c.name;
+  auto followed = std::find_if(l.followed.begin(), l.followed.end(),
+                               [&](const auto& f) { return f.first == c.name; });
+  bool plain = false;
+  struct stat st {};
+  // Gone again when it is looked at, for a file made: the event of its
+  // removal is still to come, and takes it out of the listing if it is in.
+  if (c.added && ::fstatat(dirFd, c.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    plain = S_ISREG(st.st_mode);
+    if (S_ISLNK(st.st_mode)) {
+      plain = isPlainFile(dirFd, c.name.c_str());
+      if (followed == l.followed.end()) {
+        l.followed.emplace_back(c.name, plain);
+      } else {
+        followed->second = plain;
+      }
+    }
+  } else if (!c.added && followed != l.followed.end()) {
+    l.followed.erase(followed);
+  }
+  if (c.added && plain && !present) names.insert(at, c.name);
+  if ((!c.added || !plain) && present) names.erase(at);
+}
+
+// Keeps the names held by entries that are not plain files (directories,
+// FIFOs, links to neither): a change to one made or removed.
+void noteOther(DirectoryListing& l, int dirFd, const DirectoryListing::Change& c) {
+  bool other = c.added && c.directory;
+  struct stat st {};
+  if (c.added && !c.directory) {
+    // Gone again: its removal event comes.
+    if (::fstatat(dirFd, c.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    other = S_ISLNK(st.st_mode) ? !isPlainFile(dirFd, c.name.c_str()) : !S_ISREG(st.st_mode);
+  }
+  const std::string key = upperCaseName(c.name);
+  if (other) {
+    l.others[key].insert(c.name);
+  } else if (auto at = l.others.find(key); at != l.others.end()) {
+    at->second.erase(c.name);
+    if (at->second.empty()) l.others.erase(at);
+  }
+}
+
+// Applies every change the watch saw since the last time: in place while no
+// alias moves, and from the first change that may move one by making the
+// listing again from its names on disk, so that no change is ever left out.
+// False when changes were lost and the listing must be read again.
 bool applyChanges(DirectoryListing& l, int dirFd) {
   std::vector<DirectoryListing::Change> changes;
   if (!DirectoryWatcher::instance().takeChanges(l, changes)) return false;
+  std::optional<std::vector<std::string>> names;
   for (const DirectoryListing::Change& c : changes) {
-    if (!applyChange(l, dirFd, c)) return false;
+    if (takeTemporary(l, c)) continue;
+    // Names the listing never shows.
+    if (!listable(c.name)) continue;
+    noteOther(l, dirFd, c);
+    if (c.directory) continue;
+    if (!names && applyInPlace(l, dirFd, c)) continue;
+    if (!names) {
+      names.emplace();
+      names->reserve(l.order.size() + 1);
+      for (std::uint32_t i : l.order) names->push_back(l.entries[i].real);
+    }
+    applyToNames(l, *names, dirFd, c);
   }
+  if (names) assignListedNames(l, std::move(*names));
   return true;
 }
 
@@ -152,7 +250,9 @@ bool isPlainFile(int dirFd, const char* name, struct stat* st) {
   return ::fstatat(dirFd, name, st, 0) == 0 && S_ISREG(st->st_mode);
 }
 
-std::shared_ptr<DirectoryListing> readListing(const std::string& path, int dirFd) {
+namespace {
+
+std::shared_ptr<DirectoryListing> readListingOnce(const std::string& path, int dirFd) {
   auto out = std::make_shared<DirectoryListing>();
   // Watched from before the reading, so that no change is missed.
   DirectoryWatcher::instance().watch(*out, path, dirFd);
@@ -165,12 +265,15 @@ std::shared_ptr<DirectoryListing> readListing(const std::string& path, int dirFd
     while (dirent* e = ::readdir(dir)) {
       if (isTemporary(e->d_name)) out->temporaries.emplace_back(e->d_name);
       if (!listable(e->d_name)) continue;
-      if (e->d_type == DT_REG) {
-        names.emplace_back(e->d_name);
-      } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-        bool plain = isPlainFile(dirFd, e->d_name);
+      bool plain = e->d_type == DT_REG;
+      if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        plain = isPlainFile(dirFd, e->d_name);
         out->followed.emplace_back(e->d_name, plain);
-        if (plain) names.emplace_back(e->d_name);
+      }
+      if (plain) {
+        names.emplace_back(e->d_name);
+      } else {
+        out->others[upperCaseName(e->d_name)].insert(e->d_name);
       }
     }
     ::closedir(dir);
@@ -184,35 +287,24 @@ std::shared_ptr<DirectoryListing> readListing(const std::string& path, int dirFd
     double newest = std::max(seconds(after->modified), seconds(after->changed));
     out->reusable = seconds(startedAt) - newest > settleSeconds(*after);
   }
+  assignListedNames(*out, std::move(names));
 
-  // Names that fit the short form keep them, the first of several that
-  // differ only in case included; everything else gets an alias that no
-  // listed name uses.
-  out->entries.resize(names.size());
-  out->order.resize(names.size());
-  out->byListedName.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    out->order[i] = static_cast<std::uint32_t>(i);
-    if (fitsShortForm(names[i]) && out->byListedName.emplace(upperCaseName(names[i]), i).second)
-      out->entries[i].listed = upperCaseName(names[i]);
-  }
-  std::unordered_map<std::string, int> lastNumber;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    DirectoryListing::Entry& e = out->entries[i];
-    if (e.listed.empty()) {
-      int& n = lastNumber[aliasFor(names[i], 1)];
-      do {
-        e.listed = aliasFor(names[i], ++n);
-      } while (!out->byListedName.emplace(e.listed, i).second);
-      // Found by its own name too, unless a listed name comes first.
-      out->byUpperName.emplace(upperCaseName(names[i]), i);
-    }
-    e.real = std::move(names[i]);
-  }
   // What changed while the directory was read: the changes check the
   // directory as it is now, so a file the reading saw already is not added
   // twice, and one it missed is.
   if (out->watch >= 0) out->reusable = applyChanges(*out, dirFd);
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<DirectoryListing> readListing(const std::string& path, int dirFd) {
+  // Changes lost while it was read (the system's queue overflowed) make it
+  // read again; a directory that keeps overflowing the queue is listed as
+  // last read and read again at its next use.
+  std::shared_ptr<DirectoryListing> out = readListingOnce(path, dirFd);
+  for (int again = 0; again < 3 && out->watch >= 0 && !out->reusable; ++again)
+    out = readListingOnce(path, dirFd);
   return out;
 }
 

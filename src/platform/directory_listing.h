@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -62,6 +63,10 @@ struct DirectoryListing {
   // a file system that does not tell types): a link's target can change
   // without the directory changing, so these are looked at again on reuse.
   std::vector<std::pair<std::string, bool>> followed;
+  // The entries that are not plain files (directories, FIFOs, links to
+  // neither), by their names in upper case: never listed, but a name one of
+  // them holds is not free for a file.
+  std::unordered_map<std::string, std::set<std::string>> others;
   // The temporary files of saves, which are never listed.
   std::vector<std::string> temporaries;
   DirectoryStamp stamp;

@@ -31,6 +31,10 @@ void DirectoryWatcher::watch(DirectoryListing& l, const std::string& path, int d
 #if ZORBIT_WATCH_DIRECTORIES
   std::lock_guard lock(mutex_);
   if (fd_ < 0) return;
+  // The changes queued so far go to the listings that were there before:
+  // the new one starts from a clean queue, as it reads the directory after
+  // them.
+  readEventsLocked();
   constexpr std::uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                     IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
   const int wd = ::inotify_add_watch(fd_, path.c_str(), changes);
@@ -103,7 +107,7 @@ void DirectoryWatcher::deliver(int watch, DirectoryListing::Change change, bool 
   for (DirectoryListing* l : at->second) {
     // A listing not used for a long time reads the directory again
     // rather than keep every change.
-    if (lost || l->changes.size() >= 8192) l->changesLost = true;
+    if (lost || l->changes.size() >= 65536) l->changesLost = true;
     if (l->changesLost) {
       l->changes.clear();
       continue;

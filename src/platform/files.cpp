@@ -94,6 +94,29 @@ bool Files::exists(const std::string& pattern) const {
   return !names(pattern).empty();
 }
 
+std::vector<std::string> Files::takenNames(const std::string& pattern) const {
+  std::vector<std::string> out;
+  const Eleven wanted = elevenCharacters(pattern);
+  eachMatch(pattern, [&](int, const DirectoryListing::Entry& e) { out.push_back(e.listed); });
+  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return out;
+  for (const auto& [name, spellings] : listing(dirFd)->others) {
+    if (fitsShortForm(name) && elevenMatch(wanted, elevenCharacters(name))) out.push_back(name);
+  }
+  ::close(dirFd);
+  return out;
+}
+
+bool Files::taken(const std::string& name) const {
+  if (!validPlainName(name) || hasWildcard(name)) return false;
+  if (lookUp(name)) return true;
+  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
+  const bool other = listing(dirFd)->others.count(upperCaseName(name)) != 0;
+  ::close(dirFd);
+  return other;
+}
+
 std::optional<std::string> Files::resolve(const std::string& name) const {
   if (hasWildcard(name)) return std::nullopt;
   if (auto found = lookUp(name)) return found->first;

@@ -100,6 +100,12 @@ class Files {
   // The listed names find would give, without looking up any file's size.
   std::vector<std::string> names(const std::string& pattern) const;
   bool exists(const std::string& pattern) const;
+  // The names matching the pattern that are not free for a new file: the
+  // listed names, and in upper case the names of every other entry (a
+  // directory, a FIFO, a link that leads to no plain file).
+  std::vector<std::string> takenNames(const std::string& pattern) const;
+  // Whether a new file of that plain name would meet anything already there.
+  bool taken(const std::string& name) const;
   // The content of a file, at most maxBytes of it, or nothing when it cannot
   // be read.
   std::optional<std::vector<std::uint8_t>> read(
