@@ -123,39 +123,58 @@ std::optional<std::string> Files::resolve(const std::string& name) const {
   return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> Files::read(const std::string& name,
-                                                     std::size_t maxBytes) const {
-  std::optional<std::string> real = resolve(name);
-  if (!real) return std::nullopt;
-  int fd = ::open((directory_ + "/" + *real).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> Files::read(const std::string& name, std::size_t maxBytes,
+                                                     ReadFailure* why) const {
+  std::optional<InputFile> file = open(name, why);
+  if (!file) return std::nullopt;
   std::vector<std::uint8_t> data;
   std::uint8_t chunk[65536];
   while (data.size() < maxBytes) {
-    ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, maxBytes - data.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    const std::size_t n =
+        file->readAt(data.size(), std::span(chunk, std::min(sizeof chunk, maxBytes - data.size())));
     if (n == 0) break;
     data.insert(data.end(), chunk, chunk + n);
   }
-  ::close(fd);
   return data;
 }
 
-std::optional<InputFile> Files::open(const std::string& name) const {
+std::optional<InputFile> Files::open(const std::string& name, ReadFailure* why) const {
+  ReadFailure ignored;
+  if (why == nullptr) why = &ignored;
+  *why = ReadFailure::none;
   std::optional<std::string> real = resolve(name);
-  if (!real) return std::nullopt;
-  int fd = ::open((directory_ + "/" + *real).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (!real) {
+    *why = taken(name) ? ReadFailure::notAFile : ReadFailure::noSuchFile;
+    return std::nullopt;
+  }
+  // Never waits: a FIFO or a device put there since the name was looked up
+  // opens at once and is refused as what it is.
+  int fd = ::open((directory_ + "/" + *real).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *why = errno == ENOENT ? ReadFailure::noSuchFile : ReadFailure::unreadable;
+    return std::nullopt;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    *why = ReadFailure::notAFile;
     return std::nullopt;
   }
   return InputFile(fd, static_cast<std::uint64_t>(st.st_size));
+}
+
+const char* describe(ReadFailure failure) {
+  switch (failure) {
+    case ReadFailure::none:
+      return "read";
+    case ReadFailure::noSuchFile:
+      return "no such file";
+    case ReadFailure::notAFile:
+      return "not a file";
+    case ReadFailure::unreadable:
+      break;
+  }
+  return "cannot be read";
 }
 
 }  // namespace platform

@@ -62,6 +62,12 @@ enum class WriteFailure { none, readOnly, permissionDenied, diskFull, notAFile, 
 // denied", "disk full", "not a file" ...
 const char* describe(WriteFailure failure);
 
+// Why a file could not be read.
+enum class ReadFailure { none, noSuchFile, notAFile, unreadable };
+
+// "no such file", "not a file", "cannot be read".
+const char* describe(ReadFailure failure);
+
 struct DirEntry {
   std::string name;  // as listed: upper case, 8.3
   std::int32_t size = 0;
@@ -107,11 +113,14 @@ class Files {
   // Whether a new file of that plain name would meet anything already there.
   bool taken(const std::string& name) const;
   // The content of a file, at most maxBytes of it, or nothing when it cannot
-  // be read.
-  std::optional<std::vector<std::uint8_t>> read(
-      const std::string& name, std::size_t maxBytes = static_cast<std::size_t>(-1)) const;
-  // The file that read would open, for reading in pieces.
-  std::optional<InputFile> open(const std::string& name) const;
+  // be read (why says what is wrong when given).
+  std::optional<std::vector<std::uint8_t>> read(const std::string& name,
+                                                std::size_t maxBytes = static_cast<std::size_t>(-1),
+                                                ReadFailure* why = nullptr) const;
+  // The file that read would open, for reading in pieces. Opening never
+  // waits, and what the descriptor opened is, not the name, decides that it
+  // is a plain file.
+  std::optional<InputFile> open(const std::string& name, ReadFailure* why = nullptr) const;
   // Writes the whole file safely (see above). An existing file keeps its name
   // on disk and its permissions. False when any step failed (lastFailure
   // says why); the old file is then untouched and no temporary file is left

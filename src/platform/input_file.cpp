@@ -41,7 +41,8 @@ std::size_t InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into
 
 std::optional<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::size_t maxBytes,
                                                     std::string& why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits: a FIFO opens at once and is refused below as not a file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     why = errno == ENOENT ? "no such file" : std::strerror(errno);
     return std::nullopt;
