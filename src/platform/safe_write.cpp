@@ -110,8 +110,11 @@ bool Files::write(const std::string& name, std::span<const std::uint8_t> data, F
   if (!writeAll(fd, data)) return abandon(failureOf(errno));
   if (stepFails(FileStep::fsync)) return abandon(WriteFailure::other);
   if (::fsync(fd) != 0) return abandon(failureOf(errno));
-  if (keep != nullptr && (kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0)
-    return abandon(failureOf(errno));
+  if (keep != nullptr) {
+    kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) kept = ::dup(fd);  // where close-on-exec copies are not made
+    if (kept < 0) return abandon(failureOf(errno));
+  }
   if (stepFails(FileStep::close)) return abandon(WriteFailure::other);
   const int closed = ::close(fd);
   fd = -1;
