@@ -37,9 +37,12 @@ struct DirectoryStamp {
 // before it is read (DirectoryWatcher), and every change since (a file made,
 // removed or renamed, by this process or another) is applied to it when it is
 // next used: a name that takes its own upper-case form, no other file sharing
-// it, is added or removed in place; a change that could move another name's
-// alias makes the listing read again. Elsewhere it is kept while the
-// directory's times show no change.
+// it, is added or removed in place; from a change that could move another
+// name's alias on, the changes go to the names on disk, which then get their
+// listed names anew. A new listing starts from a clean queue of changes: what
+// the system saw before it was watched goes to the listings that were there.
+// Only lost changes make the listing read again. Elsewhere it is kept while
+// the directory's times show no change.
 struct DirectoryListing {
   struct Entry {
     std::string real;  // empty once the file was removed

@@ -19,9 +19,11 @@
 // form is looked up on its own, and the listing (names only, no file's
 // status) is kept. Where the system can watch the directory, the changes
 // since it was read (this process's saves among them) are applied to it as
-// they come, and it is read again only for a change that may move another
-// name's alias; elsewhere it is read again once the directory's times show
-// a change, or while they are too recent to show the next one. A save finds
+// they come, every one of them before the listing is used again (a change
+// that may move other names' aliases gives every name its listed name
+// anew), and it is read again only when changes were lost; elsewhere it is
+// read again once the directory's times show a change, or while they are
+// too recent to show the next one. A save finds
 // the temporary files of killed saves in the listing too. A program that
 // shows a window has the listing read ahead at start-up in a thread of its
 // own, so that even the first name a user types that needs it (one not
