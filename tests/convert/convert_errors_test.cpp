@@ -457,4 +457,18 @@ TEST_F(ConvertErrors, InfoJudgesAFileByItsFirstBytesBeforeReadingMore) {
   }
 }
 
+// A text palette is told by its whole lines: one whose first 4 KB end inside
+// a colour's line is a palette all the same.
+TEST_F(ConvertErrors, InfoTellsATextPaletteWhoseFirstBytesEndInsideALine) {
+  std::string text;
+  for (int i = 0; i < 63; ++i) text += ";" + std::string(62, 'c') + "\n";
+  for (int i = 0; i < 8; ++i) text += "FF102030\n";
+  ASSERT_GT(text.size(), 4096u);
+  ASSERT_NE(text[4095], '\n') << "the 4 KB end inside a line";
+  writeFile("long.txt", Bytes(text.begin(), text.end()));
+  const ConvertRun run = convert({"info", "@long.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("8 colours"), std::string::npos) << run.out;
+}
+
 }  // namespace
