@@ -53,14 +53,17 @@ void syncDirectory(const std::string& directory) {
   }
 }
 
-// Whether a copy's process has ended. The page's program runs once per
-// load of the page and always has the same process id, so a copy it finds
-// at start-up is an earlier load's.
-bool copyOwnerEnded(long owner) {
+// Whether a copy was left by a process that ended: nobody holds its lock
+// (its writer keeps it while the process runs, in whatever PID namespace)
+// and its process does not run here. The page's program runs once per load
+// of the page and always has the same process id, so a copy it finds at
+// start-up is an earlier load's.
+bool copyLeftBehind(int dirFd, const char* name, long owner) {
 #if defined(__EMSCRIPTEN__)
+  (void)dirFd, (void)name;
   return owner > 0;
 #else
-  return owner > 0 && owner != currentProcessId() && processHasEnded(owner);
+  return owner > 0 && claimLeftFile(dirFd, name, static_cast<pid_t>(owner)).has_value();
 #endif
 }
 
@@ -160,10 +163,15 @@ WriteOutcome BackgroundWriter::run(const Job& job) {
   if (job.removal) {
     const std::string path = files_.directory() + "/" + job.name;
     outcome.done = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (outcome.done) held_.erase(job.name);
     if (!outcome.done) outcome.failure = WriteFailure::other;
     syncDirectory(files_.directory());
   } else {
-    outcome.done = files_.write(job.name, job.bytes);
+    // The written file's lock is kept while the process runs: another
+    // program starting meanwhile leaves the copy alone.
+    FileLock lock;
+    outcome.done = files_.write(job.name, job.bytes, &lock);
+    if (outcome.done) held_[job.name] = std::move(lock);
     outcome.failure = files_.lastFailure();
   }
   return outcome;
@@ -180,7 +188,7 @@ std::vector<std::string> endedRecoveryCopies(const std::string& directory) {
   DIR* dir = ::opendir(directory.c_str());
   if (!dir) return {};
   while (dirent* e = ::readdir(dir)) {
-    if (!copyOwnerEnded(copyOwner(e->d_name))) continue;
+    if (!copyLeftBehind(::dirfd(dir), e->d_name, copyOwner(e->d_name))) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
