@@ -1,16 +1,14 @@
 // zorbit [--record SCRIPT.txt] [--directory DIR | --open PATH | SHEET]: the
 // sprite sheet editor in a window, on the files of one directory.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/headless/recording_file.h"
 #include "platform/headless/recording_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/command_line.h"
@@ -22,31 +20,13 @@ namespace {
 // never replaced by a recording.
 constexpr const char* recordingStart = "A session of zorbit ";
 
-bool isRecording(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string first;
-  std::getline(in, first);
-  return first.rfind(std::string("# ") + recordingStart, 0) == 0;
-}
-
-// The script file, made new or replacing an earlier recording: a mistyped
-// name must not turn a sheet or any other file into a script.
+// The script file, made new or replacing an earlier recording.
 std::FILE* openRecording(const std::string& path) {
-  if (std::FILE* made = std::fopen(path.c_str(), "wx")) return made;
-  if (errno != EEXIST) {
-    std::fprintf(stderr, "zorbit: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return nullptr;
-  }
-  if (!isRecording(path)) {
-    std::fprintf(stderr, "zorbit: %s is there and is not a recorded session: not replaced\n",
-                 path.c_str());
-    return nullptr;
-  }
-  std::FILE* replaced = std::fopen(path.c_str(), "w");
-  if (replaced == nullptr) {
-    std::fprintf(stderr, "zorbit: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-  }
-  return replaced;
+  std::string why;
+  std::FILE* script = platform::openRecordingFile(path, recordingStart, why);
+  if (script != nullptr) return script;
+  std::fprintf(stderr, "zorbit: %s\n", why.c_str());
+  return nullptr;
 }
 
 }  // namespace

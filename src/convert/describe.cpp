@@ -1,11 +1,13 @@
 #include "convert/describe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "convert/file_io.h"
 #include "convert/gif_decode.h"
 #include "convert/png_decode.h"
 #include "convert/sheet_layout.h"
@@ -17,6 +19,13 @@
 
 namespace convert {
 namespace {
+
+// How much of a file tells its kind: every header looked at fits.
+constexpr std::size_t describeHeadBytes = 4096;
+
+constexpr const char* unknownKind =
+    "not a file this converter knows (a Zorbit sprite or palette file, a PNG, a GIMP or "
+    "JASC-PAL palette, a PCX or GIF picture)";
 
 // The notes and the fault that end a description; the fault also goes to
 // the error stream and sets the status.
@@ -153,24 +162,48 @@ int describeGif(std::span<const std::uint8_t> bytes, const std::string& path, Co
 }  // namespace
 
 int describeFile(const std::string& path, Console& c) {
-  const std::optional<std::vector<std::uint8_t>> loaded =
-      load(c, path, maxPictureBytes, "any file this converter reads");
-  if (!loaded) return exitBadInput;
-  const std::span<const std::uint8_t> bytes = *loaded;
-  if (bytes.empty()) return report(c, path, "is empty", exitBadInput);
-  if (looksLikePng(bytes)) return describePng(bytes, path, c);
-  const PaletteFormat format = detectPaletteFormat(bytes);
-  if (format == PaletteFormat::zorbit) return describeMemoryImage(bytes, path, c);
-  if (format != PaletteFormat::unknown) return describePalette(bytes, path, c);
-  if (const std::optional<formats::PcxHeader> pcx = formats::readPcxHeader(bytes);
-      pcx && pcx->manufacturer == formats::pcxManufacturer) {
-    return describePcx(bytes, path, c);
+  // The kind is told from the first bytes, before any more is read: a file
+  // of no known kind is judged by them alone, and a known one is read only
+  // up to what a file of its kind may hold.
+  InputStream in(path, c.in);
+  std::vector<std::uint8_t> head(describeHeadBytes);
+  head.resize(in.read(head.data(), head.size()));
+  if (!in.fault().empty()) return report(c, path, in.fault(), exitBadInput);
+  if (head.empty()) return report(c, path, "is empty", exitBadInput);
+  // A text palette is told by whole lines: the head's last one may be cut.
+  std::span<const std::uint8_t> lines = head;
+  if (head.size() == describeHeadBytes) {
+    const auto lastEnd = std::find(head.rbegin(), head.rend(), '\n');
+    if (lastEnd != head.rend())
+      lines = lines.first(static_cast<std::size_t>(head.rend() - lastEnd));
   }
+  const PaletteFormat format = detectPaletteFormat(lines);
+  const std::optional<formats::PcxHeader> pcx = formats::readPcxHeader(head);
+  const bool isPcx = pcx && pcx->manufacturer == formats::pcxManufacturer;
+  std::size_t limit = maxPictureBytes;
+  const char* kind = "a picture";
+  if (format == PaletteFormat::zorbit) {
+    limit = maxSpriteBytes;
+    kind = "a sprite or palette file";
+  } else if (format != PaletteFormat::unknown) {
+    limit = maxPaletteBytes;
+    kind = "a text palette";
+  } else if (!looksLikePng(head) && !isPcx && !looksLikeGif(head)) {
+    return report(c, path, unknownKind, exitBadInput);
+  }
+  ReadResult whole = readRest(in, std::move(head), limit);
+  if (!whole.fault.empty()) {
+    if (whole.fault.starts_with("larger")) whole.fault += std::string(", too large for ") + kind;
+    return report(c, path, whole.fault, exitBadInput);
+  }
+  const std::span<const std::uint8_t> bytes = whole.bytes;
+  if (looksLikePng(bytes)) return describePng(bytes, path, c);
+  const PaletteFormat wholeFormat = detectPaletteFormat(bytes);
+  if (wholeFormat == PaletteFormat::zorbit) return describeMemoryImage(bytes, path, c);
+  if (wholeFormat != PaletteFormat::unknown) return describePalette(bytes, path, c);
+  if (isPcx) return describePcx(bytes, path, c);
   if (looksLikeGif(bytes)) return describeGif(bytes, path, c);
-  return report(c, path,
-                "not a file this converter knows (a Zorbit sprite or palette file, a PNG, a "
-                "GIMP or JASC-PAL palette, a PCX or GIF picture)",
-                exitBadInput);
+  return report(c, path, unknownKind, exitBadInput);
 }
 
 }  // namespace convert

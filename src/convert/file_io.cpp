@@ -125,11 +125,12 @@ std::size_t InputStream::read(std::uint8_t* into, std::size_t wanted) {
   return done;
 }
 
-ReadResult readInput(const std::string& path, std::size_t maxBytes, std::istream& standardInput) {
+ReadResult readRest(InputStream& in, std::vector<std::uint8_t> head, std::size_t maxBytes) {
   ReadResult r;
-  InputStream in(path, standardInput);
+  r.bytes = std::move(head);
+  if (r.bytes.size() > maxBytes) r.fault = "larger than " + std::to_string(maxBytes) + " bytes";
   std::uint8_t chunk[65536];
-  while (in.fault().empty()) {
+  while (r.fault.empty() && in.fault().empty()) {
     const std::size_t n = in.read(chunk, sizeof chunk);
     if (r.bytes.size() + n > maxBytes) {
       r.fault = "larger than " + std::to_string(maxBytes) + " bytes";
@@ -141,6 +142,11 @@ ReadResult readInput(const std::string& path, std::size_t maxBytes, std::istream
   if (r.fault.empty()) r.fault = in.fault();
   if (!r.fault.empty()) r.bytes.clear();
   return r;
+}
+
+ReadResult readInput(const std::string& path, std::size_t maxBytes, std::istream& standardInput) {
+  InputStream in(path, standardInput);
+  return readRest(in, {}, maxBytes);
 }
 
 bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }

@@ -53,6 +53,11 @@ struct ReadResult {
   std::string fault;  // empty when the file was read whole
 };
 
+// The input's bytes from where in has got to, after head (the bytes read
+// from it so far), up to maxBytes in all; one longer gives the fault "larger
+// than N bytes", and bytes are then empty.
+ReadResult readRest(InputStream& in, std::vector<std::uint8_t> head, std::size_t maxBytes);
+
 // The whole input at path, as InputStream opens it. One longer than
 // maxBytes gives the fault "larger than N bytes"; bytes are then empty.
 ReadResult readInput(const std::string& path, std::size_t maxBytes, std::istream& standardInput);

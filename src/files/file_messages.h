@@ -29,8 +29,13 @@ std::string fitBoxText(const std::string& text);
 // a click close the box all the same).
 void reportWriteFailure(dialogs::Ui& ui, const std::string& name, platform::WriteFailure why);
 
-// Writes the whole file; on failure shows reportWriteFailure and returns
-// false.
+// The box that says name could not be read because it is no longer there
+// or is not a file (a directory, a FIFO ...); the pointer as for
+// reportWriteFailure.
+void reportReadFailure(dialogs::Ui& ui, const std::string& name, platform::ReadFailure why);
+
+// Writes the whole file; on failure shows reportWriteFailure, naming the
+// file as it is on disk, and returns false.
 bool saveOrReport(dialogs::Ui& ui, const std::string& name, std::span<const std::uint8_t> bytes);
 
 }  // namespace files

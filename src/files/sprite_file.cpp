@@ -7,6 +7,7 @@
 #include "dialogs/file_chooser.h"
 #include "dialogs/info_boxes.h"
 #include "dialogs/popup_menu.h"
+#include "files/file_messages.h"
 #include "formats/memory_image.h"
 #include "screen/rounding.h"
 
@@ -27,18 +28,25 @@ const std::string* entryName(const sheet::Workbench& bench, int entry) {
   return &list[entry - 1];
 }
 
-std::optional<SpriteImage> readSpriteFile(sheet::Workbench& bench, const std::string& name) {
+std::optional<SpriteImage> readSpriteFile(sheet::Workbench& bench, const std::string& name,
+                                          platform::ReadFailure& why) {
   std::optional<std::vector<std::uint8_t>> bytes =
-      bench.io->files().read(name, formats::memoryImageMaxBytes);
+      bench.io->files().read(name, formats::memoryImageMaxBytes, &why);
   if (!bytes) return std::nullopt;
   return formats::parseSpriteFile(*bytes);
 }
 
-// The invalid-file message, with the pointer shown while it is open; called
-// with the pointer hidden.
-void reportInvalidSprite(sheet::Workbench& bench) {
+// The message for a chosen file that could not be loaded, with the pointer
+// shown while it is open; called with the pointer hidden. A file that went,
+// or became a directory or a FIFO, since the list was made says so; any
+// other is an invalid sprite file.
+void reportUnloadable(sheet::Workbench& bench, const std::string& name, platform::ReadFailure why) {
   showPointer(bench);
-  dialogs::popupMenu(bench, {invalidSpriteMessage}, 10, 10, 0);
+  if (why == platform::ReadFailure::noSuchFile || why == platform::ReadFailure::notAFile) {
+    reportReadFailure(bench, name, why);
+  } else {
+    dialogs::popupMenu(bench, {invalidSpriteMessage}, 10, 10, 0);
+  }
   hidePointer(bench);
 }
 
@@ -67,9 +75,10 @@ bool loadSpriteFile(sheet::Workbench& bench, int entry) {
   const std::string* name = entryName(bench, entry);
   if (!name) return false;
   bench.currentFileName = *name;
-  std::optional<SpriteImage> image = readSpriteFile(bench, *name);
+  platform::ReadFailure why = platform::ReadFailure::none;
+  std::optional<SpriteImage> image = readSpriteFile(bench, *name, why);
   if (!image) {
-    reportInvalidSprite(bench);
+    reportUnloadable(bench, *name, why);
     return false;
   }
   sheet::Sheet& g = bench.sheet;
@@ -85,9 +94,10 @@ bool loadSpriteFile(sheet::Workbench& bench, int entry) {
 void copyFromFile(sheet::Workbench& bench, int entry) {
   const std::string* name = entryName(bench, entry);
   if (!name) return;
-  std::optional<SpriteImage> image = readSpriteFile(bench, *name);
+  platform::ReadFailure why = platform::ReadFailure::none;
+  std::optional<SpriteImage> image = readSpriteFile(bench, *name, why);
   if (!image) {
-    reportInvalidSprite(bench);
+    reportUnloadable(bench, *name, why);
     return;
   }
   Surface& s = bench.surface;

@@ -53,11 +53,13 @@ void syncDirectory(const std::string& directory) {
   }
 }
 
-// Whether a copy's process has ended. In the page each tab is a process of
+// Whether a copy was left by a process that ended: nobody holds its lock
+// (its writer keeps it while the process runs, in whatever PID namespace)
+// and its process does not run here. In the page each tab is a process of
 // its own, with an id it holds a lock on while it lives, so the same rule
 // keeps another open tab's copy and takes a closed one's.
-bool copyOwnerEnded(long owner) {
-  return owner > 0 && owner != currentProcessId() && processHasEnded(owner);
+bool copyLeftBehind(int dirFd, const char* name, long owner) {
+  return owner > 0 && claimLeftFile(dirFd, name, static_cast<pid_t>(owner)).has_value();
 }
 
 }  // namespace
@@ -156,10 +158,15 @@ WriteOutcome BackgroundWriter::run(const Job& job) {
   if (job.removal) {
     const std::string path = files_.directory() + "/" + job.name;
     outcome.done = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (outcome.done) held_.erase(job.name);
     if (!outcome.done) outcome.failure = WriteFailure::other;
     syncDirectory(files_.directory());
   } else {
-    outcome.done = files_.write(job.name, job.bytes);
+    // The written file's lock is kept while the process runs: another
+    // program starting meanwhile leaves the copy alone.
+    FileLock lock;
+    outcome.done = files_.write(job.name, job.bytes, &lock);
+    if (outcome.done) held_[job.name] = std::move(lock);
     outcome.failure = files_.lastFailure();
   }
   return outcome;
@@ -176,7 +183,7 @@ std::vector<std::string> endedRecoveryCopies(const std::string& directory) {
   DIR* dir = ::opendir(directory.c_str());
   if (!dir) return {};
   while (dirent* e = ::readdir(dir)) {
-    if (!copyOwnerEnded(copyOwner(e->d_name))) continue;
+    if (!copyLeftBehind(::dirfd(dir), e->d_name, copyOwner(e->d_name))) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ class BackgroundWriter {
   WriteOutcome run(const Job& job);
 
   Files files_;
+  // The locks of the files written, held until they are removed (the
+  // writer's thread alone touches them).
+  std::map<std::string, FileLock> held_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> jobs_;

@@ -19,9 +19,11 @@
 // form is looked up on its own, and the listing (names only, no file's
 // status) is kept. Where the system can watch the directory, the changes
 // since it was read (this process's saves among them) are applied to it as
-// they come, and it is read again only for a change that may move another
-// name's alias; elsewhere it is read again once the directory's times show
-// a change, or while they are too recent to show the next one. A save finds
+// they come, every one of them before the listing is used again (a change
+// that may move other names' aliases gives every name its listed name
+// anew), and it is read again only when changes were lost; elsewhere it is
+// read again once the directory's times show a change, or while they are
+// too recent to show the next one. A save finds
 // the temporary files of killed saves in the listing too. A program that
 // shows a window has the listing read ahead at start-up in a thread of its
 // own, so that even the first name a user types that needs it (one not
@@ -35,8 +37,9 @@
 // also when the process could (as root it could). The rename replaces a
 // symbolic link by a regular file and breaks a hard link, so nothing outside
 // the directory is ever written. The temporary file's name carries the
-// process id (.zorbit-save-PID-XXXXXX); one left by a process that no longer
-// runs (killed during a save) is removed before the next save.
+// process id (.zorbit-save-PID-XXXXXX) and the save holds its lock; one left
+// by a save that ended unfinished (killed), whose lock nobody holds and
+// whose process no longer runs, is removed before the next save.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +51,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input_file.h"
+#include "platform/short_names.h"
+#include "platform/stale_temporaries.h"
+
 namespace platform {
 
 // Why a save failed, from the operating system's own reason.
@@ -57,27 +64,11 @@ enum class WriteFailure { none, readOnly, permissionDenied, diskFull, notAFile, 
 // denied", "disk full", "not a file" ...
 const char* describe(WriteFailure failure);
 
-// A file opened for reading in pieces, so that a reader takes only the parts
-// of a file it uses, whatever the file's length.
-class InputFile {
- public:
-  InputFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  ~InputFile();
-  InputFile(InputFile&& other) noexcept;
-  InputFile& operator=(InputFile&& other) noexcept;
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
+// Why a file could not be read.
+enum class ReadFailure { none, noSuchFile, notAFile, unreadable };
 
-  // The length when it was opened.
-  std::uint64_t size() const { return size_; }
-  // Reads up to into.size() bytes from offset; the count read, less at the
-  // end of the file or on a read error.
-  std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
-
- private:
-  int fd_ = -1;
-  std::uint64_t size_ = 0;
-};
+// "no such file", "not a file", "cannot be read".
+const char* describe(ReadFailure failure);
 
 struct DirEntry {
   std::string name;  // as listed: upper case, 8.3
@@ -94,22 +85,6 @@ struct FaultPlan {
   int failAt = 0;
   int seen = 0;
 };
-
-// The bytes of the regular file at path (in any directory), if it holds at
-// most maxBytes; otherwise nothing, and why says what is wrong ("no such
-// file", "not a file", "larger than N bytes" ...). A longer file is refused
-// without being read.
-std::optional<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::size_t maxBytes,
-                                                    std::string& why);
-
-// DOS wildcard match of one 8.3 name against a pattern such as "*.SPR":
-// letters compared without regard to case, "?" one character or none at the
-// end of a part, "*" the rest of the part.
-bool wildcardMatch(const std::string& pattern, const std::string& name);
-
-// Whether a name already has the 8.3 form (up to eight characters, an
-// optional dot and up to three more, no blanks or other dots).
-bool fitsShortForm(std::string_view name);
 
 // Whether the process that wrote a file named after it has ended: the one
 // test for the temporaries of saves and the recovery copies alike.
@@ -133,20 +108,33 @@ class Files {
   // The listed names find would give, without looking up any file's size.
   std::vector<std::string> names(const std::string& pattern) const;
   bool exists(const std::string& pattern) const;
+  // The names matching the pattern that are not free for a new file: the
+  // listed names, and in upper case the names of every other entry (a
+  // directory, a FIFO, a link that leads to no plain file).
+  std::vector<std::string> takenNames(const std::string& pattern) const;
+  // Whether a new file of that plain name would meet anything already there.
+  bool taken(const std::string& name) const;
   // The content of a file, at most maxBytes of it, or nothing when it cannot
-  // be read.
-  std::optional<std::vector<std::uint8_t>> read(
-      const std::string& name, std::size_t maxBytes = static_cast<std::size_t>(-1)) const;
-  // The file that read would open, for reading in pieces.
-  std::optional<InputFile> open(const std::string& name) const;
+  // be read (why says what is wrong when given).
+  std::optional<std::vector<std::uint8_t>> read(const std::string& name,
+                                                std::size_t maxBytes = static_cast<std::size_t>(-1),
+                                                ReadFailure* why = nullptr) const;
+  // The file that read would open, for reading in pieces. Opening never
+  // waits, and what the descriptor opened is, not the name, decides that it
+  // is a plain file.
+  std::optional<InputFile> open(const std::string& name, ReadFailure* why = nullptr) const;
   // Writes the whole file safely (see above). An existing file keeps its name
   // on disk and its permissions. False when any step failed (lastFailure
   // says why); the old file is then untouched and no temporary file is left
-  // behind.
-  bool write(const std::string& name, std::span<const std::uint8_t> data);
+  // behind. Given keep, the written file's lock (see stale_temporaries.h)
+  // goes there and stays held under its new name until keep releases it:
+  // the lock a file kept while the program runs holds to show that it is
+  // in use.
+  bool write(const std::string& name, std::span<const std::uint8_t> data, FileLock* keep = nullptr);
   WriteFailure lastFailure() const { return lastFailure_; }
-  // Removes the temporary files of saves whose process no longer runs; a
-  // running process's, and every other file, are left alone.
+  // Removes the temporary files that saves which ended unfinished left
+  // (claimLeftFile); a running save's, wherever it runs, and every other
+  // file are left alone.
   void removeStaleTemporaries() const;
   // Start-up's look at the directory: removes those temporaries. Made to
   // read ahead, it first reads the listing, both in a thread of its own;

@@ -9,9 +9,10 @@ namespace platform {
 std::optional<std::string> nextScreenshotName(const Files& files) {
   // Every name a lookup of ZSHOTnnn.PNG would answer to is listed under that
   // very name: a file spelt so in another case is either listed so itself,
-  // or shares it with the one that is.
+  // or shares it with the one that is; a directory or anything else that
+  // holds the name takes it too.
   std::vector<bool> taken(screenshotNumbers, false);
-  for (const std::string& name : files.names("ZSHOT???.PNG")) {
+  for (const std::string& name : files.takenNames("ZSHOT???.PNG")) {
     if (name.size() != 12 || name.compare(8, 4, ".PNG") != 0) continue;
     int number = 0;
     bool digits = true;

@@ -101,7 +101,7 @@ std::string freeRecoveryName(Program& p) {
   for (int n = 0; n <= 99999; ++n) {
     std::string digits = n == 0 ? "" : std::to_string(n);
     std::string name = std::string("RECOVER").substr(0, 8 - digits.size()) + digits + ".SPR";
-    if (p.io->files().find(name).empty()) return name;
+    if (!p.io->files().taken(name)) return name;
   }
   return "";
 }

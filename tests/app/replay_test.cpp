@@ -70,6 +70,8 @@ class Replay : public ::testing::Test {
       if (err < 0 || dup2(err, 2) < 0) _exit(127);
       if (asRoot && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(127);
       if (chdir(work().c_str()) != 0) _exit(127);
+      // A run that waits for ever (on a FIFO, say) is ended, and fails.
+      alarm(30);
       if (fileSizeLimit) {
         // A write past the limit then fails with EFBIG instead of ending the
         // process, as a full disk's would with ENOSPC.
@@ -163,6 +165,7 @@ TEST_F(Replay, AShotIsWrittenAndTheRunEndsWithZero) {
 // path and the system's reason, status 2, nothing written.
 TEST_F(Replay, AScriptThatCannotBeReadSaysWhyAndEndsWithTwo) {
   fs::create_directory(root_ / "folder");
+  ASSERT_EQ(mkfifo((root_ / "pipe.txt").c_str(), 0600), 0);
   struct Case {
     const char* name;
     fs::path script;
@@ -171,6 +174,7 @@ TEST_F(Replay, AScriptThatCannotBeReadSaysWhyAndEndsWithTwo) {
   const Case cases[] = {
       {"a directory", root_ / "folder", "not a file"},
       {"no such file", root_ / "missing.txt", "no such file"},
+      {"a FIFO, which nothing writes", root_ / "pipe.txt", "not a file"},
   };
   for (const Case& c : cases) {
     const Outcome out = replayFrom(c.script);

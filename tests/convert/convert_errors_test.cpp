@@ -10,6 +10,7 @@
 
 #include "platform/png_writer.h"
 #include "shell/command_line.h"
+#include "support/child_process.h"
 #include "support/convert_fixture.h"
 
 namespace {
@@ -426,6 +427,48 @@ TEST_F(ConvertErrors, InfoSaysWhatAFileIs) {
     }
     EXPECT_EQ(run.err.empty(), c.status == 0) << c.name << ": " << run.err;
   }
+}
+
+// info tells a file's kind from its first bytes: a gigabyte of no known
+// kind is judged by them alone, and one of a known kind is read only up to
+// what a file of that kind may hold; either way the memory stays small.
+TEST_F(ConvertErrors, InfoJudgesAFileByItsFirstBytesBeforeReadingMore) {
+  struct Case {
+    const char* name;
+    std::string head;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"zeros.bin", "", "not a file this converter knows"},
+      {"huge.spr", "\xFD", "too large for a sprite or palette file"},
+      {"huge.gpl", "GIMP Palette\n", "too large for a text palette"},
+  };
+  for (const Case& c : cases) {
+    writeFile(c.name, Bytes(c.head.begin(), c.head.end()));
+    std::filesystem::resize_file(path(c.name), std::uintmax_t{1} << 30);
+    const ChildOutcome child = runInChild([&] {
+      const ConvertRun run = convert({"info", std::string("@").append(c.name)});
+      return std::to_string(run.status) + " " + run.err;
+    });
+    EXPECT_EQ(child.said.substr(0, 2), "1 ") << c.name << ": " << child.said;
+    EXPECT_NE(child.said.find(c.fault), std::string::npos) << c.name << ": " << child.said;
+    EXPECT_LT(child.peakKilobytes, 64 * 1024) << c.name << ": read far more than it needed";
+    std::filesystem::remove(path(c.name));
+  }
+}
+
+// A text palette is told by its whole lines: one whose first 4 KB end inside
+// a colour's line is a palette all the same.
+TEST_F(ConvertErrors, InfoTellsATextPaletteWhoseFirstBytesEndInsideALine) {
+  std::string text;
+  for (int i = 0; i < 63; ++i) text += ";" + std::string(62, 'c') + "\n";
+  for (int i = 0; i < 8; ++i) text += "FF102030\n";
+  ASSERT_GT(text.size(), 4096u);
+  ASSERT_NE(text[4095], '\n') << "the 4 KB end inside a line";
+  writeFile("long.txt", Bytes(text.begin(), text.end()));
+  const ConvertRun run = convert({"info", "@long.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("8 colours"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "files/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/screen_checks.h"
 #include "support/zorbit_session.h"
@@ -90,6 +94,37 @@ TEST(Config, AnUnrecognisedFileIsReplacedButAWellFormedDefaultPaletteIsKept) {
       EXPECT_EQ(palette[7 + 6 * 13], 45) << c.name << ": the built-in palette, entry 13";
     }
     EXPECT_EQ(z.program().sheet.frameWidth, 20) << c.name;
+  }
+}
+
+// A default palette that is no file (a FIFO nobody writes, a directory) is
+// passed over at start-up at once and left as it is; the built-in palette
+// is used. The run is a child's with an alarm, so that a wait fails.
+TEST(Config, ADefaultPaletteThatIsNoFileIsPassedOverAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    std::filesystem::file_type type;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
+       std::filesystem::file_type::fifo},
+      {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+       std::filesystem::file_type::directory},
+  };
+  for (const Case& c : cases) {
+    const testing_support::ChildOutcome out = testing_support::runInChild([&] {
+      ::alarm(10);
+      ZorbitSession z;
+      c.make(z.directory() + "/DEFAULT.PAL");
+      z.start();
+      const bool kept =
+          std::filesystem::symlink_status(z.directory() + "/DEFAULT.PAL").type() == c.type;
+      return std::string(kept ? "kept" : "replaced") + ", entry 13 blue " +
+             std::to_string(z.machine().colourTable()[13][2]);
+    });
+    EXPECT_FALSE(out.signalled) << c.what << ": signal " << out.signal;
+    EXPECT_EQ(out.said, "kept, entry 13 blue 45") << c.what;
   }
 }
 

@@ -24,7 +24,8 @@ using platform::FileStep;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// A file that a save replaces: as the message names it, and on disk.
+// A file that a save replaces: as the message names it (as it is on disk,
+// not as the name the save was given spells it), and on disk.
 struct Save {
   std::string shownAs;
   std::string onDisk;
@@ -63,7 +64,7 @@ std::vector<Case> cases() {
        {{"HERO.SPR", oldSheet}},
        false,
        saveSheet,
-       {{"HERO.spr", "HERO.SPR"}},
+       {{"HERO.SPR", "HERO.SPR"}},
        saveSheet,
        "HERO.SPR",
        {}},
@@ -71,7 +72,7 @@ std::vector<Case> cases() {
        {{"PIC.PCX", readFixture("im_40x30.pcx")}, {"PIC.PAL", oldPalette}},
        false,
        savePcxPalette,
-       {{"PIC.pal", "PIC.PAL"}},
+       {{"PIC.PAL", "PIC.PAL"}},
        savePcxPalette,
        "PIC.PAL",
        {}},

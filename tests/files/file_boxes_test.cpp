@@ -173,6 +173,8 @@ struct RefusedSave {
   std::function<std::string(const std::string& dir, std::shared_ptr<void>& held)> prepare;
   bool overwriteAsked;
   const char* reason;
+  // The file as the box names it: as it is on disk.
+  const char* shown = "HERO.SPR";
 };
 
 // One case, run in a child process: "ok" when the box named the file and
@@ -203,9 +205,10 @@ std::string refusedSave(const RefusedSave& c) {
     problems += c.overwriteAsked ? " no overwrite question" : " an overwrite question";
   }
   if (c.overwriteAsked) z.run(yesToOverwrite);
-  // " Could not write HERO.spr ": 26 characters, the longest row.
+  // " Could not write HERO.SPR ": 26 characters, the longest row.
   if (!bevelAt(z, 10, 10, 226, 42)) problems += " no box of three rows";
-  if (!textAt(z, " Could not write HERO.spr ", 15, 15, 1, 7)) problems += " not named";
+  if (!textAt(z, std::string(" Could not write ") + c.shown + " ", 15, 15, 1, 7))
+    problems += " not named";
   if (!textAt(z, std::string(" ") + c.reason + " ", 15, 23, 1, 7)) {
     problems += std::string(" not said: ") + c.reason;
   }
@@ -243,7 +246,7 @@ TEST(SaveBoxes, AFailedSaveNamesTheFileAndTheSystemsReasonAndLeavesItAsItWas) {
          std::filesystem::create_directory(dir + "/HERO.spr");
          return std::string();
        },
-       false, "not a file"},
+       false, "not a file", "HERO.spr"},
       {"a directory that refuses new files", false,
        [](const std::string& dir, std::shared_ptr<void>& held) {
          auto refusing = std::make_shared<RefusingDirectory>(dir);

@@ -1,8 +1,11 @@
 #include "files/sprite_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "support/cell_fixtures.h"
 #include "support/file_bytes.h"
@@ -291,9 +294,10 @@ TEST(SaveSpriteFile, AFailedWriteSaysSoAndKeepsTheOldFile) {
     paintCell(z, 0, 4);
     z.machine().files().faults = platform::FaultPlan{step, 1};
     z.run(save + "\n" + outlineThenName + "\ntype hero\nkey Enter\n" + clickItem(1, 24, 60));
-    // " Could not write HERO.spr ": 26 characters, over the reason.
+    // " Could not write HERO.SPR ": 26 characters, over the reason; the
+    // file named as it is on disk, not as the save spells the name.
     EXPECT_TRUE(bevelAt(z, 10, 10, 226, 42)) << static_cast<int>(step);
-    EXPECT_TRUE(textAt(z, " Could not write HERO.spr ", 15, 15, 1, 7));
+    EXPECT_TRUE(textAt(z, " Could not write HERO.SPR ", 15, 15, 1, 7));
     EXPECT_TRUE(textAt(z, " write error ", 15, 23, 1, 7));
     EXPECT_TRUE(textAt(z, "       ok", 15, 31, 7, 1));
     z.run("key Enter");
@@ -469,6 +473,53 @@ TEST(LoadSpriteFile, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
     const sheet::Sheet& g = z.program().sheet;
     for (int y = g.lastCellY + g.pitchY + 1; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) ASSERT_EQ(z.pixel(x, y), 0) << c.name << ": below the grid";
+    }
+  }
+}
+
+// A file chosen from the list that went, or became something other than a
+// file, after the list was made: the box says that, not that it is an
+// invalid sprite file; the sheet stays as it was. Load and Copy from alike.
+TEST(LoadSpriteFile, AChosenFileThatWentOrIsNoLongerAFileSaysSo) {
+  struct Change {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* reason;
+  };
+  const Change changes[] = {
+      {"removed", [](const std::string& p) { std::filesystem::remove(p); }, "no such file"},
+      {"replaced by a directory",
+       [](const std::string& p) {
+         std::filesystem::remove(p);
+         std::filesystem::create_directory(p);
+       },
+       "not a file"},
+      {"replaced by a FIFO",
+       [](const std::string& p) {
+         std::filesystem::remove(p);
+         ::mkfifo(p.c_str(), 0600);
+       },
+       "not a file"},
+  };
+  struct Command {
+    const char* name;
+    std::string open;
+  };
+  const Command commands[] = {{"load", loadMenu(1)}, {"copy from", mainMenu(3)}};
+  for (const Command& command : commands) {
+    for (const Change& c : changes) {
+      ZorbitSession z;
+      startBeside(z, {"", spriteFileBytes(20, 20, 1), true});
+      z.run(command.open);
+      c.make(z.directory() + "/BAD.SPR");
+      z.run(chooserRow(1));
+      const std::string what = std::string(command.name) + ", " + c.what;
+      EXPECT_TRUE(textAt(z, " Could not read BAD.SPR ", 15, 15, 1, 7)) << what;
+      EXPECT_TRUE(textAt(z, std::string(" ") + c.reason + " ", 15, 23, 1, 7)) << what;
+      EXPECT_FALSE(textAt(z, "Invalid sprite file,can't load.", 15, 15, 7, 1)) << what;
+      z.run("key Enter");
+      EXPECT_EQ(z.program().sheet.frameWidth, 20) << what;
+      EXPECT_EQ(z.cellPixels(0), patternFrame(6, 20, 20)) << what << ": the sheet is unchanged";
     }
   }
 }

@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/screenshot_name.h"
 #include "support/child_process.h"
 #include "support/refusing_directory.h"
 #include "support/scratch_directory.h"
@@ -247,6 +251,24 @@ TEST_F(FilesTest, AKeptListingAgreesWithAFreshOneRightAfterEachChange) {
          files.write("saved.spr", Bytes{12});
          files.write("new.spr", Bytes{13});
        }},
+      {"a file removed and made again, a long name made between",
+       [&] {
+         fs::remove(path("SAVED.SPR"));
+         make("another long name.spr", {15});
+         make("SAVED.SPR", {16});
+       }},
+      {"a link's target removed, and a long name made",
+       [&] {
+         fs::remove(path("LINK.SPR"));
+         fs::create_symlink(path("SAVED.SPR"), path("LINK.SPR"));
+         make("yet another long name.spr", {17});
+       }},
+      {"a file replaced by a link to a directory",
+       [&] {
+         fs::create_directory(path("adir"));
+         fs::create_symlink(path("adir"), path("tmp.lnk"));
+         fs::rename(path("tmp.lnk"), path("NEW~1.SPR"));
+       }},
       {"a thousand files made and half of them removed",
        [&] {
          for (int i = 0; i < 1000; ++i) make("F" + std::to_string(i) + ".SPR", {14});
@@ -256,12 +278,14 @@ TEST_F(FilesTest, AKeptListingAgreesWithAFreshOneRightAfterEachChange) {
   for (const Case& c : cases) {
     files.find("*.*");  // the listing kept, or read, before the change
     c.make();
+    // The fresh listing is read first, while the kept one has not yet taken
+    // the changes in: the two share the system's watch.
     const Files fresh(dir_);
     std::vector<std::string> kept, read;
-    for (const platform::DirEntry& e : files.find("*.*"))
-      kept.push_back(e.name + "/" + std::to_string(e.size));
     for (const platform::DirEntry& e : fresh.find("*.*"))
       read.push_back(e.name + "/" + std::to_string(e.size));
+    for (const platform::DirEntry& e : files.find("*.*"))
+      kept.push_back(e.name + "/" + std::to_string(e.size));
     EXPECT_EQ(kept, read) << "after " << c.change;
     EXPECT_EQ(files.names("*.SPR"), fresh.names("*.SPR")) << "after " << c.change;
     for (const auto& e : fs::directory_iterator(dir_)) {
@@ -290,6 +314,139 @@ TEST_F(FilesTest, ASaveRemovesATemporaryFileThatCameAfterTheListing) {
   ASSERT_TRUE(files.write("HERO.SPR", Bytes{3}));
   EXPECT_FALSE(fs::exists(dir_ + "/" + left));
   EXPECT_EQ(onDisk(), std::vector<std::string>{"HERO.SPR"});
+}
+
+// A name held by anything is not free for a new file: a directory, a FIFO,
+// a link that leads nowhere or to a directory, in any case of its letters;
+// whether the listing read it so or saw it made afterwards.
+TEST_F(FilesTest, ANameHeldByAnythingIsTaken) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"nothing", [](const std::string&) {}, false},
+      {"a file", [](const std::string& p) { std::ofstream(p).put('x'); }, true},
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }, true},
+      {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, true},
+      {"a link to nothing", [](const std::string& p) { fs::create_symlink(p + ".gone", p); }, true},
+      {"a link to a directory",
+       [](const std::string& p) {
+         fs::create_directory(p + ".dir");
+         fs::create_symlink(p + ".dir", p);
+       },
+       true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const char* spelt : {"ZSHOT000.PNG", "zshot000.png"}) {
+      for (bool afterListing : {false, true}) {
+        const std::string dir = dir_ + "/" + std::to_string(n++);
+        fs::create_directory(dir);
+        Files files(dir);
+        if (afterListing) files.find("*.*");
+        c.make(dir + "/" + spelt);
+        const std::string trace =
+            std::string(c.what) + " as " + spelt + (afterListing ? ", made after listing" : "");
+        EXPECT_EQ(files.taken("ZSHOT000.PNG"), c.taken) << trace;
+        EXPECT_EQ(files.taken("zshot000.PNG"), c.taken) << trace;
+        EXPECT_FALSE(files.taken("ZSHOT001.PNG")) << trace;
+        EXPECT_EQ(platform::nextScreenshotName(files), c.taken ? "ZSHOT001.PNG" : "ZSHOT000.PNG")
+            << trace;
+        if (c.taken) {
+          fs::remove(dir + "/" + spelt);
+          EXPECT_FALSE(files.taken("ZSHOT000.PNG")) << trace << ", then removed";
+        }
+      }
+    }
+  }
+}
+
+// A temporary file is left behind only when nobody holds its lock and the
+// process its name carries does not run here: a save of another PID
+// namespace sharing the directory carries a number that may be free here,
+// and only its lock keeps its file. Each way of judging temporaries (the
+// next save, the removal on its own, start-up's read-ahead) must agree.
+TEST_F(FilesTest, ATemporaryIsLeftBehindOnlyWhenItsLockIsFreeAndItsProcessEnded) {
+  const pid_t ended = testing_support::endedProcessId();
+  struct Case {
+    const char* what;
+    pid_t owner;
+    bool locked;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"an ended process's, unlocked", ended, false, true},
+      {"locked by a writer whose number is free here", ended, true, false},
+      {"a running process's, unlocked", ::getppid(), false, false},
+      {"a running process's, locked", ::getppid(), true, false},
+      {"this process's own", ::getpid(), false, false},
+  };
+  struct Judge {
+    const char* how;
+    std::function<void(Files&)> judge;
+  };
+  const Judge judges[] = {
+      {"the next save", [](Files& f) { ASSERT_TRUE(f.write("HERO.SPR", Bytes{1})); }},
+      {"the removal", [](Files& f) { f.removeStaleTemporaries(); }},
+      {"the read-ahead",
+       [](Files& f) {
+         f.prepare();
+         f.find("*.*");
+       }},
+  };
+  for (const Judge& j : judges) {
+    for (const Case& c : cases) {
+      const std::string name = ".zorbit-save-" + std::to_string(c.owner) + "-Ab12Cd";
+      make(name, {2});
+      const int fd = ::open((dir_ + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      if (c.locked) {
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+      }
+      Files files(dir_, platform::ReadAhead::inBackground);
+      j.judge(files);
+      EXPECT_EQ(fs::exists(dir_ + "/" + name), !c.removed) << c.what << ", by " << j.how;
+      ::close(fd);
+      fs::remove(dir_ + "/" + name);
+    }
+  }
+}
+
+// A file written with its lock kept (a copy the program keeps while it
+// runs) is in use for as long as the lock is held, under its final name.
+TEST_F(FilesTest, AFileWrittenWithItsLockKeptIsInUseUntilTheLockGoes) {
+  Files files(dir_);
+  platform::FileLock keep;
+  ASSERT_TRUE(files.write("KEPT.SPR", Bytes{1, 2}, &keep));
+  ASSERT_TRUE(keep.held());
+  const int dirFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const pid_t ended = testing_support::endedProcessId();
+  EXPECT_FALSE(platform::claimLeftFile(dirFd, "KEPT.SPR", ended)) << "held by this writer";
+  ASSERT_TRUE(files.write("KEPT.SPR", Bytes{3}, &keep)) << "written again, the new file locked";
+  EXPECT_FALSE(platform::claimLeftFile(dirFd, "KEPT.SPR", ended));
+  keep.release();
+  EXPECT_TRUE(platform::claimLeftFile(dirFd, "KEPT.SPR", ended)) << "nobody holds it now";
+  ASSERT_TRUE(files.write("PLAIN.SPR", Bytes{4}));
+  EXPECT_TRUE(platform::claimLeftFile(dirFd, "PLAIN.SPR", ended)) << "a save keeps no lock";
+  EXPECT_FALSE(platform::claimLeftFile(dirFd, "PLAIN.SPR", ::getppid())) << "its process runs";
+  EXPECT_EQ(content("KEPT.SPR"), Bytes{3});
+  ::close(dirFd);
+}
+
+// A writer's new temporary that another process removed, taking it for
+// left behind, before the writer locked it is known as lost.
+TEST_F(FilesTest, ANewFileIsLockedOnlyWhileItStillHasAName) {
+  for (bool removedFirst : {false, true}) {
+    make("NEW.TMP", {});
+    const int fd = ::open((dir_ + "/NEW.TMP").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (removedFirst) fs::remove(dir_ + "/NEW.TMP");
+    EXPECT_EQ(platform::lockNewFile(fd), !removedFirst) << "removed first: " << removedFirst;
+    ::close(fd);
+    fs::remove(dir_ + "/NEW.TMP");
+  }
 }
 
 // Start-up's read-ahead: the listing is read in another thread while the

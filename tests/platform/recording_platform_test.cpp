@@ -68,6 +68,28 @@ TEST(ScriptLanguage, AShotIsAPlainNameEndingInPng) {
   }
 }
 
+// A wait beyond what a script may ask for says where the limit is.
+TEST(ScriptLanguage, AWaitTooLongOrNotANumberSaysWhy) {
+  struct Case {
+    const char* line;
+    const char* message;  // empty when it parses
+  };
+  const Case cases[] = {
+      {"wait 86400", ""},
+      {"wait until 86400", ""},
+      {"wait 86400.5", "wait: at most 86400 seconds (a day)"},
+      {"wait until 100000", "wait: at most 86400 seconds (a day)"},
+      {"wait 1e9", "wait: at most 86400 seconds (a day)"},
+      {"wait -1", "wait: needs seconds, 0 or more"},
+      {"wait soon", "wait: needs seconds, 0 or more"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = platform::parseScript(c.line);
+    const auto* e = std::get_if<platform::ScriptError>(&parsed);
+    EXPECT_EQ(e ? e->message : std::string(), c.message) << c.line;
+  }
+}
+
 TEST(ScriptLanguage, WaitUntilCountsFromTheFirstInputPoll) {
   struct Case {
     const char* line;

@@ -1,7 +1,9 @@
 #include "shell/recovery_copy.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,6 +298,12 @@ TEST(RecoveryCopy, KeepsUpWithinASecondAndWritesAboutOnceASecondWhileDrawing) {
   // Still: the copy catches up once, then nothing is written.
   z.run("wait 1.05");
   EXPECT_EQ(readFileBytes(ownCopy(z)), shell::workFileBytes(z.program()));
+  // Its lock is held while the program runs: a program that cannot see this
+  // process (another PID namespace, where the number may be free) leaves it.
+  const int dirFd = ::open(z.directory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string own = ownCopy(z).substr(z.directory().size() + 1);
+  EXPECT_FALSE(platform::claimLeftFile(dirFd, own.c_str(), endedProcessId())) << "not locked";
+  ::close(dirFd);
   // A marker in place of the copy stays: nothing is written while nothing
   // changes.
   writeFileBytes(ownCopy(z), {7});
@@ -310,8 +318,15 @@ TEST(RecoveryCopy, AtStartTheCopiesOfEndedRunsAreKeptAndThoseOfRunningOnesLeftAl
   const std::vector<std::uint8_t> running = spriteFileBytes(8, 8, 1);
   const std::string endedCopy = hiddenCopyOf(endedProcessId());
   const std::string runningCopy = hiddenCopyOf(static_cast<long>(::getppid()));
+  // A copy whose writer holds its lock under a number that is free here (a
+  // program in another PID namespace sharing the directory).
+  const std::string lockedCopy = hiddenCopyOf(endedProcessId());
   z.writeFile(endedCopy, ended);
   z.writeFile(runningCopy, running);
+  ASSERT_NE(lockedCopy, endedCopy);
+  z.writeFile(lockedCopy, running);
+  const int lockedFd = ::open((z.directory() + "/" + lockedCopy).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(lockedFd, LOCK_EX), 0);
   z.writeFile("RECOVER.SPR", {1, 2, 3});
   z.start();
   z.run("key Enter\nkey Enter");
@@ -319,6 +334,9 @@ TEST(RecoveryCopy, AtStartTheCopiesOfEndedRunsAreKeptAndThoseOfRunningOnesLeftAl
   EXPECT_EQ(z.readFile("RECOVER1.SPR"), ended) << "the next free name";
   EXPECT_EQ(z.readFile("RECOVER.SPR"), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(z.readFile(runningCopy), running) << "a running program's copy";
+  EXPECT_EQ(z.readFile(lockedCopy), running) << "a copy whose lock is held";
+  EXPECT_FALSE(z.fileExists("RECOVER2.SPR")) << "the locked copy is not taken";
+  ::close(lockedFd);
   EXPECT_TRUE(showsText(z, " in RECOVER1.SPR"));
   z.run("key Down\nkey Enter\nwait 0.5");
   EXPECT_EQ(z.program().sheet.frameWidth, 20) << "kept for later: the sheet is not replaced";

@@ -1,7 +1,9 @@
 #include "shell/unsaved_changes.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -463,6 +465,10 @@ TEST(Recovery, NamesStayShortAndNeverTakeAnExistingFile) {
   }
   z.startPastInfoBoxes();
   EXPECT_EQ(shell::freeRecoveryName(z.program()), "RECOVE13.SPR");
+  // Held by a directory and a FIFO: neither is a file to write over.
+  std::filesystem::create_directory(z.directory() + "/RECOVE13.SPR");
+  ::mkfifo((z.directory() + "/recove14.spr").c_str(), 0600);
+  EXPECT_EQ(shell::freeRecoveryName(z.program()), "RECOVE15.SPR");
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ got=$?
 grep -qx "zorbit: HERO.SPR is there and is not a recorded session: not replaced" "$work/out" ||
   fail "--record over a sheet: $(cat "$work/out")"
 [ "$(cat "$dir/HERO.SPR")" = "a sheet, not a script" ] || fail "--record changed HERO.SPR"
+# A FIFO is refused at once, unread.
+mkfifo "$dir/PIPE.TXT"
+(cd "$dir" && exec timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$ZORBIT" --record PIPE.TXT) \
+  >"$work/out" 2>&1
+got=$?
+[ "$got" = 2 ] || fail "--record on a FIFO: status $got, not 2: $(cat "$work/out")"
+grep -qx "zorbit: cannot write PIPE.TXT: not a file" "$work/out" ||
+  fail "--record on a FIFO: $(cat "$work/out")"
 (cd "$dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$ZORBIT" --record OLD.TXT) >"$work/out" 2>&1
 head -n 1 "$dir/OLD.TXT" | grep -q "^# A session of zorbit 2.0" ||
   fail "an earlier recording is not replaced: $(head -n 1 "$dir/OLD.TXT")"

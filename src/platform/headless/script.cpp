@@ -193,7 +193,11 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parseScript(std::string_vi
       c.fromStart = w.size() == 2 && lower(w[0]) == "until";
       std::optional<double> s =
           w.size() == (c.fromStart ? 2u : 1u) ? number(w.back()) : std::nullopt;
-      if (!s || *s < 0 || *s > 86400) return error("wait: needs seconds, 0 or more");
+      if (!s || *s < 0) return error("wait: needs seconds, 0 or more");
+      if (*s > maxWaitSeconds) {
+        return error("wait: at most " + std::to_string(static_cast<int>(maxWaitSeconds)) +
+                     " seconds (a day)");
+      }
       c.kind = ScriptCommand::Kind::wait;
       c.seconds = *s;
       out.push_back(c);

@@ -29,6 +29,9 @@ struct ScriptCommand {
   int line = 0;            // where it stood in the script
 };
 
+// The longest wait a script may ask for: a day of the virtual clock.
+inline constexpr double maxWaitSeconds = 86400;
+
 struct ScriptError {
   int line = 0;
   std::string message;
