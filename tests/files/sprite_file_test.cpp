@@ -505,7 +505,7 @@ TEST(LoadSpriteFile, AChosenFileThatWentOrIsNoLongerAFileSaysSo) {
     const char* name;
     std::string open;
   };
-  const Command commands[] = {{"load", loadMenu(1)}, {"copy from", mainMenu(3)}};
+  const Command commands[] = {{"load", loadMenu(1)}, {"copy from", mainMenu("Copy from")}};
   for (const Command& command : commands) {
     for (const Change& c : changes) {
       ZorbitSession z;
