@@ -30,8 +30,11 @@ page="$out/page"
 rm -rf "$page"
 mkdir -p "$page"
 for f in zorbit.js zorbit.wasm; do cp "$out/$f" "$page/"; done
-page_sources=(index.html page.js)  # in src/platform/web/
+page_sources=(index.html page.js manifest.webmanifest)  # in src/platform/web/
 for f in "${page_sources[@]}"; do cp "$here/src/platform/web/$f" "$page/"; done
 icons="$here/desktop/icons/hicolor"
 cp "$icons/32x32/apps/org.zorbit.Zorbit.png" "$page/favicon.png"
 cp "$icons/256x256/apps/org.zorbit.Zorbit.png" "$page/icon-256.png"
+cp "$icons/scalable/apps/org.zorbit.Zorbit.svg" "$page/icon.svg"
+# Last: the service worker names every file above and the build they make.
+"$here/scripts/web-service-worker.sh" "$page"

@@ -146,11 +146,23 @@ class PageDriver {
   // Waits until the program has taken every event, polled its input three
   // more times and sleeps again, waiting for input: as the replay tool lets
   // the program run after each command.
+  // A program asleep with nothing due sleeps until an event, so the wait
+  // nudges it awake as an empty event would. A changed picture waits for
+  // its refresh slot asleep too: the program has settled once a slot has
+  // passed without another poll.
   async settle() {
     const polls = await this.page.evaluate('Module.zorbit.polls');
     await this.page.waitFor(`Module.zorbit.queue.length === 0 &&
-                             Module.zorbit.polls >= ${polls + 3} && Module.zorbit.idle()`,
+                             (Module.zorbit.polls >= ${polls + 3} || Module.zorbit.nudge()) &&
+                             Module.zorbit.idle()`,
                             'the program to wait for input again');
+    for (;;) {
+      const at = await this.page.evaluate('Module.zorbit.polls');
+      await new Promise((done) => setTimeout(done, 20));
+      if (await this.page.evaluate(`Module.zorbit.idle() && Module.zorbit.polls === ${at}`)) return;
+      await this.page.waitFor('Module.zorbit.queue.length === 0 && Module.zorbit.idle()',
+                              'the program to wait for input again');
+    }
   }
 
   // The CSS point at the centre of screen pixel (x, y).
@@ -508,6 +520,9 @@ async function checkCrash(page, driver, server, work, replayTool) {
   // A fresh start of the page, at its greeting boxes as the replay is.
   await loadPage(page, server.url);
   await driver.run(reopening + crashDrawing);
+  // The second after the drawing that the copy may take, as the replay's
+  // wait gives it; then the copy stored.
+  await new Promise((done) => setTimeout(done, 1100));
   await page.waitFor(`Module.FS.readdir(Module.FS.cwd())
                         .some((n) => n.startsWith('.zorbit-recover-')) &&
                       Module.zorbitFiles.syncsInFlight() === 0`,

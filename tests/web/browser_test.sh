@@ -1,31 +1,18 @@
 #!/usr/bin/env bash
-# Builds the page (scripts/build-web.sh) and runs its test in headless
-# Chromium (browser_test.mjs). Where emscripten, Node.js or Chromium is
-# missing it skips (77) with a clear message, unless ZORBIT_REQUIRE_BROWSER
-# is set: run-tests.sh (and so CI) has just installed them, and there a
-# missing one is a failure.
-#   tests/web/browser_test.sh BUILD_WEB_DIR ZORBIT_REPLAY
+# Runs a test of the built page (page_build.sh builds it) in headless
+# Chromium: browser_test.mjs, the page against the headless replay, or
+# app_test.mjs, the page as an installed web app. Skips or fails as
+# web_lib.sh says where a tool is missing.
+#   tests/web/browser_test.sh TEST.mjs BUILD_WEB_DIR ZORBIT_REPLAY
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
-root="$here/../.."
-out=$1
-replay=$2
-missing() {
-  if [ -n "${ZORBIT_REQUIRE_BROWSER:-}" ]; then
-    echo "FAILED: $1, and ZORBIT_REQUIRE_BROWSER says the test must run"
-    exit 1
-  fi
-  echo "SKIPPED: $1"
-  exit 77
-}
-command -v emcmake >/dev/null || missing "emscripten is not installed"
-command -v node >/dev/null || missing "Node.js is not installed"
-command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n "${CHROMIUM:-}" ] ||
-  missing "chromium is not installed"
-mkdir -p "$out"
-"$root/scripts/build-web.sh" "$out" >"$out/build.log" 2>&1 || {
-  tail -n 40 "$out/build.log"
-  echo "FAILED: the page did not build (scripts/build-web.sh)"
+. "$here/web_lib.sh"
+test=$1
+out=$2
+replay=$3
+need_browser_tools
+[ -f "$out/page/zorbit.wasm" ] || {
+  echo "FAILED: the page is not built in $out/page (tests/web/page_build.sh)"
   exit 1
 }
-exec node "$here/browser_test.mjs" "$out" "$replay"
+exec node "$here/$test" "$out" "$replay"

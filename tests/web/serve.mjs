@@ -9,10 +9,14 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
 };
 
-// Serves the files of folder; resolves to {url, close()}.
-export function serve(folder) {
+// Serves the files of folder, on port (0: one the system picks); resolves to
+// {url, port, close()}.
+export function serve(folder, port = 0) {
   const server = createServer((request, response) => {
     let file = '', size = -1;
     try {
@@ -34,9 +38,10 @@ export function serve(folder) {
     createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
+    server.listen(port, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
+        port: server.address().port,
         close: () => new Promise((done) => {
           server.closeAllConnections();
           server.close(done);

@@ -12,8 +12,10 @@ constexpr std::int64_t dayMs = 24LL * 3600 * 1000;
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     : options_(std::move(options)), files_(options_.directory), clockMs_(options_.clockStartMs) {
-  // The machine's pointer starts at the top left corner.
-  mouse_.setPosition(0, 0, 0, 0);
+  // The machine's pointer starts where the window's and the page's do, at
+  // the screen's centre, so that a script that does not move the mouse
+  // first gives the same screens in all three.
+  mouse_.setPosition(320, 100, 0, 0);
 }
 
 MouseReading HeadlessPlatform::position() const {

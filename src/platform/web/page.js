@@ -145,8 +145,18 @@ var Module = (function() {
     }).then(tell, function() { tell(false); });
   }
 
+  // The page's files kept by the browser for use without the server, one
+  // build's set at a time (sw.js); a new build is taken at a later load.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(function(e) {
+      console.warn('the page cannot be kept for use offline: ' + e);
+    });
+  }
+
   function setUpPage() {
     keepStorage();
+    keepForOffline();
     document.getElementById('fullscreen').addEventListener('click', function(e) {
       e.currentTarget.blur();
       if (Module.zorbit) Module.zorbit.toggleFullScreen();

@@ -330,6 +330,13 @@ var LibraryZorbitWeb = {
 
     // Whether the program sleeps waiting for input with nothing queued.
     idle: function() { return ZW.sleeping && ZW.queue.length === 0; },
+
+    // For the page's tests: ends the program's sleep as an event would, with
+    // nothing to take, so that a test waiting for it to poll again need not
+    // wait for the end of a sleep with nothing due.
+    nudge: function() {
+      if (ZW.wake) ZW.wake();
+    },
   },
 
   zorbit_web_enter__deps: ['$ZW'],
