@@ -12,12 +12,12 @@
 //   node engines_test.mjs ZORBIT_CONVERT
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium, or it cannot run).
 import {execFileSync} from 'node:child_process';
-import {existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {delimiter, dirname, join, resolve} from 'node:path';
+import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {Browser} from '../web/cdp.mjs';
+import {Browser, findChromium} from '../web/cdp.mjs';
 import {serve} from '../web/serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -29,15 +29,6 @@ function skip(why) {
   process.exit(77);
 }
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (dir && existsSync(join(dir, name))) return join(dir, name);
-    }
-  }
-  return null;
-}
 
 // The sheet: frames of W x H pseudo-random indices 1..255, and a palette
 // whose 256 colours all differ.

@@ -28,9 +28,9 @@ import {execFileSync} from 'node:child_process';
 import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync,
         truncateSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {delimiter, join, resolve} from 'node:path';
+import {join, resolve} from 'node:path';
 
-import {Browser, Session} from './cdp.mjs';
+import {Browser, findChromium, Session} from './cdp.mjs';
 import {decodePng} from './png.mjs';
 import {checkLayout, checkPointer, checkPointerEdges, checkSharp} from './picture_checks.mjs';
 import {serve} from './serve.mjs';
@@ -49,15 +49,6 @@ function fail(why) {
   throw new Error(why);
 }
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (dir && existsSync(join(dir, name))) return join(dir, name);
-    }
-  }
-  return null;
-}
 
 // The session in the replay tool's words; the page gets the same commands.
 // Between the drawing and the save the page checks that leaving asks.

@@ -2,9 +2,21 @@
 // --remote-debugging-pipe opens (file descriptors 3 and 4: JSON messages,
 // each ended by a NUL byte), with Node's own modules only.
 import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
+import {existsSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {delimiter, join} from 'node:path';
+
+// The Chromium to drive: $CHROMIUM, or chromium (chromium-browser) on the
+// PATH; null where there is none.
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      if (dir && existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  return null;
+}
 
 export class Browser {
   // Starts a headless Chromium with a fresh profile, or with the profile
