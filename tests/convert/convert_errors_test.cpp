@@ -452,7 +452,9 @@ TEST_F(ConvertErrors, InfoJudgesAFileByItsFirstBytesBeforeReadingMore) {
     });
     EXPECT_EQ(child.said.substr(0, 2), "1 ") << c.name << ": " << child.said;
     EXPECT_NE(child.said.find(c.fault), std::string::npos) << c.name << ": " << child.said;
-    EXPECT_LT(child.peakKilobytes, 64 * 1024) << c.name << ": read far more than it needed";
+    // An eighth of the file: far above what a kind's own limit lets in (and
+    // what the sanitizers' shadow adds, 66 MB here), far below the file.
+    EXPECT_LT(child.peakKilobytes, 128 * 1024) << c.name << ": read far more than it needed";
     std::filesystem::remove(path(c.name));
   }
 }
