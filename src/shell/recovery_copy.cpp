@@ -19,6 +19,10 @@ using namespace screen;
 namespace {
 
 constexpr std::string_view paletteLinePrefix = "PALETTE ";
+// The most of a kept copy that is read back: the sprite file at its largest
+// and a palette line naming a file (whose name holds at most 255 bytes).
+constexpr std::size_t keptCopyMaxBytes =
+    formats::memoryImageMaxBytes + paletteLinePrefix.size() + 255 + 2;
 
 // The screen that holds the work's cells, and the frame size they have.
 struct WorkScreen {
@@ -260,7 +264,7 @@ void offerKeptWork(Program& p) {
   p.chooser.fileSizes = {found.front().size};
   hidePointer(p);
   if (files::loadSpriteFile(p, 1)) {
-    if (std::optional<std::vector<std::uint8_t>> bytes = p.io->files().read(name)) {
+    if (std::optional<std::vector<std::uint8_t>> bytes = p.io->files().read(name, keptCopyMaxBytes)) {
       if (std::optional<std::string> palette = recoveredPalette(*bytes)) {
         if (p.io->files().exists(*palette)) p.settings.paletteFileName = *palette;
       }

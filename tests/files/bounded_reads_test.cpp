@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/palette_file.h"
+#include "platform/background_writer.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/scratch_directory.h"
@@ -166,7 +167,7 @@ const std::string customIni = "\"zorbit 2.0\",\"DEFAULT.PAL\",32,16,9\r\n";
 // does to make it read it.
 struct Reader {
   const char* name;
-  const char* file;
+  std::string file;
   Bytes head;
   Bytes tail;
   std::string script;  // after the two start-up info boxes
@@ -188,6 +189,14 @@ std::vector<Reader> readers() {
        mainMenu("Copy from") + "\n" + chooserRow(1) + "\nclick 30 30",
        false},
       {"palette", "DEFAULT.PAL", palette, {}, "key Enter\nkey Enter", true},
+      // An earlier run's recovery copy, offered after the greeting boxes and
+      // opened: its sheet and the palette line after it are read back.
+      {"a kept recovery copy",
+       platform::recoveryCopyName(endedProcessId()),
+       sheet,
+       {},
+       "key Enter\nkey Enter\nkey Enter\nwait 0.5",
+       true},
   };
 }
 
@@ -196,7 +205,7 @@ std::vector<Reader> readers() {
 std::string readerState(const Reader& r, bool huge, double* seconds) {
   ZorbitSession z;
   z.writeFile("ZORBIT.INI", Bytes(defaultIni.begin(), defaultIni.end()));
-  if (std::string(r.file) != "DEFAULT.PAL") {
+  if (r.file != "DEFAULT.PAL") {
     z.writeFile("DEFAULT.PAL", paletteFileBytes(std::vector<std::array<int, 3>>(256, {1, 2, 3})));
   }
   const std::string path = z.directory() + "/" + r.file;
