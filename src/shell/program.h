@@ -50,12 +50,17 @@ struct RecoveryState {
   bool failureReported = false;    // the terminal has been told of a failed write
   std::vector<std::string> kept;   // earlier runs' copies found at start-up, as renamed
   // What the last look saw, so that a poll that finds it all as it was
-  // costs one comparison of the screen.
-  std::vector<std::uint8_t> seenSurface;
-  int seenCommand = -1;
-  bool seenInCommand = false, seenFrameOnScreen = false, seenUnsaved = false;
-  int seenWidth = 0, seenHeight = 0;
-  std::string seenPalette;
+  // costs one comparison of the part of the screen the work is read from.
+  struct Look {
+    int command = -1;
+    bool inCommand = false, frameOnScreen = false, unsaved = false;
+    int frameWidth = 0, frameHeight = 0;
+    int cellX = 0, cellY = 0;  // where an open frame goes
+    std::string palette;
+    bool operator==(const Look&) const = default;
+  };
+  Look seen;
+  std::vector<std::uint8_t> seenPixels;  // that part's rows, one after another
 };
 
 struct Program : sheet::Workbench {

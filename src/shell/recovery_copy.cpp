@@ -59,28 +59,57 @@ bool frameOpen(const Program& p) {
          p.changes.before.size() == platform::screenBytes;
 }
 
-// Whether anything the work is made of may have changed since the last look.
-bool lookedAtAlready(const Program& p, bool unsaved) {
-  const RecoveryState& r = p.recovery;
+// The part of the screen the work is read from now: between commands the
+// sheet's cells; during a command only the small image of a frame open in
+// the pixel editor or the colour view, as the cells are then those the
+// command began with, which only the next command changes.
+struct Area {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Area watchedArea(const Program& p) {
+  const sheet::Sheet& g = p.sheet;
   const ChangeState& c = p.changes;
-  return r.seenSurface.size() == platform::screenBytes &&
-         std::memcmp(r.seenSurface.data(), p.surface.pixels.data(), platform::screenBytes) == 0 &&
-         r.seenCommand == c.commandsBegun && r.seenInCommand == c.inCommand &&
-         r.seenFrameOnScreen == p.editor.frameOnScreen && r.seenUnsaved == unsaved &&
-         r.seenWidth == p.sheet.frameWidth && r.seenHeight == p.sheet.frameHeight &&
-         r.seenPalette == p.settings.paletteFileName;
+  if (c.inCommand && c.before.size() == platform::screenBytes) {
+    if (!frameOpen(p)) return {};
+    return {editor::smallX, editor::smallY, g.frameWidth, g.frameHeight};
+  }
+  if (g.frameCount <= 0) return {};
+  const sheet::CellCorner first = sheet::frameOrigin(g, 0);
+  const sheet::CellCorner right = sheet::frameOrigin(g, g.columns - 1);
+  const sheet::CellCorner bottom = sheet::frameOrigin(g, g.frameCount - 1);
+  return {first.x, first.y, right.x + g.frameWidth - first.x, bottom.y + g.frameHeight - first.y};
 }
 
-void noteLook(Program& p, bool unsaved) {
+const std::uint8_t* areaRow(const Program& p, const Area& a, int row) {
+  return p.surface.pixels.data() + static_cast<std::size_t>(a.y + row) * platform::screenWidth +
+         a.x;
+}
+
+RecoveryState::Look lookNow(const Program& p, bool unsaved) {
+  const ChangeState& c = p.changes;
+  const sheet::Sheet& g = p.sheet;
+  return {c.commandsBegun, c.inCommand,  p.editor.frameOnScreen,
+          unsaved,         g.frameWidth, g.frameHeight,
+          g.cellX1,        g.cellY1,     p.settings.paletteFileName};
+}
+
+// Whether nothing the work is made of has changed since the last look;
+// this look is then the last one.
+bool lookedAtAlready(Program& p, bool unsaved) {
   RecoveryState& r = p.recovery;
-  r.seenSurface.assign(p.surface.pixels.begin(), p.surface.pixels.end());
-  r.seenCommand = p.changes.commandsBegun;
-  r.seenInCommand = p.changes.inCommand;
-  r.seenFrameOnScreen = p.editor.frameOnScreen;
-  r.seenUnsaved = unsaved;
-  r.seenWidth = p.sheet.frameWidth;
-  r.seenHeight = p.sheet.frameHeight;
-  r.seenPalette = p.settings.paletteFileName;
+  const RecoveryState::Look look = lookNow(p, unsaved);
+  const Area a = watchedArea(p);
+  const auto width = static_cast<std::size_t>(a.width);
+  bool same = look == r.seen && r.seenPixels.size() == width * static_cast<std::size_t>(a.height);
+  for (int row = 0; same && row < a.height; ++row)
+    same = std::memcmp(r.seenPixels.data() + row * width, areaRow(p, a, row), width) == 0;
+  if (same) return true;
+  r.seen = look;
+  r.seenPixels.resize(width * static_cast<std::size_t>(a.height));
+  for (int row = 0; row < a.height; ++row)
+    std::memcpy(r.seenPixels.data() + row * width, areaRow(p, a, row), width);
+  return false;
 }
 
 void handOver(Program& p, std::vector<std::uint8_t> bytes, float now) {
@@ -212,8 +241,7 @@ void keepRecoveryCopy(Program& p) {
     }
   }
   const bool unsaved = workUnsaved(p);
-  if (!r.due && lookedAtAlready(p, unsaved)) return;
-  noteLook(p, unsaved);
+  if (lookedAtAlready(p, unsaved) && !r.due) return;
   if (!unsaved) {
     removeCopy(p);
     return;
@@ -264,7 +292,8 @@ void offerKeptWork(Program& p) {
   p.chooser.fileSizes = {found.front().size};
   hidePointer(p);
   if (files::loadSpriteFile(p, 1)) {
-    if (std::optional<std::vector<std::uint8_t>> bytes = p.io->files().read(name, keptCopyMaxBytes)) {
+    if (std::optional<std::vector<std::uint8_t>> bytes =
+            p.io->files().read(name, keptCopyMaxBytes)) {
       if (std::optional<std::string> palette = recoveredPalette(*bytes)) {
         if (p.io->files().exists(*palette)) p.settings.paletteFileName = *palette;
       }

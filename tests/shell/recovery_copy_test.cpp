@@ -312,6 +312,34 @@ TEST(RecoveryCopy, KeepsUpWithinASecondAndWritesAboutOnceASecondWhileDrawing) {
       << "written again while nothing changed";
 }
 
+TEST(RecoveryCopy, APixelAnywhereInTheOpenFrameReachesTheCopy) {
+  // One pixel drawn in the pixel editor at each corner of the frame, the
+  // editor left open: the copy holds it a second later.
+  struct Case {
+    const char* name;
+    bool right, bottom;
+  };
+  const Case cases[] = {{"top left", false, false},
+                        {"top right", true, false},
+                        {"bottom left", false, true},
+                        {"bottom right", true, true}};
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    playSetup(z);
+    z.run(flipOn(z, 20) + "\nwait 1.05");
+    openEditor(z, 16);
+    z.run("wait 1.05");
+    const std::vector<std::uint8_t> before = readFileBytes(ownCopy(z));
+    const sheet::Sheet& g = z.program().sheet;
+    z.run(moveToPixel(z, c.right ? g.frameWidth - 1 : 0, c.bottom ? g.frameHeight - 1 : 0) +
+          "press\nrelease\nwait 1.05");
+    const std::vector<std::uint8_t> work = shell::workFileBytes(z.program());
+    ASSERT_NE(work, before) << c.name << ": the click drew nothing";
+    EXPECT_TRUE(readFileBytes(ownCopy(z)) == work) << c.name << ": the copy lacks the pixel";
+  }
+}
+
 TEST(RecoveryCopy, AtStartTheCopiesOfEndedRunsAreKeptAndThoseOfRunningOnesLeftAlone) {
   ZorbitSession z;
   const std::vector<std::uint8_t> ended = spriteFileBytes(16, 16, 2);
