@@ -204,6 +204,45 @@ Snapshot snapshotAndWrite(const std::string& base, int w, int h) {
   return t;
 }
 
+// The look the copy takes at every input poll, with nothing changed since
+// the last (median of 2,000 polls, the sheet of 20 x 20 frames with nothing
+// unsaved): on the sheet, where the cells are looked at, and in a command
+// with a frame open in the pixel editor, where only the small image is.
+// The program is not run: the look is all that is timed.
+double lookUs(const std::string& base, bool inEditor) {
+  const std::string dir = base + (inEditor ? "/look-editor" : "/look-sheet");
+  freshDirectory(dir);
+  auto p = std::make_unique<shell::Program>();
+  sheet::layoutSheet(p->sheet);
+  p->changes.marked.assign(static_cast<std::size_t>(p->sheet.frameCount), 0);
+  for (std::size_t i = 0; i < p->surface.pixels.size(); ++i)
+    p->surface.pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 320);
+  if (inEditor) {
+    // The first cell open, its frame in the small image as it came.
+    sheet::Sheet& g = p->sheet;
+    const sheet::CellCorner cell = sheet::frameOrigin(g, 0);
+    g.cellX1 = cell.x;
+    g.cellY1 = cell.y;
+    for (int row = 0; row < g.frameHeight; ++row) {
+      std::copy_n(
+          &p->surface.pixels[static_cast<std::size_t>(cell.y + row) * 320 + cell.x], g.frameWidth,
+          &p->surface
+               .pixels[static_cast<std::size_t>(editor::smallY + row) * 320 + editor::smallX]);
+    }
+    p->changes.before.assign(p->surface.pixels.begin(), p->surface.pixels.end());
+    p->changes.inCommand = true;
+    p->editor.frameOnScreen = true;
+  }
+  p->recovery.writer = std::make_unique<platform::BackgroundWriter>(dir);
+  std::vector<double> us;
+  for (int i = 0; i < 2001; ++i) {
+    const auto t0 = Clock::now();
+    shell::keepRecoveryCopy(*p);
+    if (i > 0) us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  return median(us);
+}
+
 void line(const char* name, double value, const char* unit) {
   std::printf("%s %.3f %s\n", name, value, unit);
 }
@@ -236,6 +275,8 @@ int main(int argc, char** argv) {
   line("command_longest_slow_disk", slow.longestCommandMs, "ms");
   line("command_median_without", drawOff.medianCommandMs, "ms");
   line("command_longest_without", drawOff.longestCommandMs, "ms");
+  line("poll_look_sheet", lookUs(base, false), "us");
+  line("poll_look_pixel_editor", lookUs(base, true), "us");
   for (int side : {3, 20, 32, 64}) {
     const int w = side == 32 ? 52 : side, h = side;
     const Snapshot t = snapshotAndWrite(base, w, h);
