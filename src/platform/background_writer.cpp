@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <string_view>
 
 // Where there are threads the jobs run in one; the page does each at once.
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
@@ -23,27 +21,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view copyPrefix = ".zorbit-recover-";
-constexpr std::string_view copySuffix = ".SPR";
-
-// The process id a recovery copy's name carries, or 0 for any other name.
-long copyOwner(std::string_view name) {
-  if (name.size() <= copyPrefix.size() + copySuffix.size() ||
-      name.substr(0, copyPrefix.size()) != copyPrefix ||
-      name.substr(name.size() - copySuffix.size()) != copySuffix) {
-    return 0;
-  }
-  std::string_view digits =
-      name.substr(copyPrefix.size(), name.size() - copyPrefix.size() - copySuffix.size());
-  if (digits.size() > 9) return 0;
-  long pid = 0;
-  for (char c : digits) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
-}
-
 // Makes the directory's entries durable (in the page: writes the stored
 // directory back).
 void syncDirectory(const std::string& directory) {
@@ -51,15 +28,6 @@ void syncDirectory(const std::string& directory) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
-}
-
-// Whether a copy was left by a process that ended: nobody holds its lock
-// (its writer keeps it while the process runs, in whatever PID namespace)
-// and its process does not run here. In the page each tab is a process of
-// its own, with an id it holds a lock on while it lives, so the same rule
-// keeps another open tab's copy and takes a closed one's.
-bool copyLeftBehind(int dirFd, const char* name, long owner) {
-  return owner > 0 && claimLeftFile(dirFd, name, static_cast<pid_t>(owner)).has_value();
 }
 
 }  // namespace
@@ -173,29 +141,34 @@ WriteOutcome BackgroundWriter::run(const Job& job) {
 }
 
 std::string recoveryCopyName(long pid) {
-  return std::string(copyPrefix) + std::to_string(pid) + std::string(copySuffix);
+  return std::string(recoveryCopyPrefix) + std::to_string(pid) + std::string(recoveryCopySuffix);
 }
 
 long currentProcessId() { return static_cast<long>(::getpid()); }
 
-std::vector<std::string> endedRecoveryCopies(const std::string& directory) {
-  std::vector<std::pair<timespec, std::string>> found;
+std::vector<LeftCopy> endedRecoveryCopies(const std::string& directory) {
+  std::vector<std::pair<timespec, LeftCopy>> found;
   DIR* dir = ::opendir(directory.c_str());
   if (!dir) return {};
   while (dirent* e = ::readdir(dir)) {
-    if (!copyLeftBehind(::dirfd(dir), e->d_name, copyOwner(e->d_name))) continue;
+    // In the page each tab is a process of its own, with an id it holds a
+    // lock on while it lives, so the same rule keeps another open tab's
+    // copy and takes a closed one's.
+    std::optional<FileLock> lock =
+        claimLeftFile(::dirfd(dir), e->d_name, recoveryCopyOwner(e->d_name));
+    if (!lock) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
-    found.emplace_back(st.st_mtim, e->d_name);
+    found.emplace_back(st.st_mtim, LeftCopy{e->d_name, std::move(*lock)});
   }
   ::closedir(dir);
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     if (a.first.tv_sec != b.first.tv_sec) return a.first.tv_sec < b.first.tv_sec;
     if (a.first.tv_nsec != b.first.tv_nsec) return a.first.tv_nsec < b.first.tv_nsec;
-    return a.second < b.second;
+    return a.second.name < b.second.name;
   });
-  std::vector<std::string> out;
+  std::vector<LeftCopy> out;
   for (auto& f : found) out.push_back(std::move(f.second));
   return out;
 }

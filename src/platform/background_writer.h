@@ -85,9 +85,16 @@ std::string recoveryCopyName(long pid);
 // This process's id.
 long currentProcessId();
 
+// A recovery copy whose process has ended, with its lock (claimLeftFile):
+// while that is held, no other program starting here takes the copy too.
+struct LeftCopy {
+  std::string name;
+  FileLock lock;
+};
+
 // The recovery copies in directory whose process has ended, oldest first
 // (by modification time); a running process's are left out.
-std::vector<std::string> endedRecoveryCopies(const std::string& directory);
+std::vector<LeftCopy> endedRecoveryCopies(const std::string& directory);
 
 // Renames from to to in directory unless a file of that name is there;
 // false (from untouched) when it is, or when the rename fails.

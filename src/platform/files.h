@@ -86,10 +86,6 @@ struct FaultPlan {
   int seen = 0;
 };
 
-// Whether the process that wrote a file named after it has ended: the one
-// test for the temporaries of saves and the recovery copies alike.
-bool processHasEnded(long pid);
-
 struct DirectoryListing;
 
 // Whether start-up reads the directory's listing ahead in the background.

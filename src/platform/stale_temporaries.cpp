@@ -69,19 +69,36 @@ bool processHasEnded(long pid) {
   return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-bool isTemporary(std::string_view name) {
-  return name.substr(0, temporaryPrefix.size()) == temporaryPrefix;
-}
+namespace {
 
-pid_t temporaryOwner(std::string_view name) {
-  if (!isTemporary(name)) return 0;
-  name.remove_prefix(temporaryPrefix.size());
+// The process id in a name made of prefix, one to nine digits and end
+// (the whole rest of the name when endsName, else its start), or 0.
+pid_t ownerBetween(std::string_view name, std::string_view prefix, std::string_view end,
+                   bool endsName) {
+  if (name.substr(0, prefix.size()) != prefix) return 0;
+  name.remove_prefix(prefix.size());
   pid_t pid = 0;
   std::size_t i = 0;
   for (; i < name.size() && i < 9 && std::isdigit(static_cast<unsigned char>(name[i])); ++i) {
     pid = pid * 10 + (name[i] - '0');
   }
-  return i > 0 && i < name.size() && name[i] == '-' ? pid : 0;
+  name.remove_prefix(i);
+  const bool ended = endsName ? name == end : name.substr(0, end.size()) == end;
+  return ended ? pid : 0;  // no digits give 0 too
+}
+
+}  // namespace
+
+bool isTemporary(std::string_view name) {
+  return name.substr(0, temporaryPrefix.size()) == temporaryPrefix;
+}
+
+pid_t temporaryOwner(std::string_view name) {
+  return ownerBetween(name, temporaryPrefix, "-", false);
+}
+
+pid_t recoveryCopyOwner(std::string_view name) {
+  return ownerBetween(name, recoveryCopyPrefix, recoveryCopySuffix, true);
 }
 
 void removeIfStale(int dirFd, const char* name) {

@@ -51,6 +51,10 @@ bool lockNewFile(int fd);
 // a lock not held for a left file this process may not open.
 std::optional<FileLock> claimLeftFile(int dirFd, const char* name, pid_t owner);
 
+// Whether the process of that id has ended: no process of this PID
+// namespace has it.
+bool processHasEnded(long pid);
+
 // A save's temporary file is named .zorbit-save-PID-XXXXXX.
 inline constexpr std::string_view temporaryPrefix = ".zorbit-save-";
 
@@ -58,6 +62,13 @@ bool isTemporary(std::string_view name);
 
 // The process id a temporary file's name carries, or 0 for any other name.
 pid_t temporaryOwner(std::string_view name);
+
+// The recovery copy that process PID keeps is named .zorbit-recover-PID.SPR.
+inline constexpr std::string_view recoveryCopyPrefix = ".zorbit-recover-";
+inline constexpr std::string_view recoveryCopySuffix = ".SPR";
+
+// The process id a recovery copy's name carries, or 0 for any other name.
+pid_t recoveryCopyOwner(std::string_view name);
 
 // Removes the temporary file of a save that a process that ended left.
 void removeIfStale(int dirFd, const char* name);

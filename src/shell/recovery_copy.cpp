@@ -208,13 +208,14 @@ void startRecovery(Program& p) {
   const std::string& directory = p.io->files().directory();
   r.writer = std::make_unique<platform::BackgroundWriter>(directory);
   r.copyName = platform::recoveryCopyName(platform::currentProcessId());
-  for (const std::string& copy : platform::endedRecoveryCopies(directory)) {
+  // Each copy's lock is held until it has its new name.
+  for (const platform::LeftCopy& copy : platform::endedRecoveryCopies(directory)) {
     // The name found free may be taken by the time of the rename (another
     // program starting here): then the next one is tried.
     for (int attempt = 0; attempt < 5; ++attempt) {
       const std::string name = freeRecoveryName(p);
       if (name.empty()) break;
-      if (platform::renameUnlessTaken(directory, copy, name)) {
+      if (platform::renameUnlessTaken(directory, copy.name, name)) {
         r.kept.push_back(name);
         break;
       }

@@ -371,6 +371,33 @@ TEST(RecoveryCopy, AtStartTheCopiesOfEndedRunsAreKeptAndThoseOfRunningOnesLeftAl
   EXPECT_EQ(z.readFile("RECOVER1.SPR"), ended);
 }
 
+TEST(RecoveryCopy, AtStartOnlyNamesOfTheCopysOwnFormAreTaken) {
+  const std::string dead = std::to_string(endedProcessId());
+  struct Case {
+    std::string name;
+    bool taken;
+  };
+  const Case cases[] = {
+      {".zorbit-recover-" + dead + ".SPR", true},
+      {".zorbit-recover-" + dead + ".SPR.bak", false},
+      {".zorbit-recover-" + dead + "x.SPR", false},
+      {".zorbit-recover-x" + dead + ".SPR", false},
+      {".zorbit-recover-.SPR", false},  // no process id: cannot be told
+      {".zorbit-recover-" + dead + ".spr", false},
+      {".zorbit-recover-1234567890.SPR", false},  // more digits than a process id has
+      {".zorbit-save-" + dead + ".SPR", false},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    const std::vector<std::uint8_t> bytes = spriteFileBytes(16, 16, 2);
+    z.writeFile(c.name, bytes);
+    z.start();
+    z.run("key Enter\nkey Enter");
+    EXPECT_EQ(z.fileExists("RECOVER.SPR"), c.taken) << c.name;
+    EXPECT_EQ(present(z.directory() + "/" + c.name), !c.taken) << c.name;
+  }
+}
+
 TEST(RecoveryCopy, AFailedStepLeavesTheOldCopyOrTheNewOneAndIsToldOnce) {
   const platform::FileStep steps[] = {platform::FileStep::create, platform::FileStep::write,
                                       platform::FileStep::fsync, platform::FileStep::close,
