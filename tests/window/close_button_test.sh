@@ -10,12 +10,7 @@ ZORBIT=$1
 REPLAY=$2
 . "$(dirname "$0")/window_lib.sh"
 
-prepare_two_runs
-dir=$work/window
-write_sheet "$dir/HERO.SPR"
-
-start_x
-start_wm
+start_on_a_sheet wm
 
 expect_title() {
   local title
