@@ -283,10 +283,10 @@ start_wm() {
 }
 
 # What the window manager's close button does: asks the window to close.
+# The caller waits for what the request leads to.
 close_window() {
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null
   xdotool key alt+F4
-  sleep 0.4
 }
 
 window_title() { xdotool getwindowname "$WINDOW"; }
