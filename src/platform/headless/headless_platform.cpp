@@ -11,12 +11,7 @@ constexpr std::int64_t dayMs = 24LL * 3600 * 1000;
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
-    : options_(std::move(options)), files_(options_.directory), clockMs_(options_.clockStartMs) {
-  // The machine's pointer starts where the window's and the page's do, at
-  // the screen's centre, so that a script that does not move the mouse
-  // first gives the same screens in all three.
-  mouse_.setPosition(320, 100, 0, 0);
-}
+    : options_(std::move(options)), files_(options_.directory), clockMs_(options_.clockStartMs) {}
 
 MouseReading HeadlessPlatform::position() const {
   MouseReading r;
@@ -45,7 +40,10 @@ void HeadlessPlatform::waitRefresh() {
 
 bool HeadlessPlatform::mouseReset() {
   mouseAnswered_ = options_.mousePresent;
-  mouse_.hideOnce();
+  // The shared driver's reset, as in the window and the page: the pointer
+  // at the screen's centre, so that a script that does not move the mouse
+  // first gives the same screens in all three.
+  mouse_.reset();
   return mouseAnswered_;
 }
 
