@@ -80,12 +80,11 @@ void HeadlessPlatform::mouseRangeY(int minimum, int maximum) {
 }
 
 void HeadlessPlatform::movePointer(int x, int y) {
-  // A point far off the screen (a script may name any) would overflow twice
-  // its x; the driver clamps it to its range all the same.
-  mouseSetPosition(static_cast<int>(std::clamp<std::int64_t>(
-                       2 * std::int64_t{x}, mouse_.clampHalfX(std::numeric_limits<int>::min()),
-                       mouse_.clampHalfX(std::numeric_limits<int>::max()))),
-                   y);
+  // Twice the x of a point far off the screen (a script may name any) would
+  // overflow an int; the driver clamps it to its range all the same.
+  constexpr std::int64_t least = std::numeric_limits<int>::min();
+  constexpr std::int64_t most = std::numeric_limits<int>::max();
+  mouseSetPosition(static_cast<int>(std::clamp(2 * std::int64_t{x}, least, most)), y);
 }
 
 std::optional<Keystroke> HeadlessPlatform::readKeystroke() {
