@@ -147,8 +147,6 @@ class SdlPlatform final : public Platform, private PollBackend {
   // Alt+Enter: full screen through the desktop where it can, else by
   // covering the display with the window; again, the window as it was.
   void toggleFullScreen();
-  // Milliseconds since the backend started, on the steady clock.
-  std::uint64_t millisecondsNow() const;
 
   // The two ways of showing the picture with the pointer.
   void presentWithTextures(const PointerPlace& pointer);
