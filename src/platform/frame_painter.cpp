@@ -291,17 +291,4 @@ FramePainter::Rows FramePainter::paint(const std::uint8_t* surface, const PixelL
   return written;
 }
 
-void paintUnscaled(const std::uint8_t* surface, PixelLookup& lookup,
-                   std::optional<FramePainter::Arrow> arrow, std::uint32_t* out, int outPitch) {
-  if (outPitch == screenWidth) {
-    lookup.convert(surface, out, screenBytes);
-  } else {
-    for (int row = 0; row < screenHeight; ++row) {
-      lookup.convert(surface + row * screenWidth, out + static_cast<std::ptrdiff_t>(row) * outPitch,
-                     screenWidth);
-    }
-  }
-  if (arrow) drawPointerArrow(out, screenWidth, screenHeight, outPitch, arrow->x, arrow->y);
-}
-
 }  // namespace platform

@@ -73,11 +73,4 @@ class FramePainter {
   std::vector<std::uint32_t> blended_;        // an output row of two blended
 };
 
-// The picture at its own size, 320 x 200, into out with rows outPitch pixels
-// apart (at least 320): every index through the lookup, and the arrow over it
-// when given. What the backends that scale the picture elsewhere (a texture,
-// the page's canvas) show; what lies right of each row is left as it is.
-void paintUnscaled(const std::uint8_t* surface, PixelLookup& lookup,
-                   std::optional<FramePainter::Arrow> arrow, std::uint32_t* out, int outPitch);
-
 }  // namespace platform

@@ -28,9 +28,6 @@ class MouseDriver {
     if (level_ < 0) ++level_;
   }
   void hide() { --level_; }
-  // Hidden once, as a reset leaves the pointer, whatever the counter was;
-  // the rest stays (a machine whose reset keeps the place and the ranges).
-  void hideOnce() { level_ = -1; }
   bool visible() const { return level_ == 0; }
   void setRangeX(int minimum, int maximum);
   void setRangeY(int minimum, int maximum);

@@ -15,7 +15,7 @@ void PollPolicy::setSurface(const std::uint8_t* surface) {
   comparedSlot_ = -1;
 }
 
-std::int64_t PollPolicy::slotAt(double ms) const {
+std::int64_t PollPolicy::slotAt(double ms) {
   return static_cast<std::int64_t>(std::floor(ms / refreshPeriodMs));
 }
 

@@ -93,6 +93,8 @@ class PollPolicy {
   // The refresh wait's second half, after the backend waited for the
   // refresh: events, repeats and the picture.
   void afterRefresh();
+  // The refresh slot that a moment on the backend's clock lies in.
+  static std::int64_t slotAt(double ms);
   // When the next refresh slot begins, on the backend's clock.
   double nextSlotMs() const;
   // Shows the picture now if it changed and this slot has no present yet.
@@ -116,7 +118,6 @@ class PollPolicy {
   bool takeInput(bool thorough);
   Shown presentIfDue();
   void presentInSlot(std::int64_t slot);
-  std::int64_t slotAt(double ms) const;
   // Sleeps until an event or the first moment something is due (see above).
   // shown: what this poll's presentIfDue found.
   void sleepUntilDue(Shown shown);

@@ -220,10 +220,11 @@ TEST(FramePainter, PaintsTheRowsOfChangedSourceRowsOverTheLastFrame) {
   }
 }
 
-// The picture at its own size, for a texture or a canvas that is scaled
-// elsewhere: the same pixels as the painter gives at 320 x 200, packed or
-// with rows further apart, and nothing right of the rows.
-TEST(PaintUnscaled, GivesThePaintersPictureAtItsOwnSizeAtAnyPitch) {
+// The picture at its own size, for a texture that the graphics card
+// enlarges: the arrow where the two-pass picture has it, whole, across the
+// right edge and across the bottom corner, into rows packed or further
+// apart, and nothing right of the rows.
+TEST(FramePainter, PaintsThePictureAtItsOwnSizeWithTheArrowAtAnyPitch) {
   for (int pitch : {screenWidth, screenWidth + 13}) {
     for (std::optional<FramePainter::Arrow> arrow :
          {std::optional<FramePainter::Arrow>{}, std::optional{FramePainter::Arrow{150, 90}},
@@ -232,9 +233,8 @@ TEST(PaintUnscaled, GivesThePaintersPictureAtItsOwnSizeAtAnyPitch) {
                                       << (arrow ? std::to_string(arrow->x) : "none"));
       Picture p(5);
       FramePainter painter;
-      const std::vector<std::uint32_t> want = onePass(painter, p, arrow, 320, 200, pitch);
-      std::vector<std::uint32_t> got(want.size(), guard);
-      platform::paintUnscaled(p.surface.data(), p.lookup, arrow, got.data(), pitch);
+      const auto want = twoPass(p, arrow, screenWidth, screenHeight, pitch);
+      const auto got = onePass(painter, p, arrow, screenWidth, screenHeight, pitch);
       EXPECT_EQ(firstDifference(want, got, pitch), "");
     }
   }

@@ -36,18 +36,19 @@ TEST(HeadlessPointer, APointFarOffTheScreenLandsOnTheEdgeOfTheRange) {
 }
 
 // A range moves the pointer into it for good, as the program's screens
-// expect when they narrow the range and widen it again; a reset hides the
-// pointer once but keeps its place and ranges.
-TEST(HeadlessPointer, ARangeMovesThePointerForGoodAndAResetKeepsItsPlace) {
+// expect when they narrow the range and widen it again; a reset is the
+// driver's, as in the window: hidden once, at the centre, the full ranges.
+TEST(HeadlessPointer, ARangeMovesThePointerForGoodAndAResetPutsItAtTheCentre) {
   struct Case {
     const char* name;
-    bool narrowX, narrowY, reset;
+    bool narrowX, narrowY, widen, reset;
     int halfX, y;
   };
   const Case cases[] = {
-      {"x narrowed and widened again", true, false, false, 100, 150},
-      {"y narrowed and widened again", false, true, false, 400, 20},
-      {"a reset after both", true, true, true, 100, 20},
+      {"x narrowed and widened again", true, false, true, false, 100, 150},
+      {"y narrowed and widened again", false, true, true, false, 400, 20},
+      {"a reset after both", true, true, true, true, 320, 100},
+      {"a reset with both ranges narrow", true, true, false, true, 320, 100},
   };
   for (const Case& c : cases) {
     HeadlessPlatform machine;
@@ -58,8 +59,10 @@ TEST(HeadlessPointer, ARangeMovesThePointerForGoodAndAResetKeepsItsPlace) {
     machine.movePointer(200, 150);
     if (c.narrowX) machine.mouseRangeX(0, 100);
     if (c.narrowY) machine.mouseRangeY(0, 20);
-    machine.mouseRangeX(0, 639);
-    machine.mouseRangeY(0, 199);
+    if (c.widen) {
+      machine.mouseRangeX(0, 639);
+      machine.mouseRangeY(0, 199);
+    }
     if (c.reset) machine.mouseReset();
     EXPECT_EQ(machine.pointerHalfX(), c.halfX) << c.name;
     EXPECT_EQ(machine.pointerY(), c.y) << c.name;

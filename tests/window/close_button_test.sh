@@ -10,26 +10,18 @@ ZORBIT=$1
 REPLAY=$2
 . "$(dirname "$0")/window_lib.sh"
 
-prepare_two_runs
-dir=$work/window
-write_sheet "$dir/HERO.SPR"
-
-start_x
-start_wm
-
-expect_title() {
-  local title
-  title=$(window_title)
-  [ "$title" = "$1" ] || fail "the title is \"$title\", not \"$1\" ($2)"
-}
+start_on_a_sheet wm
 
 running() { kill -0 "$ZORBIT_PID" 2>/dev/null; }
+
+# Where the close button's question (Quit's) opens.
+CLOSE_QUESTION="10 10 74 34"
 
 # Nothing unsaved: the close button ends the editor at once.
 start_zorbit "$dir" HERO
 answer_box "$INFO_BOX_0" "info box 0"
 answer_box "$INFO_BOX_6" "info box 6"
-expect_title "Zorbit - HERO.SPR" "a sheet just loaded"
+wait_title '^Zorbit - HERO\.SPR$'   # a sheet just loaded
 close_window
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "with nothing unsaved, the close button gave status $EXIT_STATUS"
@@ -42,11 +34,12 @@ answer_box "$INFO_BOX_0" "info box 0"
 answer_box "$INFO_BOX_6" "info box 6"
 click 10 10             # cell 0: the edit menu
 click 40 66             # "Flip x"
-expect_title "*Zorbit - HERO.SPR" "after Flip x"
+wait_title '^\*Zorbit - HERO\.SPR$'
 key Escape
 click 40 26             # "load..."
 key Escape              # its question, cancelled
 close_window
+wait_box "$CLOSE_QUESTION" "the close question"
 running || fail "the close button ended the editor with unsaved changes"
 key Return              # " save! ": Save begins with its info box
 answer_box "1 10 313 58" "info box 2"
@@ -66,15 +59,16 @@ answer_box "$INFO_BOX_0" "info box 0"
 answer_box "$INFO_BOX_6" "info box 6"
 click 10 10             # cell 0: the edit menu
 click 40 66             # "Flip x"
-wait_title '^\*Zorbit - HERO.SPR$'
+wait_title '^\*Zorbit - HERO\.SPR$'
 key Escape
 click 40 26             # "load..."
 click 40 18             # "Sprite": the chooser
 close_window
+wait_title '^Zorbit - close requested - leave this screen to answer$'   # inside the chooser
 running || fail "the close button ended the editor inside the chooser"
-expect_title "Zorbit - close requested - leave this screen to answer" "inside the chooser"
 key Escape              # back on the sheet: the question
-wait_title '^\*Zorbit - HERO.SPR$'
+wait_title '^\*Zorbit - HERO\.SPR$'
+wait_box "$CLOSE_QUESTION" "the close question"
 key Down                # " leave "
 key Return
 wait_exit

@@ -9,11 +9,7 @@ ZORBIT=$1
 REPLAY=$2
 . "$(dirname "$0")/window_lib.sh"
 
-prepare_two_runs
-dir=$work/window
-write_sheet "$dir/HERO.SPR"
-start_x
-[ -n "${X_INPUT:-}" ] || skip "the X input client was not built (no XTEST)"
+start_on_a_sheet x_input
 
 record=$work/session.txt
 start_recorded "$dir" "$record" HERO

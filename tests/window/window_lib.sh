@@ -283,10 +283,10 @@ start_wm() {
 }
 
 # What the window manager's close button does: asks the window to close.
+# The caller waits for what the request leads to.
 close_window() {
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null
   xdotool key alt+F4
-  sleep 0.4
 }
 
 window_title() { xdotool getwindowname "$WINDOW"; }
@@ -381,12 +381,34 @@ window_session() {
   wait_exit
 }
 
+# Skips the test where the build has no X input client (x_input.cpp).
+need_x_input() {
+  [ -n "${X_INPUT:-}" ] && [ -x "$X_INPUT" ] || skip "the X input client was not built (no XTEST)"
+}
+
 # Our own X client (x_input.cpp), for input sent at a steady pace and for
 # the close button's message without a window manager: the commands on
 # standard input, at $1 a second. Skips where the build has none.
 x_send() {
-  [ -n "${X_INPUT:-}" ] && [ -x "$X_INPUT" ] || skip "the X input client was not built (no XTEST)"
+  need_x_input
   "$X_INPUT" "$WINDOW" "$1" >/dev/null || fail "x_input failed"
+}
+
+# The start of a test of one sheet in the window: the directories of
+# prepare_two_runs, HERO.SPR in $dir (= $work/window), an X server of our
+# own and what $1 names besides: our X input client (x_input; the test is
+# skipped without it) or a window manager (wm).
+start_on_a_sheet() {
+  prepare_two_runs
+  dir=$work/window
+  write_sheet "$dir/HERO.SPR"
+  start_x
+  case ${1:-} in
+    x_input) need_x_input ;;
+    wm) start_wm ;;
+    '') ;;
+    *) fail "start_on_a_sheet: nothing called $1" ;;
+  esac
 }
 
 # Waits up to 10 s until the recording $1 (zorbit --record) holds at least

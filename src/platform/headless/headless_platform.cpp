@@ -11,12 +11,7 @@ constexpr std::int64_t dayMs = 24LL * 3600 * 1000;
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
-    : options_(std::move(options)), files_(options_.directory), clockMs_(options_.clockStartMs) {
-  // The machine's pointer starts where the window's and the page's do, at
-  // the screen's centre, so that a script that does not move the mouse
-  // first gives the same screens in all three.
-  mouse_.setPosition(320, 100, 0, 0);
-}
+    : options_(std::move(options)), files_(options_.directory), clockMs_(options_.clockStartMs) {}
 
 MouseReading HeadlessPlatform::position() const {
   MouseReading r;
@@ -45,7 +40,10 @@ void HeadlessPlatform::waitRefresh() {
 
 bool HeadlessPlatform::mouseReset() {
   mouseAnswered_ = options_.mousePresent;
-  mouse_.hideOnce();
+  // The shared driver's reset, as in the window and the page: the pointer
+  // at the screen's centre, so that a script that does not move the mouse
+  // first gives the same screens in all three.
+  mouse_.reset();
   return mouseAnswered_;
 }
 
@@ -82,12 +80,11 @@ void HeadlessPlatform::mouseRangeY(int minimum, int maximum) {
 }
 
 void HeadlessPlatform::movePointer(int x, int y) {
-  // A point far off the screen (a script may name any) would overflow twice
-  // its x; the driver clamps it to its range all the same.
-  mouseSetPosition(static_cast<int>(std::clamp<std::int64_t>(
-                       2 * std::int64_t{x}, mouse_.clampHalfX(std::numeric_limits<int>::min()),
-                       mouse_.clampHalfX(std::numeric_limits<int>::max()))),
-                   y);
+  // Twice the x of a point far off the screen (a script may name any) would
+  // overflow an int; the driver clamps it to its range all the same.
+  constexpr std::int64_t least = std::numeric_limits<int>::min();
+  constexpr std::int64_t most = std::numeric_limits<int>::max();
+  mouseSetPosition(static_cast<int>(std::clamp(2 * std::int64_t{x}, least, most)), y);
 }
 
 std::optional<Keystroke> HeadlessPlatform::readKeystroke() {

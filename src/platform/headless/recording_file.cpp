@@ -14,7 +14,7 @@ namespace {
 int openPlain(const std::string& path, int flags, std::string& why) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
-    why = "cannot write " + path + ": " + std::strerror(errno);
+    why = "cannot write " + path + ": " + (errno == EISDIR ? "not a file" : std::strerror(errno));
     return -1;
   }
   struct stat st {};
@@ -41,21 +41,26 @@ std::FILE* openRecordingFile(const std::string& path, std::string_view firstLine
     return nullptr;
   }
   if (fd < 0) {
-    // There already: only the start of its first line is read.
-    const int existing = openPlain(path, O_RDONLY, why);
-    if (existing < 0) return nullptr;
+    // There already: only the start of its first line is read, and the one
+    // descriptor that read it empties it, so that the file emptied is the
+    // file looked at even if the name is given to another one meanwhile.
+    fd = openPlain(path, O_RDWR, why);
+    if (fd < 0) return nullptr;
     char head[recordingHeadBytes];
     ssize_t n;
     do {
-      n = ::pread(existing, head, sizeof head, 0);
+      n = ::pread(fd, head, sizeof head, 0);
     } while (n < 0 && errno == EINTR);
-    ::close(existing);
     if (n < 0 || !startsRecording(std::string_view(head, static_cast<std::size_t>(n)), firstLine)) {
+      ::close(fd);
       why = path + " is there and is not a recorded session: not replaced";
       return nullptr;
     }
-    fd = openPlain(path, O_WRONLY | O_TRUNC, why);
-    if (fd < 0) return nullptr;
+    if (::ftruncate(fd, 0) != 0) {
+      why = "cannot write " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return nullptr;
+    }
     // Written to as an ordinary file from here.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }

@@ -38,11 +38,6 @@ double SdlPlatform::nowMs() {
   return std::chrono::duration<double, std::milli>(Clock::now() - epoch_).count();
 }
 
-std::uint64_t SdlPlatform::millisecondsNow() const {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count());
-}
-
 bool SdlPlatform::takeEvents(bool thorough) {
   // Events that an earlier call read off the connection (a present's or a
   // warp's round trip, a title, the full-screen probe) wait in Xlib's queue
@@ -54,8 +49,7 @@ bool SdlPlatform::takeEvents(bool thorough) {
 
 bool SdlPlatform::systemPumpDue() {
   if (displayFd_ < 0 || forcePump_) return true;
-  if (static_cast<std::int64_t>(std::floor(nowMs() / PollPolicy::refreshPeriodMs)) != pumpedSlot_)
-    return true;
+  if (PollPolicy::slotAt(nowMs()) != pumpedSlot_) return true;
   pollfd connection{displayFd_, POLLIN, 0};
   return ::poll(&connection, 1, 0) > 0;
 }
@@ -96,7 +90,7 @@ bool SdlPlatform::sleepUntil(std::optional<double> untilMs) {
 bool SdlPlatform::drainEvents(bool pumpSystem) {
   if (pumpSystem) {
     SDL_PumpEvents();
-    pumpedSlot_ = static_cast<std::int64_t>(std::floor(nowMs() / PollPolicy::refreshPeriodMs));
+    pumpedSlot_ = PollPolicy::slotAt(nowMs());
     forcePump_ = false;
   }
   SDL_Event event;
@@ -180,7 +174,7 @@ void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
   }
   const KeyAction action =
       keyboard_.keyDown(key.keysym.scancode, meaningOfKey(key.keysym.sym, key.keysym.mod),
-                        isModifierKey(key.keysym.sym), millisecondsNow());
+                        isModifierKey(key.keysym.sym), static_cast<std::uint64_t>(nowMs()));
   if (action == KeyAction::toggleFullScreen && window_ != nullptr) {
     toggleFullScreen();
   } else if (action == KeyAction::screenshot) {

@@ -260,6 +260,7 @@ void SdlPlatform::updateLayout() {
                           outputView_.height, false);
     return;
   }
+  painter_.setSize(screenWidth, screenHeight);  // the picture texture's size
   if (!canUseTarget_) return;
   SDL_RendererInfo info;
   int maxSide = 0;

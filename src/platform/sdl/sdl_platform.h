@@ -6,12 +6,12 @@
 // coordinates, buttons, the keyboard), and nothing above this backend sees an
 // SDL type. The picture is presented from the program's surface bytes, the
 // colour table and the pointer whenever one of them changed, at most once per
-// display refresh (platform/poll_policy.h). With a graphics card indices become colours in a
-// 320 x 200 texture, the pointer arrow is composed over it there, the texture
-// is enlarged by whole numbers without smoothing into an intermediate
-// texture, and only the last step to the 4:3 rectangle in the window may
-// smooth; without one the same picture is painted on the processor in one
-// pass straight into the window's memory (frame_painter.h). A poll that
+// display refresh (platform/poll_policy.h). The one painter (frame_painter.h)
+// turns indices into colours with the pointer arrow over them: with a
+// graphics card into a 320 x 200 texture, which is enlarged by whole numbers
+// without smoothing into an intermediate texture, and only the last step to
+// the 4:3 rectangle in the window may smooth; without one scaled in the same
+// pass straight into the window's memory. A poll that
 // finds nothing new several times in a row sleeps in the X connection until
 // an event or the next moment something is due, and only then: a screen with
 // nothing timed sleeps until the user does something.
@@ -147,8 +147,6 @@ class SdlPlatform final : public Platform, private PollBackend {
   // Alt+Enter: full screen through the desktop where it can, else by
   // covering the display with the window; again, the window as it was.
   void toggleFullScreen();
-  // Milliseconds since the backend started, on the steady clock.
-  std::uint64_t millisecondsNow() const;
 
   // The two ways of showing the picture with the pointer.
   void presentWithTextures(const PointerPlace& pointer);
@@ -174,7 +172,7 @@ class SdlPlatform final : public Platform, private PollBackend {
   bool scaleOnProcessor_ = false;
   bool onWindowSurface_ = false;
   SDL_Texture* direct_ = nullptr;
-  FramePainter painter_;
+  FramePainter painter_;  // at the output's size on the processor, else 320 x 200
   IntegerScale enlargedScale_;
   int windowWidth_ = 0;
   int windowHeight_ = 0;

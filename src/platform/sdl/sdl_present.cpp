@@ -35,7 +35,8 @@ void SdlPlatform::presentWithTextures(const PointerPlace& pointer) {
   if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
   std::optional<FramePainter::Arrow> arrow;
   if (pointer.visible) arrow = FramePainter::Arrow{pointer.x, pointer.y};
-  paintUnscaled(surface_, pixels_, arrow, static_cast<std::uint32_t*>(pixels), pitch / 4);
+  // At the picture's own size: the graphics card enlarges it.
+  painter_.paint(surface_, pixels_, arrow, static_cast<std::uint32_t*>(pixels), pitch / 4);
   SDL_UnlockTexture(picture_);
 
   SDL_Texture* last = picture_;
