@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -142,6 +143,22 @@ ReadResult readRest(InputStream& in, std::vector<std::uint8_t> head, std::size_t
   if (r.fault.empty()) r.fault = in.fault();
   if (!r.fault.empty()) r.bytes.clear();
   return r;
+}
+
+std::size_t CappedInput::read(std::uint8_t* into, std::size_t wanted) {
+  wanted = std::min(wanted, maxBytes_ - served_);
+  std::size_t n = 0;
+  while (served_ < head_.size() && n < wanted) into[n++] = head_[served_++];
+  if (n < wanted) {
+    const std::size_t got = in_.read(into + n, wanted - n);
+    served_ += got;
+    n += got;
+  }
+  if (served_ == maxBytes_ && !overLimit_) {
+    std::uint8_t more = 0;
+    overLimit_ = in_.read(&more, 1) == 1;
+  }
+  return n;
 }
 
 ReadResult readInput(const std::string& path, std::size_t maxBytes, std::istream& standardInput) {

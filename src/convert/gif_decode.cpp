@@ -8,18 +8,9 @@
 namespace convert {
 namespace {
 
-struct MemoryInput {
-  std::span<const std::uint8_t> bytes;
-  std::size_t at = 0;
-};
-
-int readMemory(GifFileType* gif, GifByteType* into, int wanted) {
-  auto* in = static_cast<MemoryInput*>(gif->UserData);
-  const std::size_t n =
-      std::min(static_cast<std::size_t>(std::max(wanted, 0)), in->bytes.size() - in->at);
-  std::memcpy(into, in->bytes.data() + in->at, n);
-  in->at += n;
-  return static_cast<int>(n);
+int readSource(GifFileType* gif, GifByteType* into, int wanted) {
+  const auto& source = *static_cast<const ByteSource*>(gif->UserData);
+  return static_cast<int>(source(into, static_cast<std::size_t>(std::max(wanted, 0))));
 }
 
 std::string giflibFault(int error) {
@@ -220,11 +211,10 @@ bool looksLikeGif(std::span<const std::uint8_t> bytes) {
                                std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
-GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int maxFrames) {
+GifAnimation decodeGif(const ByteSource& source, bool compose, int maxFrames) {
   GifAnimation out;
-  MemoryInput input{bytes};
   int error = 0;
-  GifFileType* gif = DGifOpen(&input, readMemory, &error);
+  GifFileType* gif = DGifOpen(const_cast<ByteSource*>(&source), readSource, &error);
   if (gif == nullptr) {
     out.fault = giflibFault(error);
     return out;
@@ -234,6 +224,17 @@ GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int ma
   DGifCloseFile(gif, &closeError);
   if (out.tooManyColours) out.colours.clear();
   return out;
+}
+
+GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int maxFrames) {
+  std::size_t at = 0;
+  const ByteSource source = [&](std::uint8_t* into, std::size_t wanted) {
+    const std::size_t n = std::min(wanted, bytes.size() - at);
+    std::memcpy(into, bytes.data() + at, n);
+    at += n;
+    return n;
+  };
+  return decodeGif(source, compose, maxFrames);
 }
 
 }  // namespace convert

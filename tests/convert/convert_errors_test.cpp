@@ -430,8 +430,10 @@ TEST_F(ConvertErrors, InfoSaysWhatAFileIs) {
 }
 
 // info tells a file's kind from its first bytes: a gigabyte of no known
-// kind is judged by them alone, and one of a known kind is read only up to
-// what a file of that kind may hold; either way the memory stays small.
+// kind is judged by them alone, a palette or sprite file is read only up to
+// what a file of that kind may hold, and a picture is read in pieces, as
+// far as its decoder goes or a picture may be long; either way the memory
+// stays small.
 TEST_F(ConvertErrors, InfoJudgesAFileByItsFirstBytesBeforeReadingMore) {
   struct Case {
     const char* name;
@@ -442,6 +444,9 @@ TEST_F(ConvertErrors, InfoJudgesAFileByItsFirstBytesBeforeReadingMore) {
       {"zeros.bin", "", "not a file this converter knows"},
       {"huge.spr", "\xFD", "too large for a sprite or palette file"},
       {"huge.gpl", "GIMP Palette\n", "too large for a text palette"},
+      {"huge.png", "\x89PNG\r\n\x1a\n", "damaged PNG"},
+      {"huge.gif", std::string("GIF89a\x10\0\x10\0\0\0\0", 13), "damaged: "},
+      {"huge.pcx", std::string("\x0a\x05\x01\x08", 4), "too large for a picture"},
   };
   for (const Case& c : cases) {
     writeFile(c.name, Bytes(c.head.begin(), c.head.end()));

@@ -5,9 +5,12 @@
 // is what a browser shows; info tells their frames, delays and loop count.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "convert/pillow_scripts.h"
+#include "support/child_process.h"
 #include "support/convert_fixture.h"
 
 namespace {
@@ -261,6 +264,33 @@ TEST_F(ConvertGifImport, AGifThatCannotBeImportedSaysWhy) {
   const ConvertRun run = convert({"import", "@good.gif", "-o", "@GOOD.SPR"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(readFile("GOOD.SPR") == spriteFileBytes({Frame{4, 4, pixels}}));
+}
+
+// A GIF is read as giflib asks for it, never whole: one longer than a
+// picture may be (here an endless comment) is refused when the limit is
+// reached, in a memory far below it.
+TEST_F(ConvertGifImport, AGifLongerThanAPictureMayBeIsRefusedInSmallMemory) {
+  Bytes head = gifBytes(4, 4, 4, 4, {}, false);
+  head.resize(13 + 6);  // the header, the screen and its table of two colours
+  head.insert(head.end(), {'!', 0xFE});
+  {
+    std::ofstream out(path("long.gif"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(head.data()),
+              static_cast<std::streamsize>(head.size()));
+    // Sub-blocks of 255 bytes of 255, each length byte 255 too, past 256 MB.
+    const std::string block(std::size_t{1} << 20, '\xFF');
+    for (int k = 0; k < 257; ++k)
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+  const ChildOutcome child = runInChild([&] {
+    const ConvertRun run = convert({"import", "@long.gif", "-o", "@LONG.SPR"});
+    return std::to_string(run.status) + " " + run.err;
+  });
+  EXPECT_EQ(child.said.substr(0, 2), "1 ") << child.said;
+  EXPECT_NE(child.said.find("larger than 268435456 bytes"), std::string::npos) << child.said;
+  EXPECT_LT(child.peakKilobytes, 128 * 1024) << "held far more than giflib asked for";
+  EXPECT_FALSE(exists("LONG.SPR"));
+  std::filesystem::remove(path("long.gif"));
 }
 
 }  // namespace
