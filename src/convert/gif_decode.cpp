@@ -123,9 +123,16 @@ class Reader {
     if (desc.ColorMap && !out_.tooManyColours && !mergeColours(out_.colours, desc.ColorMap)) {
       out_.tooManyColours = true;
     }
+    decodedPixels_ += std::int64_t{desc.Width} * desc.Height;
+    const std::int64_t pixelBudget =
+        std::int64_t{maxFrames_} * maximumComposedSide * maximumComposedSide;
     std::string fault;
     if (compose_ && frame >= maxFrames_) {
       fault = "holds more than " + std::to_string(maxFrames_) + " frames";
+    } else if (compose_ && decodedPixels_ > pixelBudget) {
+      fault = "frame " + std::to_string(frame) + "'s picture of " + std::to_string(desc.Width) +
+              " x " + std::to_string(desc.Height) + " pixels brings its pictures past " +
+              std::to_string(pixelBudget) + " pixels, more than its screen can show";
     } else if (compose_ && map == nullptr) {
       fault = "frame " + std::to_string(frame) + " has no colour table";
     } else if (compose_) {
@@ -202,6 +209,7 @@ class Reader {
   int maxFrames_;
   GraphicsControlBlock control_{0, false, 0, NO_TRANSPARENT_COLOR};
   Canvas canvas_;
+  std::int64_t decodedPixels_ = 0;  // the pictures' pixels so far
 };
 
 }  // namespace

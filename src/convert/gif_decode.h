@@ -15,7 +15,10 @@
 // only up to maximumComposedSide a side, pictures are decoded a row at a
 // time, giflib's record of every image descriptor is dropped after each
 // one, and at most `maxFrames` frames are kept (more is counted, and a
-// fault when composing).
+// fault when composing). Its time is bounded too: the LZW data of a few
+// bytes can stand for thousands of pixels, so composing decodes no more
+// pixels in all than maxFrames screens of the largest size hold, which a
+// file whose pictures lie on its screen never reaches.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 // is what a browser shows; info tells their frames, delays and loop count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -237,7 +238,7 @@ TEST_F(ConvertGifImport, AGifThatCannotBeImportedSaysWhy) {
        gifBytes(4, 4, 65535, 65535, fourByFour),
        {},
        1,
-       "damaged"},
+       "frame 0's picture of 65535 x 65535 pixels brings its pictures past"},
       {"cut short", Bytes(whole.begin(), whole.begin() + 22), {}, 1, "damaged"},
       {"--frame other than the screen",
        gifBytes(4, 4, 4, 4, fourByFour),
@@ -264,6 +265,35 @@ TEST_F(ConvertGifImport, AGifThatCannotBeImportedSaysWhy) {
   const ConvertRun run = convert({"import", "@good.gif", "-o", "@GOOD.SPR"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(readFile("GOOD.SPR") == spriteFileBytes({Frame{4, 4, pixels}}));
+}
+
+// Composing decodes no more pixels than the most frames a sheet holds, each
+// a full screen of the largest size: a sheet's worth of 64 x 64 frames
+// comes in, and one row more of picture, lying below the screen, is
+// refused before it is decoded.
+TEST_F(ConvertGifImport, ComposingDecodesNoMorePixelsThanAFullSheetOfTheLargestFrames) {
+  const std::vector<Frame> frames = randomFrames(64, 64, 12, 4);
+  writeFile("BIG.SPR", spriteFileBytes(frames));
+  writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
+  ASSERT_EQ(convert({"gif", "@BIG.SPR", "--palette", "@COLOURS.PAL", "-o", "@big.gif"}).status, 0);
+  const ConvertRun whole = convert({"import", "@big.gif", "-o", "@BACK.SPR"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_TRUE(readFile("BACK.SPR") == spriteFileBytes(frames));
+
+  // The last image descriptor, at (0, 0), 64 x 64, made 64 x 65.
+  Bytes gif = readFile("big.gif");
+  const Bytes descriptor = {',', 0, 0, 0, 0, 64, 0, 64, 0};
+  const auto last = std::find_end(gif.begin(), gif.end(), descriptor.begin(), descriptor.end());
+  ASSERT_NE(last, gif.end());
+  last[7] = 65;
+  writeFile("taller.gif", gif);
+  const ConvertRun taller = convert({"import", "@taller.gif", "-o", "@TALLER.SPR"});
+  EXPECT_EQ(taller.status, 1);
+  EXPECT_NE(taller.err.find("frame 11's picture of 64 x 65 pixels brings its pictures past 49152 "
+                            "pixels"),
+            std::string::npos)
+      << taller.err;
+  EXPECT_FALSE(exists("TALLER.SPR"));
 }
 
 // A GIF is read as giflib asks for it, never whole: one longer than a
