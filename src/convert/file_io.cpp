@@ -60,9 +60,17 @@ OutputFault notWritten(int error) {
 }  // namespace
 
 bool samePath(const std::string& a, const std::string& b) {
+  if (a == b) return true;
   struct stat sa {
   }, sb{};
-  return a == b || (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sameFile(sa, sb));
+  const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+  if (hasA || hasB) return hasA && hasB && sameFile(sa, sb);
+  // Files not made yet: the same when both paths come to one, through the
+  // links of the directories that exist and without "." and "..".
+  std::error_code errorA, errorB;
+  const std::filesystem::path wholeA = std::filesystem::weakly_canonical(a, errorA);
+  const std::filesystem::path wholeB = std::filesystem::weakly_canonical(b, errorB);
+  return !errorA && !errorB && wholeA == wholeB;
 }
 
 std::string systemReason(int error) {

@@ -98,8 +98,9 @@ SplitPath splitPath(const std::string& path);
 // of `file`; a plain name when the two lie side by side.
 std::string pathFrom(const std::string& file, const std::string& target);
 
-// Whether two paths name the same file: the same text, or the same existing
-// file by device and inode.
+// Whether two paths name the same file: the same text, the same existing
+// file by device and inode, or for two files not made yet the same path
+// once links and "." and ".." are resolved.
 bool samePath(const std::string& a, const std::string& b);
 
 // The operating system's reason for an errno value, in the words the
