@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -420,17 +421,19 @@ int importSheet(const ImportOptions& o, Console& c) {
   InputStream picture(o.picture, c.in);
   if (!picture.fault().empty()) return report(c, o.picture, picture.fault(), exitBadInput);
   // The first bytes tell a GIF from a PNG; then they are read again.
-  std::uint8_t head[10];
-  const std::size_t headBytes = picture.read(head, sizeof head);
-  std::size_t served = 0;
+  std::vector<std::uint8_t> head(10);
+  head.resize(picture.read(head.data(), head.size()));
+  const bool gif = looksLikeGif(head);
+  const bool screen = gif && head.size() == 10;
+  const int frameWidth = screen ? head[6] | head[7] << 8 : o.frameWidth;
+  const int frameHeight = screen ? head[8] | head[9] << 8 : o.frameHeight;
+  // A PNG is as long as it is (its rows are cut as they come); a GIF no
+  // longer than a picture may be.
+  CappedInput input(picture, std::move(head),
+                    gif ? maxPictureBytes : std::numeric_limits<std::size_t>::max());
   const ByteSource source = [&](std::uint8_t* into, std::size_t wanted) {
-    std::size_t n = 0;
-    while (served < headBytes && n < wanted) into[n++] = head[served++];
-    return n < wanted ? n + picture.read(into + n, wanted - n) : n;
+    return input.read(into, wanted);
   };
-  const bool gif = looksLikeGif(std::span(head, headBytes));
-  const int frameWidth = gif && headBytes == sizeof head ? head[6] | head[7] << 8 : o.frameWidth;
-  const int frameHeight = gif && headBytes == sizeof head ? head[8] | head[9] << 8 : o.frameHeight;
   if (gif) {
     if (o.frameWidth > 0 && (o.frameWidth != frameWidth || o.frameHeight != frameHeight)) {
       return report(c, o.picture,
@@ -456,25 +459,19 @@ int importSheet(const ImportOptions& o, Console& c) {
                       palette ? std::optional<Palette>(palette->palette) : std::nullopt,
                       o.keepIndices, o.frames});
   PngInfo png;
+  // The picture is decoded as it is read: a PNG's rows go to the cutter, a
+  // GIF's frames are composed one on the other.
   if (gif) {
-    // Read whole: a GIF's frames are composed one on the other.
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    for (std::size_t n = 1; n > 0 && bytes.size() <= maxPictureBytes;) {
-      n = source(chunk, sizeof chunk);
-      bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    if (bytes.size() > maxPictureBytes) {
-      return report(c, o.picture, "larger than " + std::to_string(maxPictureBytes) + " bytes",
-                    exitBadInput);
-    }
-    png = feedGif(decodeGif(bytes, true, editorGrid(frameWidth, frameHeight).frameCount),
+    png = feedGif(decodeGif(source, true, editorGrid(frameWidth, frameHeight).frameCount),
                   palette.has_value(), o.frames, cutter);
   } else {
-    // The picture is decoded as it is read, each row going to the cutter.
     png = decodePng(source, &cutter);
   }
   if (!picture.fault().empty()) return report(c, o.picture, picture.fault(), exitBadInput);
+  if (input.overLimit()) {
+    return report(c, o.picture, "larger than " + std::to_string(maxPictureBytes) + " bytes",
+                  exitBadInput);
+  }
   if (!png.fault.empty()) {
     return report(c, o.picture, png.fault,
                   cutter.refusedOptions() ? exitBadArguments : exitBadInput);

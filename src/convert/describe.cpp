@@ -81,17 +81,38 @@ int describeMemoryImage(std::span<const std::uint8_t> bytes, const std::string& 
   return describeSprite(bytes, path, c);
 }
 
-int describePcx(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const formats::PcxHeader h = *formats::readPcxHeader(bytes);
+// A PCX file as info judges it: its header, its length and whether the
+// byte before its last 768 is the marker of a 256-colour palette.
+struct PcxFile {
+  formats::PcxHeader header;
+  std::uint64_t size = 0;
+  bool marker = false;
+};
+
+// The file read through to its end, keeping only the bytes that end it.
+PcxFile scanPcx(const formats::PcxHeader& header, const ByteSource& source) {
+  constexpr std::size_t tail = formats::pcxPaletteBytes + 1;
+  std::vector<std::uint8_t> last;
+  std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
+  PcxFile f{header};
+  for (std::size_t n = chunk.size(); n == chunk.size();) {
+    n = source(chunk.data(), chunk.size());
+    f.size += n;
+    last.insert(last.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+    if (last.size() > tail) last.erase(last.begin(), last.end() - tail);
+  }
+  f.marker = last.size() == tail && last.front() == formats::pcxPaletteMarker;
+  return f;
+}
+
+int describePcx(const PcxFile& f, const std::string& path, Console& c) {
+  const formats::PcxHeader& h = f.header;
   c.out << path << ": PCX picture, version " << int{h.version} << ", "
         << frameSize(h.width(), h.height()) << ", " << int{h.bitsPerPixel} << " bits per pixel, "
         << int{h.planes} << " plane(s), " << h.bytesPerLine << " bytes per line, encoding "
         << int{h.encoding} << "\n";
-  const bool marker =
-      bytes.size() > formats::pcxPaletteBytes &&
-      bytes[bytes.size() - formats::pcxPaletteBytes - 1] == formats::pcxPaletteMarker;
-  c.out << "  256-colour palette marker: " << (marker ? "present" : "absent") << "\n";
-  switch (formats::checkPcx(bytes)) {
+  c.out << "  256-colour palette marker: " << (f.marker ? "present" : "absent") << "\n";
+  switch (formats::checkPcx(h, f.size)) {
     case formats::PcxVerdict::valid:
       return exitDone;
     case formats::PcxVerdict::manyPlanes:
@@ -101,7 +122,7 @@ int describePcx(std::span<const std::uint8_t> bytes, const std::string& path, Co
     case formats::PcxVerdict::notValid:
       break;
   }
-  const std::string why = bytes.size() < formats::pcxHeaderBytes + formats::pcxPaletteBytes
+  const std::string why = f.size < formats::pcxHeaderBytes + formats::pcxPaletteBytes
                               ? "shorter than the 128-byte header and the 768-byte palette"
                           : h.encoding != 1
                               ? "encoding " + std::to_string(h.encoding) + " is not run-length (1)"
@@ -109,8 +130,7 @@ int describePcx(std::span<const std::uint8_t> bytes, const std::string& path, Co
   return finishDescription(c, path, {}, "the editor cannot import it: " + why);
 }
 
-int describePng(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  const PngInfo png = checkPng(bytes);
+int describePng(const PngInfo& png, const std::string& path, Console& c) {
   c.out << path << ": PNG picture";
   if (png.width > 0) {
     c.out << ", " << frameSize(png.width, png.height) << ", " << pngColourTypeName(png.colourType)
@@ -135,9 +155,10 @@ std::string seconds(int hundredths) {
   return text;
 }
 
-int describeGif(std::span<const std::uint8_t> bytes, const std::string& path, Console& c) {
-  constexpr int listed = 1000;  // delays shown at most
-  const GifAnimation gif = decodeGif(bytes, false, listed);
+// Delays shown at most.
+constexpr int listedDelays = 1000;
+
+int describeGif(const GifAnimation& gif, const std::string& path, Console& c) {
   c.out << path << ": GIF picture, " << frameSize(gif.width, gif.height) << ", " << gif.frames
         << (gif.frames == 1 ? " frame, " : " frames, ")
         << (!gif.loopCount        ? std::string("no loop extension (plays once)")
@@ -147,7 +168,7 @@ int describeGif(std::span<const std::uint8_t> bytes, const std::string& path, Co
   if (!gif.delays.empty()) {
     c.out << "  delays (s):";
     for (const int d : gif.delays) c.out << " " << seconds(d);
-    c.out << (gif.frames > listed ? " ...\n" : "\n");
+    c.out << (gif.frames > listedDelays ? " ...\n" : "\n");
   }
   std::vector<std::string> notes;
   if (!formats::validSide(gif.width) || !formats::validSide(gif.height)) {
@@ -159,12 +180,46 @@ int describeGif(std::span<const std::uint8_t> bytes, const std::string& path, Co
   return finishDescription(c, path, notes, gif.fault);
 }
 
+// A picture is read through in pieces, as a decoder asks for them: the
+// memory is the decoder's, whatever the file's length; a file longer than a
+// picture may be is refused as such, and nothing more is said of it.
+int describePicture(InputStream& in, std::vector<std::uint8_t> head, const std::string& path,
+                    Console& c) {
+  const bool png = looksLikePng(head), gif = looksLikeGif(head);
+  const std::optional<formats::PcxHeader> pcx = formats::readPcxHeader(head);
+  CappedInput input(in, std::move(head), maxPictureBytes);
+  const ByteSource source = [&](std::uint8_t* into, std::size_t wanted) {
+    return input.read(into, wanted);
+  };
+  std::optional<PngInfo> pngInfo;
+  std::optional<GifAnimation> gifInfo;
+  std::optional<PcxFile> pcxFile;
+  if (png) {
+    pngInfo = checkPng(source);
+  } else if (gif) {
+    gifInfo = decodeGif(source, false, listedDelays);
+  } else {
+    pcxFile = scanPcx(*pcx, source);
+  }
+  if (!in.fault().empty()) return report(c, path, in.fault(), exitBadInput);
+  if (input.overLimit()) {
+    return report(
+        c, path,
+        "larger than " + std::to_string(maxPictureBytes) + " bytes, too large for a picture",
+        exitBadInput);
+  }
+  return pngInfo   ? describePng(*pngInfo, path, c)
+         : gifInfo ? describeGif(*gifInfo, path, c)
+                   : describePcx(*pcxFile, path, c);
+}
+
 }  // namespace
 
 int describeFile(const std::string& path, Console& c) {
   // The kind is told from the first bytes, before any more is read: a file
-  // of no known kind is judged by them alone, and a known one is read only
-  // up to what a file of its kind may hold.
+  // of no known kind is judged by them alone, a palette or sprite file is
+  // read only up to what a file of its kind may hold, and a picture is read
+  // through in pieces.
   InputStream in(path, c.in);
   std::vector<std::uint8_t> head(describeHeadBytes);
   head.resize(in.read(head.data(), head.size()));
@@ -178,31 +233,27 @@ int describeFile(const std::string& path, Console& c) {
       lines = lines.first(static_cast<std::size_t>(head.rend() - lastEnd));
   }
   const PaletteFormat format = detectPaletteFormat(lines);
-  const std::optional<formats::PcxHeader> pcx = formats::readPcxHeader(head);
-  const bool isPcx = pcx && pcx->manufacturer == formats::pcxManufacturer;
-  std::size_t limit = maxPictureBytes;
-  const char* kind = "a picture";
-  if (format == PaletteFormat::zorbit) {
-    limit = maxSpriteBytes;
-    kind = "a sprite or palette file";
-  } else if (format != PaletteFormat::unknown) {
-    limit = maxPaletteBytes;
-    kind = "a text palette";
-  } else if (!looksLikePng(head) && !isPcx && !looksLikeGif(head)) {
+  if (format == PaletteFormat::unknown) {
+    const std::optional<formats::PcxHeader> pcx = formats::readPcxHeader(head);
+    if (looksLikePng(head) || looksLikeGif(head) ||
+        (pcx && pcx->manufacturer == formats::pcxManufacturer)) {
+      return describePicture(in, std::move(head), path, c);
+    }
     return report(c, path, unknownKind, exitBadInput);
   }
-  ReadResult whole = readRest(in, std::move(head), limit);
+  const bool memoryImage = format == PaletteFormat::zorbit;
+  ReadResult whole = readRest(in, std::move(head), memoryImage ? maxSpriteBytes : maxPaletteBytes);
   if (!whole.fault.empty()) {
-    if (whole.fault.starts_with("larger")) whole.fault += std::string(", too large for ") + kind;
+    if (whole.fault.starts_with("larger")) {
+      whole.fault += memoryImage ? ", too large for a sprite or palette file"
+                                 : ", too large for a text palette";
+    }
     return report(c, path, whole.fault, exitBadInput);
   }
   const std::span<const std::uint8_t> bytes = whole.bytes;
-  if (looksLikePng(bytes)) return describePng(bytes, path, c);
   const PaletteFormat wholeFormat = detectPaletteFormat(bytes);
   if (wholeFormat == PaletteFormat::zorbit) return describeMemoryImage(bytes, path, c);
   if (wholeFormat != PaletteFormat::unknown) return describePalette(bytes, path, c);
-  if (isPcx) return describePcx(bytes, path, c);
-  if (looksLikeGif(bytes)) return describeGif(bytes, path, c);
   return report(c, path, unknownKind, exitBadInput);
 }
 

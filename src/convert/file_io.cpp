@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -59,9 +60,17 @@ OutputFault notWritten(int error) {
 }  // namespace
 
 bool samePath(const std::string& a, const std::string& b) {
+  if (a == b) return true;
   struct stat sa {
   }, sb{};
-  return a == b || (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sameFile(sa, sb));
+  const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+  if (hasA || hasB) return hasA && hasB && sameFile(sa, sb);
+  // Files not made yet: the same when both paths come to one, through the
+  // links of the directories that exist and without "." and "..".
+  std::error_code errorA, errorB;
+  const std::filesystem::path wholeA = std::filesystem::weakly_canonical(a, errorA);
+  const std::filesystem::path wholeB = std::filesystem::weakly_canonical(b, errorB);
+  return !errorA && !errorB && wholeA == wholeB;
 }
 
 std::string systemReason(int error) {
@@ -142,6 +151,22 @@ ReadResult readRest(InputStream& in, std::vector<std::uint8_t> head, std::size_t
   if (r.fault.empty()) r.fault = in.fault();
   if (!r.fault.empty()) r.bytes.clear();
   return r;
+}
+
+std::size_t CappedInput::read(std::uint8_t* into, std::size_t wanted) {
+  wanted = std::min(wanted, maxBytes_ - served_);
+  std::size_t n = 0;
+  while (served_ < head_.size() && n < wanted) into[n++] = head_[served_++];
+  if (n < wanted) {
+    const std::size_t got = in_.read(into + n, wanted - n);
+    served_ += got;
+    n += got;
+  }
+  if (served_ == maxBytes_ && !overLimit_) {
+    std::uint8_t more = 0;
+    overLimit_ = in_.read(&more, 1) == 1;
+  }
+  return n;
 }
 
 ReadResult readInput(const std::string& path, std::size_t maxBytes, std::istream& standardInput) {

@@ -58,6 +58,25 @@ struct ReadResult {
 // than N bytes", and bytes are then empty.
 ReadResult readRest(InputStream& in, std::vector<std::uint8_t> head, std::size_t maxBytes);
 
+// An input read on in pieces, for a decoder that keeps no more than it needs:
+// the bytes `in` has given so far (head), then the rest of it, up to
+// maxBytes in all. Past them the input reads as ended and overLimit() says
+// that there was more.
+class CappedInput {
+ public:
+  CappedInput(InputStream& in, std::vector<std::uint8_t> head, std::size_t maxBytes)
+      : in_(in), head_(std::move(head)), maxBytes_(maxBytes) {}
+  // Up to `wanted` bytes; fewer only at the end, the limit or a fault.
+  std::size_t read(std::uint8_t* into, std::size_t wanted);
+  bool overLimit() const { return overLimit_; }
+
+ private:
+  InputStream& in_;
+  std::vector<std::uint8_t> head_;
+  std::size_t maxBytes_, served_ = 0;
+  bool overLimit_ = false;
+};
+
 // The whole input at path, as InputStream opens it. One longer than
 // maxBytes gives the fault "larger than N bytes"; bytes are then empty.
 ReadResult readInput(const std::string& path, std::size_t maxBytes, std::istream& standardInput);
@@ -79,8 +98,9 @@ SplitPath splitPath(const std::string& path);
 // of `file`; a plain name when the two lie side by side.
 std::string pathFrom(const std::string& file, const std::string& target);
 
-// Whether two paths name the same file: the same text, or the same existing
-// file by device and inode.
+// Whether two paths name the same file: the same text, the same existing
+// file by device and inode, or for two files not made yet the same path
+// once links and "." and ".." are resolved.
 bool samePath(const std::string& a, const std::string& b);
 
 // The operating system's reason for an errno value, in the words the

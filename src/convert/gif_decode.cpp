@@ -8,18 +8,9 @@
 namespace convert {
 namespace {
 
-struct MemoryInput {
-  std::span<const std::uint8_t> bytes;
-  std::size_t at = 0;
-};
-
-int readMemory(GifFileType* gif, GifByteType* into, int wanted) {
-  auto* in = static_cast<MemoryInput*>(gif->UserData);
-  const std::size_t n =
-      std::min(static_cast<std::size_t>(std::max(wanted, 0)), in->bytes.size() - in->at);
-  std::memcpy(into, in->bytes.data() + in->at, n);
-  in->at += n;
-  return static_cast<int>(n);
+int readSource(GifFileType* gif, GifByteType* into, int wanted) {
+  const auto& source = *static_cast<const ByteSource*>(gif->UserData);
+  return static_cast<int>(source(into, static_cast<std::size_t>(std::max(wanted, 0))));
 }
 
 std::string giflibFault(int error) {
@@ -132,9 +123,16 @@ class Reader {
     if (desc.ColorMap && !out_.tooManyColours && !mergeColours(out_.colours, desc.ColorMap)) {
       out_.tooManyColours = true;
     }
+    decodedPixels_ += std::int64_t{desc.Width} * desc.Height;
+    const std::int64_t pixelBudget =
+        std::int64_t{maxFrames_} * maximumComposedSide * maximumComposedSide;
     std::string fault;
     if (compose_ && frame >= maxFrames_) {
       fault = "holds more than " + std::to_string(maxFrames_) + " frames";
+    } else if (compose_ && decodedPixels_ > pixelBudget) {
+      fault = "frame " + std::to_string(frame) + "'s picture of " + std::to_string(desc.Width) +
+              " x " + std::to_string(desc.Height) + " pixels brings its pictures past " +
+              std::to_string(pixelBudget) + " pixels, more than its screen can show";
     } else if (compose_ && map == nullptr) {
       fault = "frame " + std::to_string(frame) + " has no colour table";
     } else if (compose_) {
@@ -211,6 +209,7 @@ class Reader {
   int maxFrames_;
   GraphicsControlBlock control_{0, false, 0, NO_TRANSPARENT_COLOR};
   Canvas canvas_;
+  std::int64_t decodedPixels_ = 0;  // the pictures' pixels so far
 };
 
 }  // namespace
@@ -220,11 +219,10 @@ bool looksLikeGif(std::span<const std::uint8_t> bytes) {
                                std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
-GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int maxFrames) {
+GifAnimation decodeGif(const ByteSource& source, bool compose, int maxFrames) {
   GifAnimation out;
-  MemoryInput input{bytes};
   int error = 0;
-  GifFileType* gif = DGifOpen(&input, readMemory, &error);
+  GifFileType* gif = DGifOpen(const_cast<ByteSource*>(&source), readSource, &error);
   if (gif == nullptr) {
     out.fault = giflibFault(error);
     return out;
@@ -234,6 +232,17 @@ GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int ma
   DGifCloseFile(gif, &closeError);
   if (out.tooManyColours) out.colours.clear();
   return out;
+}
+
+GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int maxFrames) {
+  std::size_t at = 0;
+  const ByteSource source = [&](std::uint8_t* into, std::size_t wanted) {
+    const std::size_t n = std::min(wanted, bytes.size() - at);
+    std::memcpy(into, bytes.data() + at, n);
+    at += n;
+    return n;
+  };
+  return decodeGif(source, compose, maxFrames);
 }
 
 }  // namespace convert

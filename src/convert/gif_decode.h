@@ -10,11 +10,15 @@
 // it. Every frame shown is the canvas after its picture is drawn.
 //
 // A hostile file costs bounded memory whatever its header says: the input
-// is whole in memory already (the caller's limit), a screen is composed
+// is read a piece at a time as giflib asks (the caller's source caps how
+// much), a screen is composed
 // only up to maximumComposedSide a side, pictures are decoded a row at a
 // time, giflib's record of every image descriptor is dropped after each
 // one, and at most `maxFrames` frames are kept (more is counted, and a
-// fault when composing).
+// fault when composing). Its time is bounded too: the LZW data of a few
+// bytes can stand for thousands of pixels, so composing decodes no more
+// pixels in all than maxFrames screens of the largest size hold, which a
+// file whose pictures lie on its screen never reaches.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/png_decode.h"
 #include "formats/image_block.h"
 #include "platform/png_writer.h"
 
@@ -50,6 +55,7 @@ bool looksLikeGif(std::span<const std::uint8_t> bytes);
 
 // Reads the whole GIF; composes its frames when `compose` (a screen of 1..64
 // a side; a larger one is a fault) and at most maxFrames of them.
+GifAnimation decodeGif(const ByteSource& source, bool compose, int maxFrames);
 GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int maxFrames);
 
 }  // namespace convert

@@ -219,6 +219,11 @@ PngInfo decodePng(std::span<const std::uint8_t> bytes, PngSink* sink) {
   return decodePng(fromMemory, sink);
 }
 
+PngInfo checkPng(const ByteSource& source) {
+  Discard discard;
+  return decodePng(source, &discard);
+}
+
 PngInfo checkPng(std::span<const std::uint8_t> bytes) {
   Discard discard;
   return decodePng(bytes, &discard);

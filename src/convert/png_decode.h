@@ -66,6 +66,7 @@ bool looksLikePng(std::span<const std::uint8_t> bytes);
 PngInfo decodePng(const ByteSource& source, PngSink* sink);
 PngInfo decodePng(std::span<const std::uint8_t> bytes, PngSink* sink);
 // Decodes every row and keeps none: whether the whole file is sound.
+PngInfo checkPng(const ByteSource& source);
 PngInfo checkPng(std::span<const std::uint8_t> bytes);
 // "indexed", "greyscale", "RGB", "greyscale + alpha" or "RGBA" for a header
 // colour type.

@@ -205,7 +205,13 @@ TEST_F(ConvertErrors, BadArgumentsExitWithStatusTwo) {
     std::vector<std::string> args;
     std::string fault;
   };
-  const std::string e = "export @HERO.SPR --palette @COLOURS.PAL -o @out.png";
+  // export with the JSON to d.json, and options of its own.
+  const auto exportWithData = [](std::vector<std::string> options) {
+    std::vector<std::string> args = {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--data", "@d.json", "-o", "@out.png"});
+    return args;
+  };
   const Case cases[] = {
       {"no command", {}, "usage: zorbit-convert"},
       {"unknown command", {"exprot"}, "unknown command \"exprot\""},
@@ -253,17 +259,10 @@ TEST_F(ConvertErrors, BadArgumentsExitWithStatusTwo) {
       {"--tag without --data",
        {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--tag", "walk:0-1", "-o", "@out.png"},
        "--tag goes with --data FILE.json"},
-      {"--tag not NAME:A-B",
-       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--tag", "walk", "--data", "@d.json",
-        "-o", "@out.png"},
-       "--tag wants NAME:A-B"},
-      {"--tag outside the frames exported",
-       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--frames", "0-1", "--tag", "all:0-2",
-        "--data", "@d.json", "-o", "@out.png"},
+      {"--tag not NAME:A-B", exportWithData({"--tag", "walk"}), "--tag wants NAME:A-B"},
+      {"--tag outside the frames exported", exportWithData({"--frames", "0-1", "--tag", "all:0-2"}),
        "--tag all: frame 2 is not among the frames exported"},
-      {"--format unknown",
-       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--format", "xml", "--data", "@d.json",
-        "-o", "@out.png"},
+      {"--format unknown", exportWithData({"--format", "xml"}),
        "--format wants json-hash or json-array"},
       {"delay 0",
        {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--from", "0", "--to", "1", "--delay", "0",
@@ -278,33 +277,22 @@ TEST_F(ConvertErrors, BadArgumentsExitWithStatusTwo) {
       {"import to a palette's name",
        {"import", "@rgb.png", "--frame", "4x4", "-o", "@O.gpl"},
        "import writes a sprite file, and a .gpl file is what zorbit-convert palette makes"},
-      {"fewer delays than frames",
-       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--delay", "0.1,0.2", "--data",
-        "@d.json", "-o", "@out.png"},
+      {"fewer delays than frames", exportWithData({"--delay", "0.1,0.2"}),
        "--delay gives 2 durations for 3 frames"},
       {"more GIF delays than frames shown",
        {"gif", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--skip", "1", "--delay", "0.1,0.2,0.3",
         "-o", "@a.gif"},
        "--delay gives 3 delays for the 2 frames shown"},
-      {"a delay in a list not seconds",
-       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--delay", "0.1,,0.2", "--data",
-        "@d.json", "-o", "@out.png"},
+      {"a delay in a list not seconds", exportWithData({"--delay", "0.1,,0.2"}),
        "--delay wants seconds from 0.001 to 655.35, or a comma list of them, not \"\""},
-      {"a name format with an unknown field",
-       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--name-format", "{title}-{index}",
-        "--data", "@d.json", "-o", "@out.png"},
+      {"a name format with an unknown field", exportWithData({"--name-format", "{title}-{index}"}),
        "--name-format: {index} is not a field"},
-      {"a name format with an open brace",
-       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--name-format", "{frame", "--data",
-        "@d.json", "-o", "@out.png"},
+      {"a name format with an open brace", exportWithData({"--name-format", "{frame"}),
        "--name-format: a { that no } closes"},
       {"a name format that names two frames alike in the hash form",
-       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--name-format", "{title}{tag}",
-        "--tag", "walk:0-1", "--data", "@d.json", "-o", "@out.png"},
+       exportWithData({"--name-format", "{title}{tag}", "--tag", "walk:0-1"}),
        "--name-format: it names cells 0 and 1 both \"HEROwalk\""},
-      {"a tag's duration of 0",
-       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--tag", "walk:0-1:0", "--data",
-        "@d.json", "-o", "@out.png"},
+      {"a tag's duration of 0", exportWithData({"--tag", "walk:0-1:0"}),
        "--tag wants NAME:A-B[:MS]"},
       {"the picture to the standard output without --image-name",
        {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--data", "@d.json", "-o", "-"},
@@ -313,6 +301,14 @@ TEST_F(ConvertErrors, BadArgumentsExitWithStatusTwo) {
        {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--data", "/dev/stdout", "-o",
         "@out.png"},
        "leaves the JSON no way to find the picture; give --image-name NAME"},
+      {"the JSON to the picture's path spelt another way",
+       {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--data", "@./out.png", "-o",
+        "@out.png"},
+       "is also the picture's output (-o)"},
+      {"the palette out to the sprite file's path spelt another way",
+       {"import", "@rgb.png", "--frame", "4x4", "--palette", "@COLOURS.PAL", "--palette-out",
+        "@./O.SPR", "-o", "@O.SPR"},
+       "is also the sprite file's output (-o)"},
       {"--name-format without --data",
        {"export", "@HERO.SPR", "--palette", "@COLOURS.PAL", "--name-format", "{frame}", "-o",
         "@out.png"},
@@ -430,8 +426,10 @@ TEST_F(ConvertErrors, InfoSaysWhatAFileIs) {
 }
 
 // info tells a file's kind from its first bytes: a gigabyte of no known
-// kind is judged by them alone, and one of a known kind is read only up to
-// what a file of that kind may hold; either way the memory stays small.
+// kind is judged by them alone, a palette or sprite file is read only up to
+// what a file of that kind may hold, and a picture is read in pieces, as
+// far as its decoder goes or a picture may be long; either way the memory
+// stays small.
 TEST_F(ConvertErrors, InfoJudgesAFileByItsFirstBytesBeforeReadingMore) {
   struct Case {
     const char* name;
@@ -442,6 +440,9 @@ TEST_F(ConvertErrors, InfoJudgesAFileByItsFirstBytesBeforeReadingMore) {
       {"zeros.bin", "", "not a file this converter knows"},
       {"huge.spr", "\xFD", "too large for a sprite or palette file"},
       {"huge.gpl", "GIMP Palette\n", "too large for a text palette"},
+      {"huge.png", "\x89PNG\r\n\x1a\n", "damaged PNG"},
+      {"huge.gif", std::string("GIF89a\x10\0\x10\0\0\0\0", 13), "damaged: "},
+      {"huge.pcx", std::string("\x0a\x05\x01\x08", 4), "too large for a picture"},
   };
   for (const Case& c : cases) {
     writeFile(c.name, Bytes(c.head.begin(), c.head.end()));

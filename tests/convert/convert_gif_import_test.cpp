@@ -5,9 +5,13 @@
 // is what a browser shows; info tells their frames, delays and loop count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "convert/pillow_scripts.h"
+#include "support/child_process.h"
 #include "support/convert_fixture.h"
 
 namespace {
@@ -234,7 +238,7 @@ TEST_F(ConvertGifImport, AGifThatCannotBeImportedSaysWhy) {
        gifBytes(4, 4, 65535, 65535, fourByFour),
        {},
        1,
-       "damaged"},
+       "frame 0's picture of 65535 x 65535 pixels brings its pictures past"},
       {"cut short", Bytes(whole.begin(), whole.begin() + 22), {}, 1, "damaged"},
       {"--frame other than the screen",
        gifBytes(4, 4, 4, 4, fourByFour),
@@ -261,6 +265,62 @@ TEST_F(ConvertGifImport, AGifThatCannotBeImportedSaysWhy) {
   const ConvertRun run = convert({"import", "@good.gif", "-o", "@GOOD.SPR"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(readFile("GOOD.SPR") == spriteFileBytes({Frame{4, 4, pixels}}));
+}
+
+// Composing decodes no more pixels than the most frames a sheet holds, each
+// a full screen of the largest size: a sheet's worth of 64 x 64 frames
+// comes in, and one row more of picture, lying below the screen, is
+// refused before it is decoded.
+TEST_F(ConvertGifImport, ComposingDecodesNoMorePixelsThanAFullSheetOfTheLargestFrames) {
+  const std::vector<Frame> frames = randomFrames(64, 64, 12, 4);
+  writeFile("BIG.SPR", spriteFileBytes(frames));
+  writeFile("COLOURS.PAL", paletteFileBytes(testPalette()));
+  ASSERT_EQ(convert({"gif", "@BIG.SPR", "--palette", "@COLOURS.PAL", "-o", "@big.gif"}).status, 0);
+  const ConvertRun whole = convert({"import", "@big.gif", "-o", "@BACK.SPR"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_TRUE(readFile("BACK.SPR") == spriteFileBytes(frames));
+
+  // The last image descriptor, at (0, 0), 64 x 64, made 64 x 65.
+  Bytes gif = readFile("big.gif");
+  const Bytes descriptor = {',', 0, 0, 0, 0, 64, 0, 64, 0};
+  const auto last = std::find_end(gif.begin(), gif.end(), descriptor.begin(), descriptor.end());
+  ASSERT_NE(last, gif.end());
+  last[7] = 65;
+  writeFile("taller.gif", gif);
+  const ConvertRun taller = convert({"import", "@taller.gif", "-o", "@TALLER.SPR"});
+  EXPECT_EQ(taller.status, 1);
+  EXPECT_NE(taller.err.find("frame 11's picture of 64 x 65 pixels brings its pictures past 49152 "
+                            "pixels"),
+            std::string::npos)
+      << taller.err;
+  EXPECT_FALSE(exists("TALLER.SPR"));
+}
+
+// A GIF is read as giflib asks for it, never whole: one longer than a
+// picture may be (here an endless comment) is refused when the limit is
+// reached, in a memory far below it.
+TEST_F(ConvertGifImport, AGifLongerThanAPictureMayBeIsRefusedInSmallMemory) {
+  Bytes head = gifBytes(4, 4, 4, 4, {}, false);
+  head.resize(13 + 6);  // the header, the screen and its table of two colours
+  head.insert(head.end(), {'!', 0xFE});
+  {
+    std::ofstream out(path("long.gif"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(head.data()),
+              static_cast<std::streamsize>(head.size()));
+    // Sub-blocks of 255 bytes of 255, each length byte 255 too, past 256 MB.
+    const std::string block(std::size_t{1} << 20, '\xFF');
+    for (int k = 0; k < 257; ++k)
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+  const ChildOutcome child = runInChild([&] {
+    const ConvertRun run = convert({"import", "@long.gif", "-o", "@LONG.SPR"});
+    return std::to_string(run.status) + " " + run.err;
+  });
+  EXPECT_EQ(child.said.substr(0, 2), "1 ") << child.said;
+  EXPECT_NE(child.said.find("larger than 268435456 bytes"), std::string::npos) << child.said;
+  EXPECT_LT(child.peakKilobytes, 128 * 1024) << "held far more than giflib asked for";
+  EXPECT_FALSE(exists("LONG.SPR"));
+  std::filesystem::remove(path("long.gif"));
 }
 
 }  // namespace

@@ -69,16 +69,16 @@ TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
   };
   struct Case {
     const char* name;
-    std::vector<std::string> options;
-    std::vector<int> chosen;         // the frames in the JSON, in order
-    std::vector<std::string> names;  // their names (blanks as _); none: "HERO_N"
-    int scale;
-    std::vector<int> milliseconds;  // one per frame in the JSON
-    std::vector<Tag> tags;
+    std::vector<std::string> options = {};
+    std::vector<int> chosen = {0, 1, 2, 3, 4};  // the frames in the JSON, in order
+    std::vector<std::string> names = {};        // their names (blanks as _); none: "HERO_N"
+    int scale = 1;
+    std::vector<int> milliseconds = {300, 300, 300, 300, 300};  // one per frame in the JSON
+    std::vector<Tag> tags = {};
     std::string output = "@hero.png", data = "@hero.json", image = "hero.png";
   };
   const Case cases[] = {
-      {"hash form, every frame", {}, {0, 1, 2, 3, 4}, {}, 1, {300, 300, 300, 300, 300}, {}},
+      {.name = "hash form, every frame"},
       {"array form, chosen frames, scaled, spaced, bordered, tagged",
        {"--format", "json-array", "--frames", "4,1-2", "--scale", "2", "--spacing", "1", "--border",
         "2", "--delay", "0.12", "--tag", "walk:1-2", "--tag", "back:2-1", "--tag", "say \"hi\":4"},
@@ -122,46 +122,23 @@ TEST_F(ConvertOtherTools, TheJsonNamesEveryFrameWhereThePngHoldsIt) {
        {{"walk", 1, 2, "forward", "{HERO}-walk-0/1,{HERO}-walk-1/2"},
         {"all", 0, 4, "forward",
          "{HERO}-all-0/0,{HERO}-walk-0/1,{HERO}-walk-1/2,{HERO}-all-3/3,{HERO}-all-4/4"}}},
-      {"the picture in a folder below the JSON's",
-       {},
-       {0, 1, 2, 3, 4},
-       {},
-       1,
-       {300, 300, 300, 300, 300},
-       {},
-       "@out/img/hero.png",
-       "@out/hero.json",
-       "img/hero.png"},
-      {"the JSON in a folder beside the picture's",
-       {},
-       {0, 1, 2, 3, 4},
-       {},
-       1,
-       {300, 300, 300, 300, 300},
-       {},
-       "@out/img/hero.png",
-       "@out/data/hero.json",
-       "../img/hero.png"},
-      {"through ./ and ..",
-       {},
-       {0, 1, 2, 3, 4},
-       {},
-       1,
-       {300, 300, 300, 300, 300},
-       {},
-       "@out/./img/../hero.png",
-       "@out/img/../hero.json",
-       "hero.png"},
-      {"--image-name as given",
-       {"--image-name", "sheets/hero.png"},
-       {0, 1, 2, 3, 4},
-       {},
-       1,
-       {300, 300, 300, 300, 300},
-       {},
-       "@out/img/hero.png",
-       "@out/hero.json",
-       "sheets/hero.png"},
+      {.name = "the picture in a folder below the JSON's",
+       .output = "@out/img/hero.png",
+       .data = "@out/hero.json",
+       .image = "img/hero.png"},
+      {.name = "the JSON in a folder beside the picture's",
+       .output = "@out/img/hero.png",
+       .data = "@out/data/hero.json",
+       .image = "../img/hero.png"},
+      {.name = "through ./ and ..",
+       .output = "@out/./img/../hero.png",
+       .data = "@out/img/../hero.json",
+       .image = "hero.png"},
+      {.name = "--image-name as given",
+       .options = {"--image-name", "sheets/hero.png"},
+       .output = "@out/img/hero.png",
+       .data = "@out/hero.json",
+       .image = "sheets/hero.png"},
   };
   const std::vector<Frame> frames = randomFrames(6, 4, 5, 21);
   writeFile("HERO.SPR", spriteFileBytes(frames));

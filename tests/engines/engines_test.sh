@@ -7,14 +7,8 @@
 #   tests/engines/engines_test.sh ZORBIT_CONVERT
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
-missing() {
-  if [ -n "${ZORBIT_REQUIRE_BROWSER:-}" ]; then
-    echo "FAILED: $1, and ZORBIT_REQUIRE_BROWSER says the test must run"
-    exit 1
-  fi
-  echo "SKIPPED: $1"
-  exit 77
-}
+# missing: a skip, or a failure where the tests must run.
+. "$here/../web/web_lib.sh"
 command -v node >/dev/null || missing "Node.js is not installed"
 command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n "${CHROMIUM:-}" ] ||
   missing "chromium is not installed"
