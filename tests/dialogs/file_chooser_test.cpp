@@ -108,13 +108,31 @@ TEST(FileChooser, SixteenFilesFitInTheListAndSeventeenNeedTheScrollBar) {
   }
 }
 
+// The scroll bar's thumb with its top line at y: a raised frame over x
+// 121..130 and lines y..y + 7 (light top and right, dark left and bottom),
+// the track's face inside it and on the line under it.
+void expectThumbAt(ZorbitSession& z, int y) {
+  for (int yy = y; yy <= y + 8; ++yy) {
+    for (int x = 121; x <= 130; ++x) {
+      int want = 7;
+      if (yy == y + 7 || (x == 121 && yy <= y + 7)) {
+        want = 8;
+      } else if (yy == y || (x == 130 && yy < y + 7)) {
+        want = 15;
+      }
+      if (yy == y + 8 && yy == 147) want = 15;  // the track's own bottom line
+      EXPECT_EQ(z.pixel(x, yy), want) << "thumb at " << y << ": " << x << ", " << yy;
+    }
+  }
+}
+
 TEST(FileChooser, TwentyFilesScrollOneEntryAtATimeUntilTheLastIsInRowSixteen) {
   ZorbitSession z;
   openChooserOn(z, 20);
   ASSERT_TRUE(bevelAt(z, 10, 10, 135, 159));
   EXPECT_EQ(z.pixel(125, 13), 15) << "the up button";
   EXPECT_EQ(z.pixel(125, 156), 8) << "the down button";
-  EXPECT_EQ(z.pixel(125, 23), 15) << "the thumb at the top of the track";
+  expectThumbAt(z, 23);
   EXPECT_TRUE(textAt(z, "F16.SPR", 17, 147, 1, 7));
 
   z.run(repeat("key Down", 15));
@@ -124,8 +142,8 @@ TEST(FileChooser, TwentyFilesScrollOneEntryAtATimeUntilTheLastIsInRowSixteen) {
   EXPECT_TRUE(textAt(z, "F20.SPR", 17, 147, 7, 1));
   EXPECT_TRUE(textAt(z, "F05.SPR", 17, 27, 1, 7));
   // The thumb: round((5 + 16 - 2) x 122 / 20 + 23) = 139.
-  EXPECT_EQ(z.pixel(125, 139), 15);
-  EXPECT_EQ(z.pixel(125, 23), 7);
+  expectThumbAt(z, 139);
+  for (int y = 23; y < 139; ++y) EXPECT_EQ(z.pixel(125, y), 7) << "the track at line " << y;
   std::vector<std::uint8_t> before(z.program().surface.pixels.begin(),
                                    z.program().surface.pixels.end());
   z.run("key Down");

@@ -430,12 +430,20 @@ TEST(UndoIcon, TakesBackEveryStrokeSinceTheRestorePoint) {
   EXPECT_EQ(smallImage(z), picked) << "its left column and top row";
   z.run(undoIcon);
   EXPECT_EQ(smallImage(z), picked) << "again the same";
+  // Beside the icon nothing is taken back.
+  z.run(drag(z, {{0, 0}, {5, 5}}));
+  const Frame drawn = smallImage(z);
+  const char* beside[] = {"click 298 76", "click 313 76", "click 305 69"};
+  for (const char* click : beside) {
+    z.run(click);
+    EXPECT_EQ(smallImage(z), drawn) << click;
+  }
 }
 
 TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
   struct Case {
     const char* name;
-    int direction;
+    int direction;     // -1 where no arrow is
     int markX, markY;  // where the pixel from (0, 0) ends
     int clickX;        // on the arrows' row, y 90
   };
@@ -450,7 +458,9 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
                         {"left, its last column", 0, 19, 0, 270},
                         {"up, its first column", 1, 0, 19, 271},
                         {"right, its last column", 2, 1, 0, 298},
-                        {"down, its first column", 3, 0, 1, 299}};
+                        {"down, its first column", 3, 0, 1, 299},
+                        {"right of the down arrow", -1, 0, 0, 313},
+                        {"left of the left arrow", -1, 0, 0, 256}};
   for (const Case& c : cases) {
     ZorbitSession z;
     z.startPastInfoBoxes();
@@ -458,7 +468,9 @@ TEST(Shift, MovesThePixelsOneStepWithWrapAround) {
         framePixels(z, [](int x, int y) { return x == 0 && y == 0 ? 4 : (x + 2 * y) % 3 + 5; });
     paintCell(z, 0, frame);
     openEditor(z);
-    z.run(moveToPixel(z, 10, 10));
+    // A press off the view pulls the pointer onto its edge, where the
+    // pencil would draw; the box tool starts no stroke there.
+    z.run(chooseTool(toolBox) + moveToPixel(z, 10, 10));
     z.run(clickAt(c.clickX, 90));
     Frame f = smallImage(z);
     EXPECT_EQ(at(z, f, c.markX, c.markY), 4) << c.name;

@@ -114,6 +114,55 @@ TEST(Editor, TheIconStripSelectsToolsOnePixelRightOfTheIcons) {
   }
 }
 
+// On entry the status line names the colour up and left of the pointer,
+// which the edit menu has put back where the cell was clicked; it stays
+// there while the first visit's info box is up. The point read lies on the
+// first and on the last line and column of a zoomed pixel, so that a point
+// one line or column off lies on the grid or on the next zoomed pixel.
+TEST(Editor, OnEntryTheStatusLineNamesTheColourUpAndLeftOfThePointer) {
+  const auto colour = [](int u, int v) { return 20 + (3 * u + 7 * v) % 200; };
+  constexpr int scale = 9;  // for frames of 20 x 20
+  for (const int offset : {1, scale - 1}) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 0, colour);
+    // The first point of cell 0 whose point up and left lies `offset`
+    // lines into a zoomed pixel.
+    int at = cellLeft(z, 0);
+    while ((at - 1) % scale != offset) ++at;
+    ASSERT_EQ(cellTop(z, 0), cellLeft(z, 0));
+    z.run(clickAt(at, at) + testing_support::clickEditItem(testing_support::edit));
+    const editor::EditorState& e = z.program().editor;
+    ASSERT_EQ(e.zoomScale, scale);
+    ASSERT_EQ(z.pixel(6, 10), 15) << "the info box is up";
+    const std::string shown = "Color " + std::to_string(colour((at - 1) / scale, (at - 1) / scale));
+    EXPECT_TRUE(showsText(z, shown + " ", 90, e.zoomHeight + 1, 7))
+        << "offset " << offset << ": pointer at " << at << ", " << at;
+  }
+}
+
+// A press begun on the view is a stroke, wherever the pointer goes while
+// the button stays down: dragged across the icon strip it picks no tool.
+// The line tool reads the mouse itself within a poll, so the strip can see
+// a position that the view has not yet pulled back onto itself.
+TEST(Editor, APressBegunOnTheViewAndDraggedOntoTheStripPicksNoTool) {
+  const char* drags[] = {
+      "move 50 50\npress\nmove 120 70\nmove 230 75\nmove 231 76\nrelease\nmove 232 77",
+      "move 50 50\npress\nmove 230 75\nrelease",
+  };
+  for (int tool = editor::toolPencil; tool <= editor::toolFill; ++tool) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    openEditor(z);
+    z.run(chooseTool(static_cast<editor::Tool>(tool)));
+    // One drag after the other, as a user makes them.
+    for (const char* drag : drags) {
+      z.run(drag);
+      EXPECT_EQ(z.program().editor.currentTool, tool) << "tool " << tool << ": " << drag;
+    }
+  }
+}
+
 TEST(Editor, KeepsTheToolAndShowsItsInfoBoxOnlyOnTheFirstVisit) {
   ZorbitSession z;
   z.startPastInfoBoxes();
@@ -156,6 +205,15 @@ TEST(Editor, TheSwatchShowsTheColourUpAndLeftAndAClickTakesTheOneUnderThePointer
   EXPECT_TRUE(showsText(z, "17", 216, 89, 0));
   z.run("click 304 196");
   EXPECT_EQ(e.drawColour, 255);
+  // The fields cover x 208..304 and y 100..196; a click beside them takes
+  // nothing, even where the screen there is black.
+  const char* beside[] = {"click 305 150", "click 250 197", "click 207 150", "click 250 99"};
+  for (const char* click : beside) {
+    z.run(click);
+    EXPECT_EQ(e.drawColour, 255) << click;
+  }
+  z.run("click 208 100");
+  EXPECT_EQ(e.drawColour, 0) << "the first field's corner";
 }
 
 TEST(Editor, EachExitWritesTheFrameBackAndPutsThePointerWhereItWas) {

@@ -231,16 +231,35 @@ TEST(UnsavedChanges, NewAndALoadForgetEveryChange) {
 }
 
 TEST(UnsavedChanges, ASheetResizeMarksEveryCellOfTheNewGrid) {
-  ZorbitSession z;
-  z.startPastInfoBoxes();
-  // The resize question (edit item 19), "No", then the cut narrowed by two
-  // pixels on each side and applied.
-  z.run("click 115 10\n" + clickEditItem(resize) + "\nclick 40 34");
-  z.run("click 188 64\nclick 188 64\nclick 153 82\nclick 153 82\nclick 210 100");
-  ASSERT_EQ(z.program().sheet.frameWidth, 16);
-  EXPECT_EQ(markedCells(z).size(), 18u * 9u) << "every cell of 16 x 20";
-  EXPECT_TRUE(shell::hasUnsavedChanges(z.program()));
-  EXPECT_EQ(z.machine().title(), "*Zorbit - untitled");
+  // The cut's buttons on the resize panel, and its Apply.
+  const std::string x1Up = "click 188 64\n", x2Down = "click 153 82\n", y2Down = "click 201 82\n",
+                    apply = "click 210 100";
+  struct Case {
+    const char* name;
+    std::string cut;
+    int width, height;
+    std::size_t cells;
+  };
+  const Case cases[] = {
+      {"narrowed by two pixels on each side", x1Up + x1Up + x2Down + x2Down, 16, 20, 18u * 9u},
+      // Frames of 19 x 20 and 20 x 19 still make 15 x 9 cells: the count
+      // alone does not tell the sheet was cut. A cell of the first column
+      // lies over the same blank pixels as before.
+      {"one column less, as many cells", x1Up, 19, 20, 15u * 9u},
+      {"one row less, as many cells", y2Down, 20, 19, 15u * 9u},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    // The resize question (edit item 19), "No", then the cut applied.
+    z.run("click 115 10\n" + clickEditItem(resize) + "\nclick 40 34");
+    z.run(c.cut + apply);
+    ASSERT_EQ(z.program().sheet.frameWidth, c.width) << c.name;
+    ASSERT_EQ(z.program().sheet.frameHeight, c.height) << c.name;
+    EXPECT_EQ(markedCells(z).size(), c.cells) << c.name << ": every cell of the new grid";
+    EXPECT_TRUE(shell::hasUnsavedChanges(z.program())) << c.name;
+    EXPECT_EQ(z.machine().title(), "*Zorbit - untitled") << c.name;
+  }
 }
 
 TEST(UnsavedChanges, APcxImportMarksTheCellsItPainted) {
