@@ -7,17 +7,8 @@
 #   tests/engines/engines_test.sh ZORBIT_CONVERT
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
-missing() {
-  if [ -n "${ZORBIT_REQUIRE_BROWSER:-}" ]; then
-    echo "FAILED: $1, and ZORBIT_REQUIRE_BROWSER says the test must run"
-    exit 1
-  fi
-  echo "SKIPPED: $1"
-  exit 77
-}
-command -v node >/dev/null || missing "Node.js is not installed"
-command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n "${CHROMIUM:-}" ] ||
-  missing "chromium is not installed"
+. "$here/../web/web_lib.sh"
+need_node_and_chromium
 for engine in phaser phaser4 pixi.js; do
   [ -f "$here/node_modules/$engine/package.json" ] ||
     missing "$engine is not installed in tests/engines (scripts/install-deps.sh test)"
