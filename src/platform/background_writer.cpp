@@ -33,6 +33,12 @@ void syncDirectory(const std::string& directory) {
 }  // namespace
 
 BackgroundWriter::BackgroundWriter(std::string directory) : files_(std::move(directory)) {
+#if !ZORBIT_WRITER_THREAD
+  // The page's jobs run in the program's loop, which must not wait for the
+  // browser's storage: the stored directory stores each job's changes in
+  // one transaction of its own soon after, and finish waits for that.
+  files_.waitForDisk = false;
+#endif
 #if ZORBIT_WRITER_THREAD
   thread_ = std::thread([this] {
     // Signals stay with the program's thread, whose waits they end.
@@ -80,6 +86,9 @@ void BackgroundWriter::finish() {
 #if ZORBIT_WRITER_THREAD
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+#else
+  // The jobs are done; here their changes are waited for in the store.
+  syncDirectory(files_.directory());
 #endif
 }
 
@@ -128,7 +137,7 @@ WriteOutcome BackgroundWriter::run(const Job& job) {
     outcome.done = ::unlink(path.c_str()) == 0 || errno == ENOENT;
     if (outcome.done) held_.erase(job.name);
     if (!outcome.done) outcome.failure = WriteFailure::other;
-    syncDirectory(files_.directory());
+    if (files_.waitForDisk) syncDirectory(files_.directory());
   } else {
     // The written file's lock is kept while the process runs: another
     // program starting meanwhile leaves the copy alone.

@@ -8,7 +8,8 @@
 // it. What became of each job is kept until the program's thread takes it.
 // The thread writes through a Files of its own for the same directory, so
 // nothing the program's Files keeps is shared between the threads. Where
-// there are no threads (the page), a job is done when it is handed over.
+// there are no threads (the page), a job is done when it is handed over,
+// without waiting for the browser's storage, which stores it soon after.
 #pragma once
 
 #include <chrono>
@@ -44,7 +45,8 @@ class BackgroundWriter {
 
   void write(const std::string& name, std::vector<std::uint8_t> bytes);
   void remove(const std::string& name);
-  // Returns once every job handed over so far is done.
+  // Returns once every job handed over so far is done (in the page: once
+  // the browser's storage holds what they did).
   void finish();
   // The outcomes of the jobs done since the last call, in order.
   std::vector<WriteOutcome> takeOutcomes();

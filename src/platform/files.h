@@ -142,6 +142,12 @@ class Files {
   std::optional<std::string> resolve(const std::string& name) const;
 
   FaultPlan faults;
+  // Whether write waits for the file's bytes and its rename to reach the
+  // disk (fsync) before it returns. A writer with no thread of its own to
+  // wait in (the page's recovery copy) does not: there the stored
+  // directory writes each change of the directory, the temporary's removal
+  // and the file's new bytes together in one transaction, soon after.
+  bool waitForDisk = true;
 
  private:
   bool stepFails(FileStep step);

@@ -109,7 +109,7 @@ bool Files::write(const std::string& name, std::span<const std::uint8_t> data, F
   if (stepFails(FileStep::write)) return abandon(WriteFailure::other);
   if (!writeAll(fd, data)) return abandon(failureOf(errno));
   if (stepFails(FileStep::fsync)) return abandon(WriteFailure::other);
-  if (::fsync(fd) != 0) return abandon(failureOf(errno));
+  if (waitForDisk && ::fsync(fd) != 0) return abandon(failureOf(errno));
   if (keep != nullptr) {
     kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (kept < 0) kept = ::dup(fd);  // where close-on-exec copies are not made
@@ -124,6 +124,7 @@ bool Files::write(const std::string& name, std::span<const std::uint8_t> data, F
     return abandon(planned ? WriteFailure::other : failureOf(errno));
   if (keep != nullptr) *keep = FileLock(kept);
   // Make the rename itself durable.
+  if (!waitForDisk) return true;
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);

@@ -7,11 +7,8 @@
 #   tests/engines/engines_test.sh ZORBIT_CONVERT
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
-# missing: a skip, or a failure where the tests must run.
 . "$here/../web/web_lib.sh"
-command -v node >/dev/null || missing "Node.js is not installed"
-command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n "${CHROMIUM:-}" ] ||
-  missing "chromium is not installed"
+need_node_and_chromium
 for engine in phaser phaser4 pixi.js; do
   [ -f "$here/node_modules/$engine/package.json" ] ||
     missing "$engine is not installed in tests/engines (scripts/install-deps.sh test)"

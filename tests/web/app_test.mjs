@@ -5,7 +5,7 @@
 // at a later load, never a mix of two builds.
 //   node tests/web/app_test.mjs BUILD_WEB_DIR ZORBIT_REPLAY
 import {execFileSync} from 'node:child_process';
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -13,16 +13,12 @@ import {fileURLToPath} from 'node:url';
 import {Browser, findChromium} from './cdp.mjs';
 import {decodePng} from './png.mjs';
 import {serve} from './serve.mjs';
+import {closeAll, fail, runMain} from './test_run.mjs';
 
 const pageFolder = join(resolve(process.argv[2]), 'page');
 const replay = resolve(process.argv[3]);
 const serviceWorkerScript =
     fileURLToPath(new URL('../../scripts/web-service-worker.sh', import.meta.url));
-
-function fail(why) {
-  throw new Error(why);
-}
-
 
 // The page's program started and showing its first picture, with nothing
 // left to do.
@@ -131,13 +127,8 @@ async function main() {
     console.log(`ok: a later build replaced the kept files whole (${(await keptBuilds(page))[0]})`);
     console.log('PASSED: installable, works offline after one visit, takes a new build whole');
   } finally {
-    if (browser) await browser.close();
-    if (server) await server.close();
-    rmSync(work, {recursive: true, force: true});
+    await closeAll(browser, server, work);
   }
 }
 
-main().catch((e) => {
-  console.log(`FAILED: ${e.message}`);
-  process.exit(1);
-});
+runMain(main);

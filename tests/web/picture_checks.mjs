@@ -6,10 +6,7 @@
 // exactly on every picture pixel's edges, and the arrow is drawn where the
 // window would draw it.
 import {decodePng} from './png.mjs';
-
-function fail(why) {
-  throw new Error(why);
-}
+import {fail} from './test_run.mjs';
 
 // What the page says of its layout, in device pixels.
 export const layoutState = `(() => {

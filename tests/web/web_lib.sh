@@ -1,4 +1,4 @@
-# What the page's test scripts share: the tools they need, and what their
+# What the page's test scripts (and the engines' test) share: the tools they need, and what their
 # absence means (a skip, or a failure where ZORBIT_REQUIRE_BROWSER says the
 # tests must run).
 missing() {
@@ -10,9 +10,15 @@ missing() {
   exit 77
 }
 
-need_browser_tools() {
-  command -v emcmake >/dev/null || missing "emscripten is not installed"
+# Node.js and Chromium, which every test in a browser needs.
+need_node_and_chromium() {
   command -v node >/dev/null || missing "Node.js is not installed"
   command -v chromium >/dev/null || command -v chromium-browser >/dev/null ||
     [ -n "${CHROMIUM:-}" ] || missing "chromium is not installed"
+}
+
+# And emscripten, which builds the page.
+need_browser_tools() {
+  command -v emcmake >/dev/null || missing "emscripten is not installed"
+  need_node_and_chromium
 }
