@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -245,6 +246,11 @@ TEST_F(ConvertGifImport, AGifThatCannotBeImportedSaysWhy) {
        {"--frame", "3x3"},
        2,
        "--frame 3x3: a GIF's frames are its screen, 4 x 4"},
+      {"--frame of the screen's width, not its height",
+       gifBytes(4, 4, 4, 4, fourByFour),
+       {"--frame", "4x3"},
+       2,
+       "--frame 4x3: a GIF's frames are its screen, 4 x 4"},
       {"--spacing",
        gifBytes(4, 4, 4, 4, fourByFour),
        {"--spacing", "1"},
@@ -265,6 +271,197 @@ TEST_F(ConvertGifImport, AGifThatCannotBeImportedSaysWhy) {
   const ConvertRun run = convert({"import", "@good.gif", "-o", "@GOOD.SPR"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(readFile("GOOD.SPR") == spriteFileBytes({Frame{4, 4, pixels}}));
+}
+
+// A GIF written byte by byte, for what Pillow never writes: LZW codes of 9
+// bits (a clear code before every 250 pixels keeps them so), pictures with
+// no control block, pixels past a colour table, more than 256 colours.
+using Rgb = std::array<std::uint8_t, 3>;
+struct Picture {
+  int left = 0, top = 0, width = 1, height = 1;
+  Bytes pixels = {1};
+  int disposal = 1;
+  int transparent = -1;         // the control block's transparent index, if any
+  bool control = true;          // whether a graphic control block comes first
+  std::vector<Rgb> local = {};  // a colour table of its own: 2, 4 ... 256 colours
+};
+
+Bytes lzwOf(const Bytes& pixels) {
+  Bytes codes;
+  std::uint32_t bits = 0;
+  int held = 0;
+  const auto put = [&](int code) {
+    bits |= static_cast<std::uint32_t>(code) << held;
+    for (held += 9; held >= 8; held -= 8, bits >>= 8) codes.push_back(bits & 255);
+  };
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (i % 250 == 0) put(256);
+    put(pixels[i]);
+  }
+  put(257);
+  if (held > 0) codes.push_back(bits & 255);
+  Bytes blocks;
+  for (std::size_t at = 0; at < codes.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
+    blocks.push_back(static_cast<std::uint8_t>(n));
+    blocks.insert(blocks.end(), codes.begin() + at, codes.begin() + at + n);
+  }
+  blocks.push_back(0);
+  return blocks;
+}
+
+Bytes handGif(int w, int h, const std::vector<Rgb>& global, const std::vector<Picture>& pictures,
+              int loop = -1) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+  const auto word = [&](int v) {
+    b.push_back(static_cast<std::uint8_t>(v & 255));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  // The packed size of a table: 2 << n colours.
+  const auto table = [&](const std::vector<Rgb>& colours) {
+    int n = 0;
+    while ((2u << n) < colours.size()) ++n;
+    return static_cast<std::uint8_t>(0x80 | n);
+  };
+  const auto colours = [&](const std::vector<Rgb>& c) {
+    for (const Rgb& rgb : c) b.insert(b.end(), rgb.begin(), rgb.end());
+  };
+  word(w);
+  word(h);
+  b.insert(b.end(), {table(global), 0, 0});
+  colours(global);
+  if (loop >= 0) {
+    b.insert(b.end(),
+             {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1});
+    word(loop);
+    b.push_back(0);
+  }
+  for (const Picture& p : pictures) {
+    if (p.control) {
+      b.insert(b.end(), {0x21, 0xF9, 4,
+                         static_cast<std::uint8_t>(p.disposal << 2 | (p.transparent >= 0 ? 1 : 0)),
+                         5, 0, static_cast<std::uint8_t>(std::max(p.transparent, 0)), 0});
+    }
+    b.push_back(',');
+    word(p.left);
+    word(p.top);
+    word(p.width);
+    word(p.height);
+    b.push_back(p.local.empty() ? 0 : table(p.local));
+    colours(p.local);
+    b.push_back(8);
+    const Bytes data = lzwOf(p.pixels);
+    b.insert(b.end(), data.begin(), data.end());
+  }
+  b.push_back(';');
+  return b;
+}
+
+TEST_F(ConvertGifImport, HandWrittenGifsComeInAsTheirBytesSay) {
+  // No colour is black, so a transparent pixel (colour 0 in the sprite
+  // file) is told from any colour of the table.
+  const std::vector<Rgb> four = {Rgb{20, 200, 30}, Rgb{70, 160, 50}, Rgb{120, 120, 70},
+                                 Rgb{170, 80, 90}};
+  std::vector<Rgb> all(256);
+  for (int i = 0; i < 256; ++i) {
+    all[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+              static_cast<std::uint8_t>(i * 7)};
+  }
+  const Bytes ones(16, 1);
+  // 4 x 4: all colour 1; then 2 x 2 of colour 2 at (1, 1), disposed to the
+  // background; then (0, 0) colour 3 beside a transparent 2; then with no
+  // control block (so none of the last one's transparency) colour 2 at (3, 3).
+  const std::vector<Picture> disposed = {
+      {.width = 4, .height = 4, .pixels = ones},
+      {.left = 1, .top = 1, .width = 2, .height = 2, .pixels = Bytes(4, 2), .disposal = 2},
+      {.width = 2, .pixels = {3, 2}, .transparent = 2},
+      {.left = 3, .top = 3, .pixels = {2}, .control = false},
+  };
+  Bytes shown1 = ones, shown2 = ones;
+  for (const int i : {5, 6, 9, 10}) shown1[i] = 2, shown2[i] = 0;
+  shown2[0] = 3;
+  Bytes shown3 = shown2;
+  shown3[15] = 2;
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::vector<std::string> options;
+    std::vector<Bytes> frames;  // 4 x 4 each, when it comes in
+    std::string fault = "";
+  };
+  const Case cases[] = {
+      {"disposal to background, transparency, a picture without a control block",
+       handGif(4, 4, four, disposed),
+       {},
+       {ones, shown1, shown2, shown3}},
+      {"--frames 1 of them", handGif(4, 4, four, disposed), {"--frames", "1"}, {ones}},
+      {"a pixel past its colour table",
+       handGif(4, 4, four,
+               {{.width = 4,
+                 .height = 4,
+                 .pixels = Bytes{1, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}}),
+       {},
+       {},
+       "frame 0 has a pixel of index 4, past its colour table of 4"},
+      {"a local table whose colours the global one holds: 256 in all",
+       handGif(4, 4, all, {{.width = 4, .height = 4, .pixels = ones, .local = {all[5], all[6]}}}),
+       {},
+       {Bytes(16, 6)}},
+      {"a local table with a colour more: 257",
+       handGif(4, 4, all,
+               {{.width = 4, .height = 4, .pixels = ones, .local = {all[5], Rgb{0, 0, 0}}}}),
+       {},
+       {},
+       "its colour tables hold more than 256 colours together"},
+      {"13 pictures where a sheet of 64 x 64 frames holds 12",
+       handGif(64, 64, four, std::vector<Picture>(13)),
+       {},
+       {},
+       "holds more than 12 frames"},
+  };
+  for (const Case& c : cases) {
+    writeFile("hand.gif", c.file);
+    std::vector<std::string> args = {"import", "@hand.gif", "-o", "@HAND.SPR"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ConvertRun run = convert(args);
+    if (!c.fault.empty()) {
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_NE(run.err.find(c.fault), std::string::npos) << c.name << ": " << run.err;
+      EXPECT_FALSE(exists("HAND.SPR")) << c.name;
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    std::vector<Frame> frames;
+    for (const Bytes& f : c.frames) frames.push_back(Frame{4, 4, f});
+    EXPECT_TRUE(readFile("HAND.SPR") == spriteFileBytes(frames)) << c.name;
+    std::filesystem::remove(path("HAND.SPR"));
+  }
+}
+
+// info tells a loop count of two bytes, and lists a thousand delays, no more.
+TEST_F(ConvertGifImport, InfoTellsTheLoopCountAndAThousandDelays) {
+  struct Case {
+    int loop, pictures;
+    std::string said;  // the end of what info says
+  };
+  const std::string thousand = [] {
+    std::string s;
+    for (int k = 0; k < 1000; ++k) s += " 0.05";
+    return s;
+  }();
+  const Case cases[] = {
+      {300, 1, "4 x 4, 1 frame, loop count 300\n  delays (s): 0.05\n"},
+      {0, 1000, "4 x 4, 1000 frames, loops forever\n  delays (s):" + thousand + "\n"},
+      {0, 1001, "4 x 4, 1001 frames, loops forever\n  delays (s):" + thousand + " ...\n"},
+  };
+  for (const Case& c : cases) {
+    writeFile("hand.gif",
+              handGif(4, 4, {Rgb{1, 2, 3}, Rgb{4, 5, 6}},
+                      std::vector<Picture>(static_cast<std::size_t>(c.pictures)), c.loop));
+    const ConvertRun run = convert({"info", "@hand.gif"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, path("hand.gif") + ": GIF picture, " + c.said) << c.pictures;
+  }
 }
 
 // Composing decodes no more pixels than the most frames a sheet holds, each
