@@ -235,14 +235,7 @@ GifAnimation decodeGif(const ByteSource& source, bool compose, int maxFrames) {
 }
 
 GifAnimation decodeGif(std::span<const std::uint8_t> bytes, bool compose, int maxFrames) {
-  std::size_t at = 0;
-  const ByteSource source = [&](std::uint8_t* into, std::size_t wanted) {
-    const std::size_t n = std::min(wanted, bytes.size() - at);
-    std::memcpy(into, bytes.data() + at, n);
-    at += n;
-    return n;
-  };
-  return decodeGif(source, compose, maxFrames);
+  return decodeGif(memorySource(bytes), compose, maxFrames);
 }
 
 }  // namespace convert

@@ -208,15 +208,17 @@ PngInfo decodePng(const ByteSource& source, PngSink* sink) {
   return result;
 }
 
-PngInfo decodePng(std::span<const std::uint8_t> bytes, PngSink* sink) {
-  std::size_t at = 0;
-  const ByteSource fromMemory = [&](std::uint8_t* into, std::size_t wanted) {
+ByteSource memorySource(std::span<const std::uint8_t> bytes) {
+  return [bytes, at = std::size_t{0}](std::uint8_t* into, std::size_t wanted) mutable {
     const std::size_t n = std::min(wanted, bytes.size() - at);
     std::memcpy(into, bytes.data() + at, n);
     at += n;
     return n;
   };
-  return decodePng(fromMemory, sink);
+}
+
+PngInfo decodePng(std::span<const std::uint8_t> bytes, PngSink* sink) {
+  return decodePng(memorySource(bytes), sink);
 }
 
 PngInfo checkPng(const ByteSource& source) {

@@ -60,6 +60,8 @@ class PngSink {
 // Gives up to `wanted` bytes into `into`; how many it gave, fewer only at the
 // end of the input.
 using ByteSource = std::function<std::size_t(std::uint8_t* into, std::size_t wanted)>;
+// The bytes from the first on, as a source; it holds a view of them.
+ByteSource memorySource(std::span<const std::uint8_t> bytes);
 
 bool looksLikePng(std::span<const std::uint8_t> bytes);
 // Decodes into the sink, or with no sink reads only the header and palette.
