@@ -31,11 +31,5 @@ click 220 76          # the line tool
 } | "$build/tests/x_input" "$WINDOW" "$rate" >"$dir/.sent" || fail "x_input failed"
 sleep 0.4
 click 210 10          # back to the sheet
-key Escape
-key Down
-key Return
-key Down
-last_key Return       # Quit, " leave "
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "the program did not end (status $EXIT_STATUS)"
+quit_and_leave
 python3 "$here/bench/input_timing.py" drag "$dir/.sent" "$dir/.stdout"

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -95,5 +96,14 @@ int main(int argc, char** argv) {
   platform::SdlPlatform window(platform::commandTail(argc, argv));
   InputProbe probe(window);
   auto program = std::make_unique<shell::Program>();
-  return shell::run(*program, probe);
+  // The benches' switches: the recovery copy turned off, and a slow disk
+  // under it as the program itself takes one.
+  shell::RunOptions options;
+  if (const char* off = std::getenv("ZORBIT_PROBE_NO_RECOVERY_COPY")) {
+    options.recoveryCopy = std::strcmp(off, "1") != 0;
+  }
+  if (const char* slow = std::getenv("ZORBIT_TEST_SLOW_DISK_MS")) {
+    options.slowDiskMilliseconds = std::atoi(slow);
+  }
+  return shell::run(*program, probe, options);
 }

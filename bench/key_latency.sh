@@ -15,11 +15,5 @@ for _ in $(seq 1 "$keys"); do
   echo "pause 500"
 done | "$build/tests/x_input" "$WINDOW" 1000 >"$dir/.sent" || fail "x_input failed"
 [ $((keys % 2)) -eq 1 ] && key Escape # the menu closed again
-key Escape
-key Down
-key Return
-key Down
-last_key Return # Quit, " leave "
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "the program did not end (status $EXIT_STATUS)"
+quit_and_leave
 python3 "$here/bench/input_timing.py" keys "$dir/.sent" "$dir/.stdout"

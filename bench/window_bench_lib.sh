@@ -11,3 +11,15 @@ REPLAY=
 dir=$(mktemp -d)
 trap 'stop_x; rm -rf "$dir"' EXIT
 start_x
+
+# Ends the program from the sheet through Quit's " leave "; fails unless it
+# ended with status 0.
+quit_and_leave() {
+  key Escape
+  key Down
+  key Return
+  key Down
+  last_key Return # sent as the keyboard's own: the window is gone after it
+  wait_exit
+  [ "$EXIT_STATUS" = 0 ] || fail "the program did not end (status $EXIT_STATUS)"
+}

@@ -19,19 +19,6 @@
 
 namespace platform {
 
-namespace {
-
-// Makes the directory's entries durable (in the page: writes the stored
-// directory back).
-void syncDirectory(const std::string& directory) {
-  if (int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-}
-
-}  // namespace
-
 BackgroundWriter::BackgroundWriter(std::string directory) : files_(std::move(directory)) {
 #if !ZORBIT_WRITER_THREAD
   // The page's jobs run in the program's loop, which must not wait for the

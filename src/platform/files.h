@@ -86,6 +86,11 @@ struct FaultPlan {
   int seen = 0;
 };
 
+// Makes the directory's entries as they are now durable (a rename, a
+// removal): an fsync of the directory; in the page, the stored directory
+// written back.
+void syncDirectory(const std::string& directory);
+
 struct DirectoryListing;
 
 // Whether start-up reads the directory's listing ahead in the background.

@@ -123,14 +123,15 @@ bool Files::write(const std::string& name, std::span<const std::uint8_t> data, F
   if (planned || ::rename(temp.c_str(), target.c_str()) != 0)
     return abandon(planned ? WriteFailure::other : failureOf(errno));
   if (keep != nullptr) *keep = FileLock(kept);
-  // Make the rename itself durable.
-  if (!waitForDisk) return true;
-  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
+  if (waitForDisk) syncDirectory(directory_);  // the rename itself
+  return true;
+}
+
+void syncDirectory(const std::string& directory) {
+  if (int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  return true;
 }
 
 const char* describe(WriteFailure failure) {
