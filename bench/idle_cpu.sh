@@ -37,7 +37,9 @@ sample() {
   WALL=$(((t1 - t0) / 1000))
 }
 
-# The X server alone, for the comparison.
+# The X server alone, for the comparison: after the second that measure
+# also waits, so that the server's own start is not counted.
+sleep 1
 sample "$XVFB_PID"
 x_alone=$XCPU
 x_alone_wall=$WALL

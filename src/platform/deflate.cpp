@@ -16,6 +16,11 @@ constexpr int hashBits = 15;
 constexpr int maxChain = 128;
 constexpr int lazyLimit = 32;
 constexpr std::size_t symbolsPerBlock = 16384;
+// A stored block holds at most 65,535 bytes. A block of symbolsPerBlock
+// symbols whose bytes pass that costs less in the fixed codes (at most 31
+// bits a symbol, 10 for the header and the end) than stored (8 bits a byte),
+// so a block is never stored in more than one.
+static_assert(31 * symbolsPerBlock + 10 < 8 * 65535);
 
 constexpr std::array<std::uint16_t, 29> lengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
@@ -324,8 +329,8 @@ class Compressor {
     bits_.put(literal[256], c.literalLengths[256]);
   }
 
-  // Sends the symbols of the bytes blockStart_ .. end as one block, or as
-  // stored blocks where those are smaller.
+  // Sends the symbols of the bytes blockStart_ .. end as one block, stored
+  // where that is smaller.
   void endBlock(std::size_t end, bool last) {
     std::vector<std::uint32_t> literalFreq(286, 0), distanceFreq(30, 0);
     for (const Symbol& s : symbols_) {
@@ -372,19 +377,14 @@ class Compressor {
     const Codes fixed = fixedCodes();
     const std::uint64_t fixedBits = 3 + symbolBits(fixed);
     const std::size_t raw = end - blockStart_;
-    const std::uint64_t storedBits = 8 * (raw + 5 * (raw / 65535 + 1)) + 7;
+    const std::uint64_t storedBits = 8 * (raw + 5) + 7;
 
     if (storedBits < dynamicBits && storedBits < fixedBits) {
-      std::size_t at = blockStart_;
-      do {
-        const std::size_t n = std::min<std::size_t>(65535, end - at);
-        bits_.put(last && at + n == end ? 1 : 0, 3);
-        bits_.toByte();
-        bits_.put(static_cast<std::uint32_t>(n), 16);
-        bits_.put(static_cast<std::uint32_t>(~n & 0xFFFF), 16);
-        for (std::size_t i = 0; i < n; ++i) bits_.put(data_[at + i], 8);
-        at += n;
-      } while (at < end);
+      bits_.put(last ? 1 : 0, 3);
+      bits_.toByte();
+      bits_.put(static_cast<std::uint32_t>(raw), 16);
+      bits_.put(static_cast<std::uint32_t>(~raw & 0xFFFF), 16);
+      for (std::size_t i = blockStart_; i < end; ++i) bits_.put(data_[i], 8);
     } else if (fixedBits <= dynamicBits) {
       bits_.put((last ? 1 : 0) | (1 << 1), 3);
       putSymbols(fixed);

@@ -14,7 +14,10 @@
 
 namespace platform {
 
-// The zlib stream (header, deflate blocks, Adler-32) of size bytes.
+// The zlib stream (header, deflate blocks, Adler-32) of size bytes. Places
+// are kept in 32 bits: past 2 GiB of input the stream is still right but
+// finds no more matches (a picture of the largest window shot, 16384 x 16384,
+// is 805 MB).
 std::vector<std::uint8_t> zlibCompress(const std::uint8_t* data, std::size_t size);
 
 // The code lengths of a Huffman code of at most limit bits for the

@@ -65,12 +65,11 @@ PollPolicy::Shown PollPolicy::presentIfDue() {
     comparedSlot_ = slot;
     changed = std::memcmp(shown_.data(), surface_, screenBytes) != 0;
   }
-  if (changed) presentInSlot(slot);
+  if (changed) presentInSlot(slot, pointer);
   return Shown::upToDate;
 }
 
-void PollPolicy::presentInSlot(std::int64_t slot) {
-  const PointerPlace pointer = backend_.pointer();
+void PollPolicy::presentInSlot(std::int64_t slot, const PointerPlace& pointer) {
   backend_.present(pointer);
   std::memcpy(shown_.data(), surface_, screenBytes);
   shownPointer_ = pointer;
@@ -94,7 +93,7 @@ void PollPolicy::sleepUntilDue(Shown shown) {
     if (slot != presentedSlot_) {
       // Shown now; the next quiet poll sleeps, after the loop has seen that
       // this one returned.
-      presentInSlot(slot);
+      presentInSlot(slot, backend_.pointer());
       return;
     }
     changeWaiting = true;

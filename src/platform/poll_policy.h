@@ -117,7 +117,8 @@ class PollPolicy {
   };
   bool takeInput(bool thorough);
   Shown presentIfDue();
-  void presentInSlot(std::int64_t slot);
+  // Shows the picture with the pointer where the backend has it now.
+  void presentInSlot(std::int64_t slot, const PointerPlace& pointer);
   // Sleeps until an event or the first moment something is due (see above).
   // shown: what this poll's presentIfDue found.
   void sleepUntilDue(Shown shown);

@@ -59,7 +59,10 @@ TEST(Deflate, InflatesToTheBytesAndCompressesAsZlibDoes) {
   struct Case {
     std::string name;
     std::vector<std::uint8_t> data;
-    // How much larger than zlib's default level the stream may be.
+    // How large the stream may be against zlib's default level: as large
+    // at most where matches count, and smaller where ours reach further
+    // back (zlib's stop 262 bytes short of the window); stored bytes cost a
+    // little more than zlib's.
     double slack;
   };
   std::vector<std::uint8_t> halves = noise(40000, 7);
@@ -78,15 +81,14 @@ TEST(Deflate, InflatesToTheBytesAndCompressesAsZlibDoes) {
   const Case cases[] = {
       {"nothing", {}, 1.0},
       {"one byte", {42}, 1.0},
-      {"a short run overlapping itself", repeated, 1.25},
-      {"100,000 zeros: longest matches, several blocks", std::vector<std::uint8_t>(100000, 0),
-       1.25},
+      {"a short run overlapping itself", repeated, 1.0},
+      {"100,000 zeros: longest matches, several blocks", std::vector<std::uint8_t>(100000, 0), 1.0},
       {"70,000 bytes of noise: more than one stored block", noise(70000, 3), 1.001},
       {"noise repeated beyond the window", halves, 1.001},
-      {"noise repeated at the window's distance", window, 1.05},
+      {"noise repeated at the window's distance", window, 0.95},
       {"noise repeated one byte beyond the window", beyond, 1.001},
-      {"every byte value", everyByte, 1.25},
-      {"a sheet's rows", sheetRows(), 1.25},
+      {"every byte value", everyByte, 1.0},
+      {"a sheet's rows", sheetRows(), 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -31,13 +31,21 @@ class FakeBackend final : public PollBackend {
   }
   bool sleepUntil(std::optional<double> untilMs) override {
     sleeps.push_back(untilMs);
-    if (untilMs && *untilMs > ms) ms = *untilMs;
+    if (eventDuringSleep) {
+      eventDuringSleep = false;
+      ++eventsWaiting;
+      return true;
+    }
+    if (untilMs && *untilMs > ms) ms = *untilMs - sleepEndsEarlyMs;
+    sleepEndsEarlyMs = 0;
     return false;
   }
 
   double ms = 1000;
   int eventsWaiting = 0;
   int eventsDuringPresent = 0;
+  bool eventDuringSleep = false;  // the next sleep ends with an event
+  double sleepEndsEarlyMs = 0;    // the next sleep ends this much early (a signal)
   PointerPlace pointerNow;
   int presents = 0;
   std::vector<std::optional<double>> sleeps;
@@ -58,9 +66,15 @@ struct Machine {
     backend.presents = 0;
     backend.ms += PollPolicy::refreshPeriodMs;
   }
-  // Polls the mouse n times.
-  void polls(int n) {
-    for (int i = 0; i < n; ++i) policy.poll(PollPolicy::Poll::mouse);
+  // Polls the mouse (or another kind) n times.
+  void polls(int n, PollPolicy::Poll kind = PollPolicy::Poll::mouse) {
+    for (int i = 0; i < n; ++i) policy.poll(kind);
+  }
+  // A key goes down now and is read; it repeats 250 ms later.
+  void holdKey() {
+    keyboard.keyDown(30, {KeyAction::keystroke, {'a', 0}}, false,
+                     static_cast<std::uint64_t>(backend.ms));
+    keyboard.pop();
   }
 };
 
@@ -77,39 +91,84 @@ TEST(PollPolicy, AQuietPollSleepsOnlyAfterOthersFoundNothingAndThenWithoutEndWhe
   EXPECT_EQ(m.backend.sleeps.size(), 1u);
 }
 
+// Which polls sleep: a mouse poll after the others found nothing, an idle
+// one at once; never a refresh wait, nor a keyboard poll while keys wait,
+// and a key repeat that fell due is something new.
+TEST(PollPolicy, OnlyPollsThatFoundNothingNewSleep) {
+  enum class Before { nothing, keyWaiting, repeatDue };
+  struct Case {
+    const char* what;
+    PollPolicy::Poll kind;
+    Before before;
+    int polls;
+    std::size_t sleeps;
+  };
+  constexpr int q = PollPolicy::quietPolls;
+  const Case cases[] = {
+      {"quiet mouse polls", PollPolicy::Poll::mouse, Before::nothing, q, 1},
+      {"an idle poll", PollPolicy::Poll::idle, Before::nothing, 1, 1},
+      {"refresh waits", PollPolicy::Poll::refresh, Before::nothing, 3 * q, 0},
+      {"keyboard polls with a key waiting", PollPolicy::Poll::keyboard, Before::keyWaiting, 3 * q,
+       0},
+      {"mouse polls, the first adding a key repeat", PollPolicy::Poll::mouse, Before::repeatDue, q,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine m;
+    if (c.before == Before::keyWaiting) {
+      m.keyboard.keyDown(30, {KeyAction::keystroke, {'a', 0}}, false,
+                         static_cast<std::uint64_t>(m.backend.ms));
+    }
+    if (c.before == Before::repeatDue) {
+      m.holdKey();
+      m.backend.ms += 260;
+    }
+    m.polls(c.polls, c.kind);
+    EXPECT_EQ(m.backend.sleeps.size(), c.sleeps);
+  }
+}
+
 TEST(PollPolicy, ASleepEndsAtTheFirstThingDue) {
+  // What changed after this slot's present.
+  enum class Changed { nothing, picture, pointer };
   struct Case {
     const char* what;
     float momentAfterS;  // wakeBy this far ahead; <0 none
+    float laterMomentS;  // then wakeBy this far ahead as well; <0 none
     bool keyHeld;        // a key repeats (first repeat 250 ms after it went down)
-    bool pictureChangedInSlot;
-    double expectedMs;  // from the start of the poll
+    Changed changedInSlot;
+    double expectedMs;  // from the start of the poll; <0 the next slot
   };
   const Case cases[] = {
-      {"a named moment", 0.4f, false, false, 400},
-      {"the key repeat before the moment", 0.4f, true, false, 250},
-      {"the moment before the key repeat", 0.1f, true, false, 100},
-      {"the next slot for a picture drawn after this slot's present", 0.4f, false, true, -1},
+      {"a named moment", 0.4f, -1, false, Changed::nothing, 400},
+      {"the earlier of two moments named", 0.1f, 0.4f, false, Changed::nothing, 100},
+      {"the key repeat before the moment", 0.4f, -1, true, Changed::nothing, 250},
+      {"the moment before the key repeat", 0.1f, -1, true, Changed::nothing, 100},
+      {"the next slot for a picture drawn after this slot's present", 0.4f, -1, false,
+       Changed::picture, -1},
+      {"the next slot for a pointer moved after this slot's present", 0.4f, -1, false,
+       Changed::pointer, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Machine m;
     m.backend.ms = 16675;  // a whole millisecond inside slot 1000, as the key repeat counts
     const double start = m.backend.ms;
-    if (c.keyHeld) {
-      m.keyboard.keyDown(30, {KeyAction::keystroke, {'a', 0}}, false,
-                         static_cast<std::uint64_t>(start));
-      m.keyboard.pop();
-    }
-    if (c.pictureChangedInSlot) {
+    if (c.keyHeld) m.holdKey();
+    if (c.changedInSlot != Changed::nothing) {
       m.surface[0] = 1;
       m.polls(1);  // presented in this slot
-      m.surface[0] = 2;
+      if (c.changedInSlot == Changed::picture) m.surface[0] = 2;
+      if (c.changedInSlot == Changed::pointer) m.backend.pointerNow = {true, 5, 5};
     }
     float moment = 0;
     if (c.momentAfterS >= 0) {
       moment = static_cast<float>(m.backend.secondsSinceMidnight() + c.momentAfterS);
       m.policy.wakeBy(moment);
+    }
+    if (c.laterMomentS >= 0) {
+      m.policy.wakeBy(static_cast<float>(m.backend.secondsSinceMidnight() + c.laterMomentS));
     }
     m.polls(PollPolicy::quietPolls);
     ASSERT_FALSE(m.backend.sleeps.empty());
@@ -129,6 +188,39 @@ TEST(PollPolicy, ASleepEndsAtTheFirstThingDue) {
       EXPECT_NEAR(until, expected, 0.01);
     }
   }
+}
+
+// A moment stays named until a sleep reaches it: a sleep that a signal ends
+// early sleeps again until the moment. Once it is reached the program's loop
+// gets its polls to act before the next sleep, which then has no end.
+TEST(PollPolicy, AMomentHoldsUntilASleepReachesItAndTheLoopActsBeforeTheNextSleep) {
+  Machine m;
+  const double start = m.backend.ms;
+  m.policy.wakeBy(static_cast<float>(m.backend.secondsSinceMidnight() + 0.4));
+  m.backend.sleepEndsEarlyMs = 150;
+  m.polls(PollPolicy::quietPolls);
+  ASSERT_EQ(m.backend.sleeps.size(), 1u);
+  m.polls(1);
+  ASSERT_EQ(m.backend.sleeps.size(), 2u) << "the early end counted as the moment";
+  ASSERT_TRUE(m.backend.sleeps[1].has_value()) << "the moment was forgotten";
+  EXPECT_NEAR(*m.backend.sleeps[1], start + 400, 4);
+  m.polls(PollPolicy::quietPolls - 1);
+  EXPECT_EQ(m.backend.sleeps.size(), 2u) << "slept before the loop saw the moment";
+  m.polls(1);
+  ASSERT_EQ(m.backend.sleeps.size(), 3u);
+  EXPECT_FALSE(m.backend.sleeps[2].has_value());
+}
+
+// The events that end a sleep are in the driver state when the poll
+// returns, and the polls after it count afresh.
+TEST(PollPolicy, TheEventsThatEndASleepAreTakenAtOnce) {
+  Machine m;
+  m.backend.eventDuringSleep = true;
+  m.polls(PollPolicy::quietPolls);
+  ASSERT_EQ(m.backend.sleeps.size(), 1u);
+  EXPECT_EQ(m.backend.eventsWaiting, 0) << "the event that ended the sleep was left waiting";
+  m.polls(PollPolicy::quietPolls - 1);
+  EXPECT_EQ(m.backend.sleeps.size(), 1u);
 }
 
 TEST(PollPolicy, EventsReadDuringAPresentAreTakenBeforeTheSleep) {
@@ -169,6 +261,30 @@ TEST(PollPolicy, APictureIsShownWhenItChangesAtMostOncePerSlotAndAHiddenPointerN
   m.policy.coloursChanged();
   m.polls(1);
   EXPECT_EQ(m.backend.presents, 4);
+  // The same picture again: an exposed window, or a new surface whose bytes
+  // are the ones shown.
+  m.backend.ms += PollPolicy::refreshPeriodMs;
+  m.policy.redrawAll();
+  m.polls(1);
+  EXPECT_EQ(m.backend.presents, 5) << "redrawAll";
+  m.backend.ms += PollPolicy::refreshPeriodMs;
+  std::array<std::uint8_t, screenBytes> copy = m.surface;
+  m.policy.setSurface(copy.data());
+  m.polls(1);
+  EXPECT_EQ(m.backend.presents, 6) << "a new surface";
+  // The constructor's first picture, then these.
+  EXPECT_EQ(m.policy.presents(), 7);
+}
+
+// A picture drawn after this slot's comparison, in a slot with nothing
+// shown yet, is shown by the poll that would sleep, which then does not.
+TEST(PollPolicy, APictureDrawnAfterTheSlotsComparisonIsShownBeforeSleeping) {
+  Machine m;
+  m.polls(1);  // compared: nothing changed
+  m.surface[7] = 3;
+  m.polls(PollPolicy::quietPolls - 1);
+  EXPECT_EQ(m.backend.presents, 1);
+  EXPECT_TRUE(m.backend.sleeps.empty());
 }
 
 }  // namespace

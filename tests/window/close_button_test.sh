@@ -17,10 +17,26 @@ running() { kill -0 "$ZORBIT_PID" 2>/dev/null; }
 # Where the close button's question (Quit's) opens.
 CLOSE_QUESTION="10 10 74 34"
 
+# Starts the editor on HERO and answers its two boxes.
+start_on_hero() {
+  start_zorbit "$dir" HERO
+  answer_box "$INFO_BOX_0" "info box 0"
+  answer_box "$INFO_BOX_6" "info box 6"
+}
+
+# Starts the editor on HERO, makes a change (Flip x of cell 0, which the
+# title marks) and opens the main menu's "load..." question.
+start_changed_in_load() {
+  start_on_hero
+  click 10 10             # cell 0: the edit menu
+  click 40 66             # "Flip x"
+  wait_title '^\*Zorbit - HERO\.SPR$'
+  key Escape
+  click 40 26             # "load..."
+}
+
 # Nothing unsaved: the close button ends the editor at once.
-start_zorbit "$dir" HERO
-answer_box "$INFO_BOX_0" "info box 0"
-answer_box "$INFO_BOX_6" "info box 6"
+start_on_hero
 wait_title '^Zorbit - HERO\.SPR$'   # a sheet just loaded
 close_window
 wait_exit
@@ -29,14 +45,7 @@ wait_exit
 # A change, and the menus left remembering row 2 (load..., then Esc in its
 # question): Enter after the close button runs Save, and the editor ends
 # once the whole sheet is saved.
-start_zorbit "$dir" HERO
-answer_box "$INFO_BOX_0" "info box 0"
-answer_box "$INFO_BOX_6" "info box 6"
-click 10 10             # cell 0: the edit menu
-click 40 66             # "Flip x"
-wait_title '^\*Zorbit - HERO\.SPR$'
-key Escape
-click 40 26             # "load..."
+start_changed_in_load
 key Escape              # its question, cancelled
 close_window
 wait_box "$CLOSE_QUESTION" "the close question"
@@ -54,14 +63,7 @@ wait_exit
 ls "$dir" | grep -qix SAVED.SPR || fail "\" save! \" wrote no SAVED.SPR: $(ls "$dir" | tr '\n' ' ')"
 
 # A close asked for in the file chooser waits until the sheet is back.
-start_zorbit "$dir" HERO
-answer_box "$INFO_BOX_0" "info box 0"
-answer_box "$INFO_BOX_6" "info box 6"
-click 10 10             # cell 0: the edit menu
-click 40 66             # "Flip x"
-wait_title '^\*Zorbit - HERO\.SPR$'
-key Escape
-click 40 26             # "load..."
+start_changed_in_load
 click 40 18             # "Sprite": the chooser
 close_window
 wait_title '^Zorbit - close requested - leave this screen to answer$'   # inside the chooser

@@ -9,13 +9,7 @@
 # a window manager, if any) and call full_screen_round NAME.
 . "$(dirname "${BASH_SOURCE[0]}")/window_lib.sh"
 command -v import >/dev/null || skip "ImageMagick's import is not installed"
-# Debian's python3 carries PIL (python3-pil); another python3 first on the
-# PATH may not.
-PY=
-for candidate in /usr/bin/python3 python3; do
-  if "$candidate" -c 'import PIL' 2>/dev/null; then PY=$candidate; break; fi
-done
-[ -n "$PY" ] || skip "python3 with PIL is needed to look at the screen"
+PY=$(pil_python) || skip "python3 with PIL is needed to look at the screen"
 CHECK="$(dirname "${BASH_SOURCE[0]}")/picture_check.py"
 
 work=$(mktemp -d)

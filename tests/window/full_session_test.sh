@@ -9,13 +9,7 @@ set -u
 ZORBIT=$1
 REPLAY=$2
 . "$(dirname "$0")/window_lib.sh"
-# Debian's python3 carries PIL (python3-pil); another python3 first on the
-# PATH may not.
-PY=
-for candidate in /usr/bin/python3 python3; do
-  if "$candidate" -c 'import PIL' 2>/dev/null; then PY=$candidate; break; fi
-done
-[ -n "$PY" ] || skip "python3 with PIL is needed to compare the frames"
+PY=$(pil_python) || skip "python3 with PIL is needed to compare the frames"
 
 prepare_two_runs
 

@@ -15,6 +15,19 @@ fail() {
   exit 1
 }
 
+# The python3 that has PIL: Debian's carries it (python3-pil), another one
+# first on the PATH may not. Fails when there is none.
+pil_python() {
+  local candidate
+  for candidate in /usr/bin/python3 python3; do
+    if "$candidate" -c 'import PIL' 2>/dev/null; then
+      echo "$candidate"
+      return 0
+    fi
+  done
+  return 1
+}
+
 start_x() {
   command -v Xvfb >/dev/null || skip "Xvfb is not installed"
   command -v xdotool >/dev/null || skip "xdotool is not installed"
@@ -22,11 +35,7 @@ start_x() {
   # PIL, which Debian's python3 carries (python3-pil); another python3 first
   # on the PATH may not.
   command -v import >/dev/null || skip "ImageMagick's import is not installed"
-  PIXEL_PY=
-  for candidate in /usr/bin/python3 python3; do
-    if "$candidate" -c 'import PIL' 2>/dev/null; then PIXEL_PY=$candidate; break; fi
-  done
-  [ -n "$PIXEL_PY" ] || skip "python3 with PIL is needed to read the window's pixels"
+  PIXEL_PY=$(pil_python) || skip "python3 with PIL is needed to read the window's pixels"
   # The server picks a free display itself and says which (-displayfd):
   # tests that start at the same moment, here or in another checkout, never
   # share one server.
