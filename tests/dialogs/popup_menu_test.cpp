@@ -178,6 +178,8 @@ TEST(PopupMenu, KeysMoveTheHighlightWithWrapAround) {
     box.harness.start();
     box.harness.run(c.keys);
     EXPECT_EQ(highlightedRow(box.harness, mainMenu, 10, 10), c.highlighted) << c.keys;
+    // The bar taken off a row leaves it as drawn.
+    expectBevelEdges(box.harness, dialogs::menuBox(mainMenu, 10, 10), c.highlighted, c.keys);
     box.harness.run("key Enter");
     EXPECT_EQ(box.result, c.result) << c.keys;
     EXPECT_EQ(box.harness.ui().menus.menuMemory, c.result) << c.keys;
