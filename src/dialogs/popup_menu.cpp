@@ -78,7 +78,8 @@ int popupMenu(Ui& ui, const ItemList& items, int x, int y, int start) {
 
     if (code == 1) {
       const int mx = mouse.mouseX, my = mouse.mouseY;
-      bool outside = mx > x + w || my > y + h || mx < x || my < y;
+      const BoxRect box = menuBox(items, x, y);
+      const bool outside = mx > box.x2 || my > box.y2 || mx < box.x1 || my < box.y1;
       if (x < mx && y < my) {
         int row = (my + 4 - y) / 8;
         if (outside || (row >= 1 && row <= n)) {

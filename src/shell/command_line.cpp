@@ -26,21 +26,14 @@ EditorArguments parseEditorArguments(const std::vector<std::string>& arguments) 
     }
     // An option with a value: --NAME VALUE or --NAME=VALUE (and -C DIR).
     std::string option = a, value;
-    bool inline_value = false;
-    if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
-      option = a.substr(0, a.find('='));
-      value = a.substr(a.find('=') + 1);
-      inline_value = true;
+    const std::size_t equals = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
+    if (equals != std::string::npos) {
+      option = a.substr(0, equals);
+      value = a.substr(equals + 1);
     }
     if (option == "-C") option = "--directory";
     if (option == "--record" || option == "--directory" || option == "--open") {
-      if (!inline_value) {
-        if (i + 1 == arguments.size()) {
-          return refuse(option + (option == "--directory" ? " needs a directory"
-                                                          : " needs the name of a file"));
-        }
-        value = arguments[++i];
-      }
+      if (equals == std::string::npos && i + 1 < arguments.size()) value = arguments[++i];
       if (value.empty()) {
         return refuse(option + (option == "--directory" ? " needs a directory"
                                                         : " needs the name of a file"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "dialogs/text.h"
@@ -43,6 +44,54 @@ int highlightedRow(UiHarness& h, const dialogs::ItemList& items, int x, int y) {
   return found;
 }
 
+// Every pixel of the box's two outlines: the outer one light at the top and
+// right, dark at the left and bottom; the inner one, three pixels in, dark
+// at the top and right, light at the left and bottom. Between them lies the
+// box's face (7); just inside the inner one too, but for the highlight bar
+// of item k, put over it with XOR (7 ^ 6) on lines y + 8k - 4 .. y + 8k + 4.
+void expectBevelEdges(UiHarness& h, const dialogs::BoxRect& r, int highlighted,
+                      const std::string& name) {
+  const auto expect = [&](int x, int y, int colour, const char* what) {
+    EXPECT_EQ(h.pixel(x, y), colour) << name << ": " << what << " at " << x << "," << y;
+  };
+  const int barTop = r.y1 + 8 * highlighted - 4, barBottom = barTop + 8;
+  const auto face = [&](int x, int y, const char* what) {
+    expect(x, y, y >= barTop && y <= barBottom ? 7 ^ 6 : 7, what);
+  };
+  const int ix1 = r.x1 + 3, iy1 = r.y1 + 3, ix2 = r.x2 - 3, iy2 = r.y2 - 3;
+  for (int x = r.x1; x <= r.x2; ++x) {
+    expect(x, r.y1, x == r.x1 ? 8 : 15, "outer top");
+    expect(x, r.y2, x == r.x2 ? 15 : 8, "outer bottom");
+  }
+  for (int y = r.y1; y <= r.y2; ++y) {
+    expect(r.x1, y, 8, "outer left");
+    expect(r.x2, y, 15, "outer right");
+  }
+  for (int x = ix1; x <= ix2; ++x) {
+    expect(x, iy1, x == ix1 ? 15 : 8, "inner top");
+    expect(x, iy2, 15, "inner bottom");
+  }
+  for (int y = iy1; y <= iy2; ++y) {
+    expect(ix1, y, 15, "inner left");
+    expect(ix2, y, y == iy2 ? 15 : 8, "inner right");
+  }
+  for (int d = 1; d <= 2; ++d) {
+    for (int x = r.x1 + 1; x < r.x2; ++x) {
+      expect(x, r.y1 + d, 7, "face above the inner outline");
+      expect(x, r.y2 - d, 7, "face below the inner outline");
+    }
+    for (int y = r.y1 + 1; y < r.y2; ++y) {
+      expect(r.x1 + d, y, 7, "face left of the inner outline");
+      expect(r.x2 - d, y, 7, "face right of the inner outline");
+    }
+  }
+  for (int x = ix1 + 1; x < ix2; ++x) face(x, iy1 + 1, "face under the inner top");
+  for (int y = iy1 + 1; y < iy2; ++y) {
+    face(ix1 + 1, y, "face right of the inner left");
+    face(ix2 - 1, y, "face left of the inner right");
+  }
+}
+
 TEST(PopupMenu, TheBoxCoversEightPixelsACharacterAndAnItemPlusEight) {
   struct Case {
     const char* name;
@@ -78,6 +127,7 @@ TEST(PopupMenu, TheBoxCoversEightPixelsACharacterAndAnItemPlusEight) {
     EXPECT_EQ(h.pixel(r.x1 + 1, r.y2), 8) << c.name << ": dark bottom edge";
     EXPECT_EQ(h.pixel(r.x2 + 1, r.y1 + 1), 0) << c.name;
     EXPECT_EQ(h.pixel(r.x1 + 1, r.y2 + 1), 0) << c.name;
+    expectBevelEdges(h, r, 1, c.name);
   }
 }
 
@@ -90,8 +140,11 @@ TEST(PopupMenu, AClickAnywhereInAnItemsRowPicksIt) {
       struct Probe {
         int x, y, result;
       };
+      // Left of the row lies the box's edge, where a click does nothing;
+      // right of it, outside the box, where a click cancels.
       for (const Probe& p : {Probe{row.x1, row.y1, k}, Probe{row.x2, row.y2, k},
-                             Probe{row.x1, row.y1 - 1, k == 1 ? -99 : k - 1}}) {
+                             Probe{row.x1, row.y1 - 1, k == 1 ? -99 : k - 1},
+                             Probe{row.x1 - 1, row.y1, -99}, Probe{row.x2 + 1, row.y2, 0}}) {
         OneBox box;
         box.items = *items;
         box.harness.start();
@@ -125,6 +178,8 @@ TEST(PopupMenu, KeysMoveTheHighlightWithWrapAround) {
     box.harness.start();
     box.harness.run(c.keys);
     EXPECT_EQ(highlightedRow(box.harness, mainMenu, 10, 10), c.highlighted) << c.keys;
+    // The bar taken off a row leaves it as drawn.
+    expectBevelEdges(box.harness, dialogs::menuBox(mainMenu, 10, 10), c.highlighted, c.keys);
     box.harness.run("key Enter");
     EXPECT_EQ(box.result, c.result) << c.keys;
     EXPECT_EQ(box.harness.ui().menus.menuMemory, c.result) << c.keys;
@@ -144,6 +199,8 @@ TEST(PopupMenu, ClicksChooseCancelOrDoNothing) {
       {"right edge", 154, 40, 4},
       {"outside right", 160, 40, 0},
       {"outside below", 40, 90, 0},
+      {"outside left", 5, 40, 0},
+      {"outside above", 40, 5, 0},
       {"left edge", 10, 40, -99},
       {"top edge", 40, 10, -99},
       {"margin above item 1", 40, 12, -99},
@@ -164,32 +221,43 @@ TEST(PopupMenu, ClicksChooseCancelOrDoNothing) {
 }
 
 TEST(PopupMenu, PutsBackTheScreenAndThePointer) {
-  // The pointer waits on the highlighted item, at x (144 + 15) / 2.
+  // The pointer waits on the highlighted item, halfway between the text's
+  // left edge and the box's right edge, a half going to the even side: at
+  // x (144 + 15) / 2 = 79.5, so 80, in the main menu; at (16 + 105) / 2 =
+  // 60.5, so 60, in a box of one character at (100, 50).
+  const dialogs::ItemList one = {"x"};
   struct Case {
     const char* name;
+    const dialogs::ItemList* items;
+    int x, y;
     int memoryBefore, start;
     int item;
+    int pointerX;
   };
   const Case cases[] = {
-      {"no memory", 0, 0, 1},
-      {"memory", 3, 0, 3},
-      {"memory beyond the list", 12, 0, 1},
-      {"start over memory", 3, 6, 6},
+      {"no memory", &mainMenu, 10, 10, 0, 0, 1, 80},
+      {"memory", &mainMenu, 10, 10, 3, 0, 3, 80},
+      {"memory beyond the list", &mainMenu, 10, 10, 12, 0, 1, 80},
+      {"start over memory", &mainMenu, 10, 10, 3, 6, 6, 80},
+      {"one character at (100, 50)", &one, 100, 50, 0, 0, 1, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OneBox box;
-    box.items = mainMenu;
+    box.items = *c.items;
+    box.x = c.x;
+    box.y = c.y;
     box.memoryBefore = c.memoryBefore;
     box.start = c.start;
     UiHarness& h = box.harness;
     h.start();
-    EXPECT_EQ(h.machine().pointerY(), 10 + 8 * c.item);
-    EXPECT_EQ(h.machine().pointerHalfX(), 160);
+    EXPECT_EQ(h.machine().pointerY(), c.y + 8 * c.item);
+    EXPECT_EQ(h.machine().pointerHalfX(), 2 * c.pointerX);
     h.run("key Enter");
     EXPECT_EQ(box.result, c.item);
-    for (int y = 10; y <= 82; ++y)
-      for (int x = 10; x <= 154; ++x) ASSERT_EQ(h.pixel(x, y), 0) << x << "," << y;
+    const dialogs::BoxRect r = dialogs::menuBox(*c.items, c.x, c.y);
+    for (int y = r.y1; y <= r.y2; ++y)
+      for (int x = r.x1; x <= r.x2; ++x) ASSERT_EQ(h.pixel(x, y), 0) << x << "," << y;
     // Back where the driver's reset put it before the box: the centre.
     EXPECT_EQ(h.machine().pointerHalfX(), 320);
     EXPECT_EQ(h.machine().pointerY(), 100);

@@ -89,6 +89,11 @@ TEST(AskNumber, TheBoxFitsThePromptAndPutsTheScreenBack) {
   h.run("key Backspace");
   EXPECT_TRUE(cursorAt(1));
   EXPECT_FALSE(cursorAt(2)) << "Backspace takes the cursor back";
+  // The digit is gone from the screen too: its glyph's lines show the
+  // box's face, in neither the text's colour nor any other.
+  for (int y = 26; y < 33; ++y) {
+    for (int x = 86; x < 150; ++x) ASSERT_EQ(h.pixel(x, y), 7) << x << "," << y;
+  }
   h.run("key Esc");
   EXPECT_EQ(e.result, 0);
   for (int y = 10; y <= 42; ++y)

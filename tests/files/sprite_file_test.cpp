@@ -136,6 +136,7 @@ TEST(SaveSpriteFile, TheOutlineRunsToTheCellUnderThePointerAndSavesUpToIt) {
     int pointerY;  // where the pointer is kept
     int frames;
     std::vector<Line> lines;
+    std::string before = "";  // where the pointer went first
   };
   const Case cases[] = {
       {"the first cell",
@@ -158,12 +159,27 @@ TEST(SaveSpriteFile, TheOutlineRunsToTheCellUnderThePointerAndSavesUpToIt) {
         {64, 42, 315, 42, false}}},
       {"right of the grid", 319, 5, 5, 15, {{315, 0, 315, 21, true}, {0, 21, 315, 21, true}}},
       {"below the grid", 10, 199, 189, 121, {{0, 189, 21, 189, true}, {0, 0, 0, 189, true}}},
+      // The outline drawn for another cell first is wiped, not left beside.
+      {"the first cell, back from the second row",
+       30,
+       10,
+       10,
+       1,
+       {{0, 0, 0, 21, true},
+        {0, 21, 21, 21, true},
+        {21, 0, 21, 21, true},
+        {22, 0, 315, 0, false},
+        {0, 22, 0, 42, false},
+        {0, 42, 63, 42, false},
+        {63, 21, 315, 21, false}},
+       "move 52 31\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ZorbitSession z;
     z.startPastInfoBoxes();
-    z.run(save + "\nkey Enter\nmove " + std::to_string(c.x) + " " + std::to_string(c.y));
+    z.run(save + "\nkey Enter\n" + c.before + "move " + std::to_string(c.x) + " " +
+          std::to_string(c.y));
     EXPECT_EQ(z.machine().pointerY(), c.pointerY);
     for (const Line& l : c.lines) {
       const int length = (l.x2 - l.x1) + (l.y2 - l.y1) + 1;
@@ -174,7 +190,12 @@ TEST(SaveSpriteFile, TheOutlineRunsToTheCellUnderThePointerAndSavesUpToIt) {
         EXPECT_EQ(yellow, 0) << "clear from " << l.x1 << "," << l.y1;
       }
     }
-    z.run("key Enter\ntype upto\nkey Enter");
+    z.run("key Enter");
+    // The name is asked for over the sheet as it was, the outline gone.
+    for (const Line& l : c.lines) {
+      EXPECT_EQ(yellowOn(z, l.x1, l.y1, l.x2, l.y2), 0) << "from " << l.x1 << "," << l.y1;
+    }
+    z.run("type upto\nkey Enter");
     EXPECT_EQ(z.readFile("UPTO.spr").size(), 7u + 406u * c.frames);
   }
 }
@@ -243,6 +264,7 @@ TEST(SaveSpriteFile, AnExistingFileIsReplacedOnlyAfterOverwriteIsChosen) {
       {"Cancel clicked", old, clickItem(2, 24, 60), false},
       {"Overwrite clicked", old, clickItem(1, 24, 60), true},
       {"an empty file is not asked about", {}, "", true},
+      {"a file of one byte is asked about", Bytes(1, 0xFD), "key Esc", false},
   };
   for (const Case& c : cases) {
     ZorbitSession z;

@@ -1,10 +1,9 @@
 #include "support/cell_fixtures.h"
 
-#include "dialogs/popup_menu.h"
 #include "screen/surface.h"
 #include "sheet/sheet.h"
 #include "shell/edit_menu.h"
-#include "shell/startup.h"
+#include "support/screen_checks.h"
 
 namespace testing_support {
 
@@ -75,12 +74,7 @@ int editItem(std::string_view label) {
   return 0;
 }
 
-std::string clickEditItem(int item) {
-  const dialogs::BoxRect row =
-      dialogs::itemRow(shell::editMenuItems(), shell::menuLeft, shell::menuTop, item);
-  return "click " + std::to_string((row.x1 + row.x2) / 2) + " " +
-         std::to_string((row.y1 + row.y2) / 2);
-}
+std::string clickEditItem(int item) { return clickMenuRow(shell::editMenuItems(), item); }
 
 void editCell(ZorbitSession& z, int cell, int item) {
   z.run(clickCell(z, cell) + "\n" + clickEditItem(item));

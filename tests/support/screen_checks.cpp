@@ -37,14 +37,17 @@ std::string clickItem(int k, int x, int y) {
   return "click " + std::to_string(x + 30) + " " + std::to_string(y + 8 * k);
 }
 
+std::string clickMenuRow(const dialogs::ItemList& items, int k) {
+  const dialogs::BoxRect row = dialogs::itemRow(items, shell::menuLeft, shell::menuTop, k);
+  return "click " + std::to_string((row.x1 + row.x2) / 2) + " " +
+         std::to_string((row.y1 + row.y2) / 2);
+}
+
 std::string mainMenu(std::string_view label) {
   const dialogs::ItemList items = shell::mainMenuItems();
   const auto found = std::find(items.begin(), items.end(), label);
   if (found == items.end()) ADD_FAILURE() << "no item \"" << label << "\" in the main menu";
-  const int k = static_cast<int>(found - items.begin()) + 1;
-  const dialogs::BoxRect row = dialogs::itemRow(items, shell::menuLeft, shell::menuTop, k);
-  return "key Esc\nclick " + std::to_string((row.x1 + row.x2) / 2) + " " +
-         std::to_string((row.y1 + row.y2) / 2);
+  return "key Esc\n" + clickMenuRow(items, static_cast<int>(found - items.begin()) + 1);
 }
 
 std::string chooserRow(int r) { return "click 50 " + std::to_string(30 + 8 * (r - 1)); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/ui.h"
 #include "support/zorbit_session.h"
 
 namespace testing_support {
@@ -20,6 +21,9 @@ bool textAt(ZorbitSession& z, std::string_view text, int x, int y, int fg, int b
 
 // Clicks on item k of a box whose top-left corner is (x, y).
 std::string clickItem(int k, int x = 10, int y = 10);
+// Clicks the middle of item k's row of the menu of the items, opened at the
+// main and edit menus' corner, as the menu code places it.
+std::string clickMenuRow(const dialogs::ItemList& items, int k);
 // Opens the main menu and clicks the middle of the row of the item shown as
 // label ("New" .. "Quit"), as the menu code places it.
 std::string mainMenu(std::string_view label);

@@ -10,6 +10,7 @@
 
 #include "dialogs/text.h"
 #include "support/cell_fixtures.h"
+#include "transforms/spin_buttons.h"
 
 namespace {
 
@@ -87,6 +88,35 @@ std::vector<int> from(std::vector<int> frames, int first, std::size_t count) {
   std::vector<int> out(at, frames.end());
   if (out.size() > count) out.resize(count);
   return out;
+}
+
+// The panel's four spinners (Start, End, Delay, Skip) with their buttons
+// where the clicks go, and the Hold box around its word.
+TEST(AnimationPreview, ThePanelShowsFourSpinnersAndTheHoldBox) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  openPreview(z, 0);
+  ASSERT_TRUE(previewOpen(z));
+  for (const auto& [x, y] : {std::pair{148, 60}, {148, 78}, {148, 96}, {196, 60}}) {
+    screen::Surface reference;
+    transforms::drawSpinButtons(reference, x, y);
+    for (int yy = y; yy <= y + 8; ++yy) {
+      for (int xx = x; xx <= x + 45; ++xx) {
+        ASSERT_EQ(z.pixel(xx, yy) == 8, screen::getPixel(reference, xx, yy) == 8)
+            << "spinner at " << x << "," << y << ": " << xx << "," << yy;
+      }
+    }
+  }
+  for (int x = 198; x <= 240; ++x) {
+    EXPECT_EQ(z.pixel(x, 80), 8) << "Hold's top line at x " << x;
+    EXPECT_EQ(z.pixel(x, 102), 8) << "its bottom line at x " << x;
+  }
+  for (int y = 80; y <= 102; ++y) {
+    EXPECT_EQ(z.pixel(198, y), 8) << "Hold's left line at y " << y;
+    EXPECT_EQ(z.pixel(240, y), 8) << "its right line at y " << y;
+  }
+  EXPECT_TRUE(showsText(z, "Hold", 203, 87, 4));
+  z.run("key Esc");
 }
 
 TEST(AnimationPreview, TheFirstPreviewAlternatesTwoFramesEveryThirtyHundredths) {

@@ -182,6 +182,8 @@ TEST(SheetResize, ShowsTheClickedFrameWithItsOutlineAndTheWholeFrameAsTheCut) {
   EXPECT_EQ(z.pixel(80, 60), 1) << "the frame outline";
   EXPECT_EQ(z.pixel(101, 71), 1);
   EXPECT_EQ(z.pixel(102, 60), 0);
+  EXPECT_EQ(z.pixel(145, 80), 7) << "the view's box, right of the frame";
+  EXPECT_EQ(z.pixel(120, 115), 7) << "and below it";
   EXPECT_TRUE(showsText(z, "0", 159, 61, 7)) << "X1";
   EXPECT_TRUE(showsText(z, "19", 159, 79, 7)) << "X2";
   EXPECT_TRUE(showsText(z, "5", 159, 97, 7)) << "Frame";
@@ -203,6 +205,9 @@ TEST(SheetResize, TheViewFollowsTheControlsAndTheSizeText) {
   // shows the picture XOR 14 where it crosses it.
   for (int r = 0; r < 20; ++r) EXPECT_EQ(z.pixel(82, 51 + r), patternAt(5, 1, r) ^ 14) << r;
   EXPECT_EQ(z.pixel(83, 60), patternAt(5, 2, 9));
+  // The frame's outline is drawn again over the cut's where they meet.
+  EXPECT_EQ(z.pixel(101, 60), 1) << "the frame outline's right line";
+  EXPECT_EQ(z.pixel(90, 71), 1) << "its bottom line";
   z.run(std::string(clickY2Down) + "\n" + clickFrameUp);
   EXPECT_TRUE(showsText(z, "18X19", 148, 107, 7));
   EXPECT_TRUE(showsText(z, "18", 207, 79, 7));
