@@ -44,7 +44,7 @@ TEST(PcxDecode, EveryFixtureDecodesToPillowsIndicesAndPalette) {
             << name << " line " << i << " column " << j;
       }
     }
-    const ColourTable palette = pcxPalette(file);
+    const Palette palette = pcxPalette(file);
     for (int k = 0; k < 256; ++k) {
       EXPECT_EQ(palette[k].red, sixBitComponent(pillow.palette[3 * k])) << name << " entry " << k;
       EXPECT_EQ(palette[k].green, sixBitComponent(pillow.palette[3 * k + 1])) << name << " " << k;
@@ -270,8 +270,8 @@ TEST(PcxDecode, ThePaletteOfAFileReadInPiecesIsItsLast768Bytes) {
   for (const std::size_t size : {0u, 767u, 768u, 769u, 2000u}) {
     std::vector<std::uint8_t> file(size);
     for (std::size_t i = 0; i < size; ++i) file[i] = static_cast<std::uint8_t>(i * 5 + 3);
-    const ColourTable whole = pcxPalette(file);
-    const ColourTable pieces = pcxPalette(MemorySource(file));
+    const Palette whole = pcxPalette(file);
+    const Palette pieces = pcxPalette(MemorySource(file));
     for (std::size_t k = 0; k < whole.size(); ++k) {
       ASSERT_EQ(pieces[k].red, whole[k].red) << size << " bytes, entry " << k;
       ASSERT_EQ(pieces[k].green, whole[k].green) << size << " bytes, entry " << k;
@@ -284,7 +284,7 @@ TEST(PcxDecode, ThePaletteOfAFileReadInPiecesIsItsLast768Bytes) {
 }
 
 TEST(PcxDecode, TheNearestColourHasTheLeastSquaredDistanceAndTheLowerIndexOnATie) {
-  ColourTable current;
+  Palette current;
   current.fill({63, 63, 63});
   current[0] = {0, 0, 0};
   current[3] = {10, 10, 10};
@@ -307,7 +307,7 @@ TEST(PcxDecode, TheNearestColourHasTheLeastSquaredDistanceAndTheLowerIndexOnATie
       {"near black rather than grey", {4, 4, 4}, 0},
       {"near grey rather than black", {6, 6, 6}, 3},
   };
-  ColourTable picture{};
+  Palette picture{};
   for (std::size_t i = 0; i < std::size(cases); ++i) picture[i] = cases[i].colour;
   const ColourMap map = nearestColourMap(picture, current);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
