@@ -4,37 +4,60 @@
 # writes.
 
 # The options of one command, one a line: "OPTION PLACEHOLDER" (the
-# placeholder empty for an option without a value).
+# placeholder empty for an option without a value). The help lists them in
+# its left column, before two blanks, several on a line parted by commas
+# ("-o, --output F", "--from A, --to B"); a short option before a long one
+# takes the long one's value.
 _zorbit_convert_options() {
-  "$1" help "$2" 2>/dev/null |
-    sed -n -E 's/^  (-[a-zA-Z], )?(--[a-z-]+)( ([^ ]+))?( .*)?$/\2 \4/p'
+  "$1" help "$2" 2>/dev/null | awk '
+    /^  -/ {
+      spec = substr($0, 3)
+      sub(/  .*/, "", spec)
+      n = split(spec, items, ", ")
+      value = ""
+      for (i = n; i >= 1; i--) {
+        split(items[i], w, " ")
+        if (w[2] != "" || w[1] !~ /^-[a-zA-Z]$/) value = w[2]
+        print w[1], value
+      }
+    }'
 }
 
-# The file name patterns (extglob) that an option or a positional argument of
-# command $1 takes; $2 is the option, or "" for a positional argument.
+# The file name extensions (as _filedir takes them, either case) that an
+# option or a positional argument of command $1 takes, "*" for any file; $2
+# is the option, or "" for a positional argument.
 _zorbit_convert_files() {
   local command=$1 option=$2
-  local palettes='@(pal|PAL|gpl|GPL|txt|TXT|hex|HEX|png|PNG)'
+  local palettes='pal|gpl|txt|hex|png'
   case "$option" in
     --palette | --palette-out) echo "$palettes" ;;
-    --data) echo '@(json|JSON)' ;;
+    --data) echo json ;;
     -o | --output)
       case "$command" in
-        export) echo '@(png|PNG)' ;;
-        gif) echo '@(gif|GIF)' ;;
-        import) echo '@(spr|SPR)' ;;
+        export) echo png ;;
+        gif) echo gif ;;
+        import) echo spr ;;
         *) echo '*' ;;
       esac
       ;;
     "")
       case "$command" in
-        export | gif) echo '@(spr|SPR)' ;;
-        import) echo '@(png|PNG|gif|GIF)' ;;
+        export | gif) echo spr ;;
+        import) echo 'png|gif' ;;
         palette) echo "$palettes" ;;
         *) echo '*' ;;
       esac
       ;;
   esac
+}
+
+# Offers the files of the kinds _zorbit_convert_files gave, and directories.
+_zorbit_convert_filedir() {
+  if [ "$1" = '*' ]; then
+    _filedir
+  else
+    _filedir "$1"
+  fi
 }
 
 _zorbit_convert() {
@@ -58,10 +81,8 @@ _zorbit_convert() {
   options=$(_zorbit_convert_options "$program" "$command")
   # The value of the option before the word being completed.
   if [[ $prev == -* ]]; then
-    local wanted=$prev
-    [ "$prev" = -o ] && wanted=--output
     while read -r name placeholder; do
-      [ "$name" = "$wanted" ] || continue
+      [ "$name" = "$prev" ] || continue
       [ -n "$placeholder" ] || break
       case "$placeholder" in
         FORM) mapfile -t COMPREPLY < <(compgen -W "json-hash json-array" -- "$cur") ;;
@@ -72,16 +93,16 @@ _zorbit_convert() {
         *)
           local kinds
           kinds=$(_zorbit_convert_files "$command" "$name")
-          [ -n "$kinds" ] && _filedir "$kinds"
+          [ -n "$kinds" ] && _zorbit_convert_filedir "$kinds"
           ;;
       esac
       return
     done <<<"$options"
   fi
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "$(cut -d ' ' -f 1 <<<"$options") -o" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "$(cut -d ' ' -f 1 <<<"$options")" -- "$cur")
     return
   fi
-  _filedir "$(_zorbit_convert_files "$command" "")"
+  _zorbit_convert_filedir "$(_zorbit_convert_files "$command" "")"
 }
 complete -F _zorbit_convert zorbit-convert

@@ -197,6 +197,8 @@ def self_test(root):
          '#include <vector>\n#include "formats/memory_image.h"\n', None),
         ('the formats use an image library', 'src/formats/planted.cpp', '#include <png.h>\n',
          'src/formats/planted.cpp:1'),
+        ('the formats use a header in a folder', 'src/formats/planted.cpp',
+         '#include <experimental/filesystem>\n', 'src/formats/planted.cpp:1'),
         ('the formats use the platform', 'src/formats/planted.h', '#include "platform/files.h"\n',
          'src/formats/planted.h:1'),
         ('the converter uses a screen', 'src/convert/planted.cpp', '#include "screen/surface.h"\n',

@@ -558,7 +558,7 @@ Problems runConfigRead(Input input) {
   p.sheet.frameWidth = p.sheet.frameHeight = 0;
   if (!r.call(problems, [](shell::Program& q) { files::readConfig(q); })) return problems;
 
-  const sheet::Settings& s = p.settings;
+  const formats::Settings& s = p.settings;
   expect(problems, s.defaultWidth >= 3 && s.defaultWidth <= 64, "defaultWidth outside 3..64");
   expect(problems, s.defaultHeight >= 3 && s.defaultHeight <= 64, "defaultHeight outside 3..64");
   expect(problems, s.cursorColour >= 1 && s.cursorColour <= 255, "cursorColour outside 1..255");
@@ -567,7 +567,7 @@ Problems runConfigRead(Input input) {
   expect(problems, p.sheet.frameWidth == s.defaultWidth && p.sheet.frameHeight == s.defaultHeight,
          "the frame size is not the default");
   const std::vector<std::uint8_t> onDisk = workspace().read(formats::configFileName);
-  std::optional<sheet::Settings> again = formats::parseConfig(
+  std::optional<formats::Settings> again = formats::parseConfig(
       std::string_view(reinterpret_cast<const char*>(onDisk.data()), onDisk.size()));
   expect(problems,
          again && again->paletteFileName == s.paletteFileName &&

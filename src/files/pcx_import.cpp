@@ -100,7 +100,7 @@ void importPcx(sheet::Workbench& bench, int entry) {
   if (treatment == usePcxPalette) {
     clearScreen(bench.surface);
     sheet::drawGrid(bench.surface, bench.sheet);
-    const ColourTable picture = pcxPalette(*file);
+    const Palette picture = pcxPalette(*file);
     for (int i = programColours; i < 256; ++i) {
       bench.palette.palette[i] = picture[i];
       setPaletteEntry(bench, i, picture[i].red, picture[i].green, picture[i].blue);

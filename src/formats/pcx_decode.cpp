@@ -15,8 +15,8 @@ constexpr std::uint8_t runMark = 192;  // bytes from here on are run counts
 
 int sixBitComponent(int c) { return std::min(roundEven(c / 4.0), 63); }
 
-ColourTable pcxPalette(Bytes file) {
-  ColourTable table{};
+Palette pcxPalette(Bytes file) {
+  Palette table{};
   if (file.size() < pcxPaletteBytes) return table;
   const std::uint8_t* p = file.data() + file.size() - pcxPaletteBytes;
   for (PaletteEntry& e : table) {
@@ -27,14 +27,14 @@ ColourTable pcxPalette(Bytes file) {
   return table;
 }
 
-ColourTable pcxPalette(const ByteSource& file) {
-  if (file.size() < pcxPaletteBytes) return ColourTable{};
+Palette pcxPalette(const ByteSource& file) {
+  if (file.size() < pcxPaletteBytes) return Palette{};
   std::array<std::uint8_t, pcxPaletteBytes> tail{};
   file.readAt(file.size() - pcxPaletteBytes, tail);
   return pcxPalette(Bytes(tail));
 }
 
-int nearestColour(const PaletteEntry& colour, const ColourTable& current) {
+int nearestColour(const PaletteEntry& colour, const Palette& current) {
   int best = 0;
   long bestDistance = -1;
   for (std::size_t o = 0; o < current.size(); ++o) {
@@ -50,7 +50,7 @@ int nearestColour(const PaletteEntry& colour, const ColourTable& current) {
   return best;
 }
 
-ColourMap nearestColourMap(const ColourTable& picture, const ColourTable& current) {
+ColourMap nearestColourMap(const Palette& picture, const Palette& current) {
   ColourMap map{};
   for (std::size_t k = 0; k < picture.size(); ++k) {
     map[k] = static_cast<std::uint8_t>(nearestColour(picture[k], current));

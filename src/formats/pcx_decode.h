@@ -23,7 +23,6 @@ namespace formats {
 inline constexpr std::size_t streamWindowBytes = std::size_t{1} << 20;
 
 using Bytes = std::span<const std::uint8_t>;
-using ColourTable = Palette;
 using ColourMap = std::array<std::uint8_t, 256>;
 
 // A file read piece by piece: its length, and reads at an offset.
@@ -42,14 +41,14 @@ class ByteSource {
 int sixBitComponent(int c);
 // The palette held in the last 768 bytes, converted to 6 bits. A file
 // shorter than that gives black for the entries it lacks.
-ColourTable pcxPalette(Bytes file);
+Palette pcxPalette(Bytes file);
 // The same from a file read in pieces, which reads only its last 768 bytes.
-ColourTable pcxPalette(const ByteSource& file);
+Palette pcxPalette(const ByteSource& file);
 // The entry of `current` nearest to a 6-bit colour: the least sum of squared
 // differences of the components, the lower entry on a tie.
-int nearestColour(const PaletteEntry& colour, const ColourTable& current);
+int nearestColour(const PaletteEntry& colour, const Palette& current);
 // For every picture colour the entry of `current` nearest to it (nearestColour).
-ColourMap nearestColourMap(const ColourTable& picture, const ColourTable& current);
+ColourMap nearestColourMap(const Palette& picture, const Palette& current);
 
 // The run-length stream of the picture data, from byte 128 on, of the bytes
 // of a whole file or of a file read window by window.

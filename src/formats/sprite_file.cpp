@@ -24,9 +24,10 @@ std::optional<SpriteImage> parseSpriteFile(std::span<const std::uint8_t> file) {
   image.frameHeight = height;
   image.blockWords = static_cast<int>(blockWordsFor(width, height));
   // A slot is shown while at least its header lies within the data, as the
-  // program always has; what the slot lacks reads as 0.
+  // program always has; what the slot lacks reads as 0. The data hold the
+  // first frame whole, so there is always a first slot.
   const int dataWords = static_cast<int>(m.data.size() / 2);
-  image.slotCount = dataWords < 2 ? 0 : (dataWords - 2) / image.blockWords + 1;
+  image.slotCount = (dataWords - 2) / image.blockWords + 1;
   image.words.assign(static_cast<std::size_t>(image.slotCount) * image.blockWords, 0);
   std::memcpy(image.words.data(), m.data.data(), std::min(m.data.size(), image.words.size() * 2));
   for (int k = 0; k < image.slotCount; ++k) {

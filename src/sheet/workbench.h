@@ -13,13 +13,9 @@
 
 namespace sheet {
 
-// The four settings kept between runs, with their defaults, as the
-// configuration file holds them.
-using formats::Settings;
-
 struct Workbench : dialogs::Ui {
   Sheet sheet;
-  Settings settings;
+  formats::Settings settings;  // kept between runs in the configuration file
   std::string currentFileName;  // the sprite file the sheet belongs to
 };
 

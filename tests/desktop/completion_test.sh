@@ -21,7 +21,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch a.spr b.png c.pal d.json e.gif f.gpl g.txt
+touch a.spr b.png c.pal d.json e.gif f.gpl g.txt notes
 
 failures=0
 # The words offered for the command line $1 (the last word is the one being
@@ -46,7 +46,10 @@ check() {
 check "zorbit-convert " "--help --version -V export gif help import info palette"
 check "zorbit-convert ex" "export"
 check "zorbit-convert help " "export gif import info palette"
+check "zorbit-convert help export " ""
 check "zorbit-convert export " "a.spr"
+check "zorbit-convert gif " "a.spr"
+check "zorbit-convert gif a.spr --t" "--to --transparent"
 check "zorbit-convert export a.spr --pal" "--palette"
 check "zorbit-convert export a.spr --palette " "b.png c.pal f.gpl g.txt"
 check "zorbit-convert export a.spr -o " "b.png"
@@ -59,13 +62,16 @@ check "zorbit-convert import " "b.png e.gif"
 check "zorbit-convert import b.png -o " "a.spr"
 check "zorbit-convert import b.png --palette-out " "b.png c.pal f.gpl g.txt"
 check "zorbit-convert import b.png --keep" "--keep-indices"
+check "zorbit-convert import --keep-indices " "b.png e.gif"
 check "zorbit-convert palette " "b.png c.pal f.gpl g.txt"
 check "zorbit-convert palette c.pal x.gpl --to " "gpl hex jasc paintnet zorbit"
-check "zorbit-convert info " "a.spr b.png c.pal d.json e.gif f.gpl g.txt"
+check "zorbit-convert info " "a.spr b.png c.pal d.json e.gif f.gpl g.txt notes"
 
-# Every option a command's help lists is offered for that command.
+# Every option a command's help lists in its left column (several on a line
+# too, and the short ones) is offered for that command.
 for command in $(zorbit-convert --help | awk '/^  [a-z]+  +[^ ]/ { print $1 }'); do
-  for option in $(zorbit-convert help "$command" | sed -n -E 's/^  (-[a-zA-Z], )?(--[a-z-]+).*/\2/p'); do
+  for option in $(zorbit-convert help "$command" | sed -n 's/^  \(-[^ ].*\)/\1/p' | sed 's/  .*//' |
+    grep -oE -- '(^|, )--?[a-zA-Z][a-z-]*' | sed 's/^, //'); do
     COMP_WORDS=(zorbit-convert "$command" "$option")
     COMP_CWORD=2
     COMP_LINE="zorbit-convert $command $option"
@@ -79,5 +85,45 @@ for command in $(zorbit-convert --help | awk '/^  [a-z]+  +[^ ]/ { print $1 }');
   done
 done
 
+# In an interactive bash, as a user types it: the line after Tab, for file
+# names with a blank typed plain, escaped or in quotes (tab_in_bash.py).
+if command -v python3 >/dev/null; then
+  mkdir blanks
+  touch "blanks/my hero.spr" "blanks/my hero.png"
+  cat >bashrc <<EOF
+PS1='PROMPT> '
+PATH='$PATH'
+. '$framework'
+. '$script'
+bind 'set enable-bracketed-paste off'
+bind -x '"\C-t": printf "\nLINE=[%s]\n" "\$READLINE_LINE"'
+EOF
+  typed=() wanted=()
+  while IFS='|' read -r line want; do
+    typed+=("$line")
+    wanted+=("$want")
+  done <<'TABLE'
+zorbit-convert export my|zorbit-convert export my\ hero.spr 
+zorbit-convert export my\ h|zorbit-convert export my\ hero.spr 
+zorbit-convert export "my h|zorbit-convert export "my hero.spr" 
+zorbit-convert export 'my|zorbit-convert export 'my hero.spr' 
+zorbit-convert export a.spr -o my|zorbit-convert export a.spr -o my\ hero.png 
+TABLE
+  if ! got=$(cd blanks && printf '%s\n' "${typed[@]}" | TERM=dumb python3 "$(dirname "$0")/tab_in_bash.py" ../bashrc); then
+    echo "FAILED: the interactive bash: $got"
+    failures=$((failures + 1))
+  else
+    mapfile -t lines <<<"$got"
+    for i in "${!typed[@]}"; do
+      if [ "${lines[i]-}" != "${wanted[i]}" ]; then
+        echo "FAILED: in bash, \"${typed[i]}\" and Tab give \"${lines[i]-}\", not \"${wanted[i]}\""
+        failures=$((failures + 1))
+      fi
+    done
+  fi
+else
+  echo "python3 is missing: the interactive bash is not tried"
+fi
+
 [ "$failures" = 0 ] || exit 1
-echo "PASSED: commands, options, option values and the files of each kind"
+echo "PASSED: commands, options, option values, the files of each kind, names with blanks in bash"

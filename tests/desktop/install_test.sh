@@ -80,6 +80,13 @@ open(d + "/DEFAULT.PAL", "wb").write(image(bytes(1536)))
 open(d + "/riff.pal", "wb").write(b"RIFF" + struct.pack("<I", 1040) + b"PAL data" + bytes(1032))
 open(d + "/jasc.pal", "w").write("JASC-PAL\n0100\n256\n" + "0 0 0\n" * 256)
 open(d + "/other.spr", "wb").write(b"IDSP" + struct.pack("<I", 2) + bytes(200))
+# Memory images that are no sheet: a width word that is no whole number of
+# bytes, a frame too wide (width word 1024) or too tall (height 128).
+def block(width_word, height):
+    return image(struct.pack("<HH", width_word, height) + bytes(600))
+open(d + "/odd-width.spr", "wb").write(block(163, 20))
+open(d + "/too-wide.spr", "wb").write(block(1024, 20))
+open(d + "/too-tall.spr", "wb").write(block(160, 128))
 PY
 type_of() {
   XDG_DATA_DIRS="$share:/usr/share" XDG_DATA_HOME="$root/none" \
@@ -99,5 +106,8 @@ DEFAULT.PAL application/x-zorbit-palette
 riff.pal !application/x-zorbit-palette
 jasc.pal !application/x-zorbit-palette
 other.spr !image/x-zorbit-sprite
+odd-width.spr !image/x-zorbit-sprite
+too-wide.spr !image/x-zorbit-sprite
+too-tall.spr !image/x-zorbit-sprite
 TABLE
 echo "PASSED: programs, desktop entry, metainfo, icons, manual pages, completion and file types"

@@ -65,6 +65,10 @@ TEST(Config, AnUnrecognisedFileIsReplacedButAWellFormedDefaultPaletteIsKept) {
   Bytes wrongLength = userPalette();
   wrongLength[5] = 0;  // a length field of 0x0500 in a file of 1543 bytes
   wrongLength[6] = 5;
+  Bytes oneByteLonger = userPalette();
+  oneByteLonger.push_back(0);
+  Bytes noSignature = userPalette();
+  noSignature[0] = 0;
   struct Case {
     const char* name;
     std::optional<Bytes> ini;
@@ -78,6 +82,8 @@ TEST(Config, AnUnrecognisedFileIsReplacedButAWellFormedDefaultPaletteIsKept) {
        true},
       {"garbage, damaged palette", text("hello"), Bytes(100, 7), false},
       {"garbage, palette with a wrong length field", text("\x01\x02"), wrongLength, false},
+      {"garbage, palette a byte longer", text("\x01\x02"), oneByteLonger, false},
+      {"garbage, palette without its signature", text("\x01\x02"), noSignature, false},
   };
   for (const Case& c : cases) {
     ZorbitSession z;

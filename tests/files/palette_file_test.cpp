@@ -109,6 +109,7 @@ struct MissingCase {
   const char* otherPalette;  // a .pal file in the directory, or nullptr
   std::string chooserInput;
   const char* paletteAfter;
+  bool otherWhole = true;  // false: otherPalette holds no whole palette
 };
 
 TEST(Palette, AMissingPaletteFileIsReportedAndAnotherOneOffered) {
@@ -117,11 +118,15 @@ TEST(Palette, AMissingPaletteFileIsReportedAndAnotherOneOffered) {
       {"another chosen", "OTHER.PAL", chooserRow(1), "OTHER.PAL"},
       {"chooser left with Esc", "OTHER.PAL", "key Esc", "DEFAULT.PAL"},
       {"no palette file at all", nullptr, "key Enter", "DEFAULT.PAL"},
+      {"another chosen that is no whole palette", "OTHER.PAL", chooserRow(1), "DEFAULT.PAL",
+       false},
   };
   for (const MissingCase& c : cases) {
     ZorbitSession z;
     z.writeFile("ZORBIT.INI", Bytes(defaultIni.begin(), defaultIni.end()));
-    if (c.otherPalette) z.writeFile(c.otherPalette, paletteFileBytes(other));
+    if (c.otherPalette) {
+      z.writeFile(c.otherPalette, c.otherWhole ? paletteFileBytes(other) : Bytes(100, 7));
+    }
     z.start();
     ASSERT_TRUE(bevelAt(z, 10, 10, 202, 58)) << c.name;
     EXPECT_TRUE(textAt(z, " Can't find palette :", 15, 23, 1, 7)) << c.name;
@@ -135,6 +140,13 @@ TEST(Palette, AMissingPaletteFileIsReportedAndAnotherOneOffered) {
       EXPECT_TRUE(textAt(z, "No *.pal  to load", 15, 15, 7, 1)) << c.name;
     }
     z.run(c.chooserInput);
+    if (!c.otherWhole) {
+      // The chosen file is named in a box of its own, which says why.
+      EXPECT_TRUE(textAt(z, " Can't find palette :", 15, 23, 1, 7)) << c.name;
+      EXPECT_TRUE(textAt(z, std::string(" ") + c.otherPalette, 15, 31, 7, 1)) << c.name;
+      EXPECT_TRUE(textAt(z, " It is not a whole palette. ", 15, 39, 1, 7)) << c.name;
+      z.run("key Enter");
+    }
     EXPECT_TRUE(bevelAt(z, 41, 30, 273, 94)) << c.name << ": start-up goes on with info box 0";
     EXPECT_EQ(z.program().settings.paletteFileName, c.paletteAfter) << c.name;
     Entries expected = std::string(c.paletteAfter) == "OTHER.PAL" ? other : listedEntries();
@@ -149,7 +161,9 @@ TEST(Palette, AMissingPaletteFileIsReportedAndAnotherOneOffered) {
 
 TEST(Palette, ASavedPaletteReloadsIdenticallyAndTheDisplayTakesTheLowSixBits) {
   ZorbitSession z;
-  const Entries wide = someEntries(3);  // many values above 63
+  Entries wide = someEntries(3);  // many values above 63
+  wide[254] = {256, 1000, 0x7FFF};  // and some with a high byte
+  wide[255] = {0x4000, 300, 511};
   z.writeFile("WIDE.PAL", paletteFileBytes(wide));
   z.startPastInfoBoxes();
   z.run(loadMenu(3) + "\n" + chooseRow(2) + "\n" + clickItem(4));  // No

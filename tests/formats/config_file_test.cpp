@@ -68,4 +68,37 @@ TEST(Config, ARecognisedFileGivesEachBadFieldItsDefault) {
   }
 }
 
+// Which names can be a palette of the current directory, and which the
+// configuration line keeps as the setting.
+TEST(Config, PlainAndConfigurableNames) {
+  struct Case {
+    std::string name;
+    bool plain, configurable;
+  };
+  const Case cases[] = {
+      {"DEFAULT.PAL", true, true},
+      {"MY PALETTE.PAL", true, true},
+      {"\xc3\xa9t\xc3\xa9.pal", true, true},  // UTF-8 bytes above 127
+      {"...", true, true},
+      {std::string(255, 'P'), true, true},
+      {std::string(256, 'P'), false, false},
+      {"", false, false},
+      {".", false, true},
+      {"..", false, true},
+      {"SUB/X.PAL", false, true},
+      {"..\\X.PAL", false, true},
+      {"C:X.PAL", false, true},
+      {"*.PAL", false, true},
+      {"?.PAL", false, true},
+      {"A\"B.PAL", false, false},
+      {"A\tB.PAL", false, false},
+      {"A\x1f" "B.PAL", false, false},
+      {"A\x7f" "B.PAL", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(formats::plainFileName(c.name), c.plain) << c.name;
+    EXPECT_EQ(formats::configurablePaletteName(c.name), c.configurable) << c.name;
+  }
+}
+
 }  // namespace

@@ -44,7 +44,7 @@ TEST(PcxDecode, EveryFixtureDecodesToPillowsIndicesAndPalette) {
             << name << " line " << i << " column " << j;
       }
     }
-    const ColourTable palette = pcxPalette(file);
+    const Palette palette = pcxPalette(file);
     for (int k = 0; k < 256; ++k) {
       EXPECT_EQ(palette[k].red, sixBitComponent(pillow.palette[3 * k])) << name << " entry " << k;
       EXPECT_EQ(palette[k].green, sixBitComponent(pillow.palette[3 * k + 1])) << name << " " << k;
@@ -185,11 +185,15 @@ TEST(PcxDecode, RandomBytesDecodeAsTheByteByByteStreamAndStayInTheKeptLine) {
 }
 
 // A file that gives its bytes only through reads at an offset, as an open
-// file does.
+// file does; given a size, one that was cut after it was opened: it says it
+// is that long but holds only the bytes.
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  std::uint64_t size() const override { return bytes_.size(); }
+  explicit MemorySource(const std::vector<std::uint8_t>& bytes)
+      : MemorySource(bytes, bytes.size()) {}
+  MemorySource(const std::vector<std::uint8_t>& bytes, std::uint64_t size)
+      : bytes_(bytes), size_(size) {}
+  std::uint64_t size() const override { return size_; }
   std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const override {
     if (offset >= bytes_.size()) return 0;
     const std::size_t n = std::min<std::size_t>(into.size(), bytes_.size() - offset);
@@ -199,6 +203,7 @@ class MemorySource : public ByteSource {
 
  private:
   const std::vector<std::uint8_t>& bytes_;
+  std::uint64_t size_;
 };
 
 // A file read in pieces is decoded window by window: a code whose count is
@@ -240,8 +245,46 @@ TEST(PcxDecode, AFileReadInPiecesDecodesAsItsBytesAcrossTheEndsOfItsWindows) {
   }
 }
 
+// A file that ends before the length it had when it was opened: its bytes,
+// then zeros to the end of the picture, as for any file that ends early; it
+// is never read again from its start.
+TEST(PcxDecode, AFileCutAfterItWasOpenedDecodesItsBytesThenZeros) {
+  constexpr std::size_t length = 1000, lines = 8;
+  std::vector<std::uint8_t> data(2500);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 % 191 + 1);
+  const std::vector<std::uint8_t> file = withHeader(data, static_cast<int>(length));
+  const std::vector<std::uint8_t> expected = referenceDecoding(file, length * lines);
+  const MemorySource source(file, file.size() + 5000);
+  RunLengthStream stream(source);
+  std::vector<std::uint8_t> line(length);
+  for (std::size_t i = 0; i < lines; ++i) {
+    stream.decodeLine(length, line);
+    ASSERT_TRUE(std::equal(line.begin(), line.end(), expected.begin() + i * length))
+        << "line " << i;
+  }
+}
+
+// The palette of a file read in pieces is the one its bytes in memory hold,
+// at every length around the palette's own.
+TEST(PcxDecode, ThePaletteOfAFileReadInPiecesIsItsLast768Bytes) {
+  for (const std::size_t size : {0u, 767u, 768u, 769u, 2000u}) {
+    std::vector<std::uint8_t> file(size);
+    for (std::size_t i = 0; i < size; ++i) file[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    const Palette whole = pcxPalette(file);
+    const Palette pieces = pcxPalette(MemorySource(file));
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+      ASSERT_EQ(pieces[k].red, whole[k].red) << size << " bytes, entry " << k;
+      ASSERT_EQ(pieces[k].green, whole[k].green) << size << " bytes, entry " << k;
+      ASSERT_EQ(pieces[k].blue, whole[k].blue) << size << " bytes, entry " << k;
+    }
+    if (size >= pcxPaletteBytes) {
+      EXPECT_EQ(whole[255].blue, sixBitComponent(file[size - 1])) << size << " bytes";
+    }
+  }
+}
+
 TEST(PcxDecode, TheNearestColourHasTheLeastSquaredDistanceAndTheLowerIndexOnATie) {
-  ColourTable current;
+  Palette current;
   current.fill({63, 63, 63});
   current[0] = {0, 0, 0};
   current[3] = {10, 10, 10};
@@ -264,7 +307,7 @@ TEST(PcxDecode, TheNearestColourHasTheLeastSquaredDistanceAndTheLowerIndexOnATie
       {"near black rather than grey", {4, 4, 4}, 0},
       {"near grey rather than black", {6, 6, 6}, 3},
   };
-  ColourTable picture{};
+  Palette picture{};
   for (std::size_t i = 0; i < std::size(cases); ++i) picture[i] = cases[i].colour;
   const ColourMap map = nearestColourMap(picture, current);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
