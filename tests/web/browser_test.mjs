@@ -780,6 +780,11 @@ async function checkTwoTabs(chromium, server, replay, work) {
     const ids = [await a.evaluate('Module.zorbitFiles.tabId()'),
                  await b.evaluate('Module.zorbitFiles.tabId()')];
     if (ids[0] === ids[1]) fail(`both tabs have the process id ${ids[0]}`);
+    // Tab B hears nothing of what A stores (neither A's message nor its own
+    // coming to the front): what it lists and asks about comes from its
+    // own look at the store before it reads.
+    await b.evaluate(`Module.zorbitStore.channel.onmessage = null;
+                      window.addEventListener('visibilitychange', (e) => e.stopPropagation(), true)`);
     const driverA = new PageDriver(a), driverB = new PageDriver(b);
     await a.send('Page.bringToFront');
     await driverA.run(pastInfoBoxes + saveAs('AAA') + 'wait 6\n');
