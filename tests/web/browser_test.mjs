@@ -26,7 +26,7 @@
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium, or it cannot run).
 import {execFileSync} from 'node:child_process';
 import {copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync,
-        truncateSync, writeFileSync} from 'node:fs';
+        statSync, truncateSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 
@@ -34,6 +34,7 @@ import {Browser, findChromium, Session} from './cdp.mjs';
 import {decodePng} from './png.mjs';
 import {checkLayout, checkPointer, checkPointerEdges, checkSharp} from './picture_checks.mjs';
 import {serve} from './serve.mjs';
+import {closeAll, fail, runMain} from './test_run.mjs';
 
 const [buildWeb, replay] = process.argv.slice(2).map((p) => resolve(p));
 
@@ -44,11 +45,6 @@ function skip(why) {
   console.log(`SKIPPED: ${why}`);
   process.exit(77);
 }
-
-function fail(why) {
-  throw new Error(why);
-}
-
 
 // The session in the replay tool's words; the page gets the same commands.
 // Between the drawing and the save the page checks that leaving asks.
@@ -477,6 +473,22 @@ async function dropAndDownload(page, work) {
     fail(`the page did not say that HUGE.PCX was not copied: ${said}`);
   }
   console.log('ok: "Open files" copies a palette and refuses a text file and one over 256 MB, saying so');
+
+  // Files that each fit but not together: those after the first that
+  // would go beyond 256 MB in all are refused.
+  const other = join(work, 'Other.pal'), big = join(work, 'BIG.PCX');
+  copyFileSync(palette, other);
+  writeFileSync(big, '');
+  truncateSync(big, 256 * 1024 * 1024 - statSync(other).size + 1);
+  await page.send('DOM.setFileInputFiles', {nodeId, files: [other, big]});
+  await page.waitFor(`Module.zorbitFiles.names().includes('Other.pal') &&
+                      Module.zorbitFiles.syncsInFlight() === 0`, 'the second chosen palette to be stored');
+  if (await storedName(page, 'BIG.PCX')) fail('"Open files" copied more than 256 MB at once');
+  const saidThen = await page.evaluate(`document.getElementById('log').textContent`);
+  if (!saidThen.includes('Not copied (more than 256 MB in all): BIG.PCX')) {
+    fail(`the page did not say that BIG.PCX was not copied: ${saidThen}`);
+  }
+  console.log('ok: "Open files" copies no more than 256 MB at once, saying which files it left');
 }
 
 // The hidden recovery copies in the page's stored directory.
@@ -768,6 +780,11 @@ async function checkTwoTabs(chromium, server, replay, work) {
     const ids = [await a.evaluate('Module.zorbitFiles.tabId()'),
                  await b.evaluate('Module.zorbitFiles.tabId()')];
     if (ids[0] === ids[1]) fail(`both tabs have the process id ${ids[0]}`);
+    // Tab B hears nothing of what A stores (neither A's message nor its own
+    // coming to the front): what it lists and asks about comes from its
+    // own look at the store before it reads.
+    await b.evaluate(`Module.zorbitStore.channel.onmessage = null;
+                      window.addEventListener('visibilitychange', (e) => e.stopPropagation(), true)`);
     const driverA = new PageDriver(a), driverB = new PageDriver(b);
     await a.send('Page.bringToFront');
     await driverA.run(pastInfoBoxes + saveAs('AAA') + 'wait 6\n');
@@ -1112,13 +1129,8 @@ async function main() {
     console.log('PASSED: the page equals the headless replay; files stored, dropped and ' +
                 'downloaded; the canvas 4:3 and sharp');
   } finally {
-    if (browser) await browser.close();
-    if (server) await server.close();
-    rmSync(work, {recursive: true, force: true});
+    await closeAll(browser, server, work);
   }
 }
 
-main().catch((e) => {
-  console.log(`FAILED: ${e.message}`);
-  process.exit(1);
-});
+runMain(main);

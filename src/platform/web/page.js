@@ -11,8 +11,8 @@ var Module = (function() {
   var directory = '/zorbit';
   var accepted = /\.(spr|pal|pcx|ini)$/i;
   // A copied file is held whole in the tab's memory and its storage; one
-  // far beyond any sheet, palette or picture the editor reads would only
-  // risk the tab, and the drawing open in it.
+  // far beyond any sheet, palette or picture the editor reads, or many at
+  // once, would only risk the tab, and the drawing open in it.
   var largestCopy = 256 * 1024 * 1024;
   var unsaved = false;
 
@@ -61,8 +61,29 @@ var Module = (function() {
     });
   }
 
+  // Takes in what the page's other tabs stored since this one last looked
+  // (one read of the store when nothing changed); a store that cannot be
+  // read leaves the tab's copy as it is.
+  function lookAgain() {
+    var store = Module.zorbitStore;
+    return store && store.db ? store.takeIn().catch(function() {}) : Promise.resolve();
+  }
+
+  // The file as the store has it now: another tab may have saved it since
+  // this one last looked.
   function download(name) {
-    var bytes = Module.FS.readFile(directory + '/' + name);
+    lookAgain().then(function() {
+      var bytes;
+      try {
+        bytes = Module.FS.readFile(directory + '/' + name);
+      } catch (e) {
+        return;  // another tab removed it: the list, taken in again, no longer shows it
+      }
+      offer(name, bytes);
+    });
+  }
+
+  function offer(name, bytes) {
     var url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     var a = document.createElement('a');
     a.href = url;
@@ -74,29 +95,42 @@ var Module = (function() {
   }
 
   // Copies files the user chose or dropped into the directory: only the
-  // program's own kinds; a name the directory holds in another case replaces
-  // that file rather than making a second one.
+  // program's own kinds, and no more than largestCopy bytes in all (what is
+  // copied is held whole in memory meanwhile); a name the directory holds
+  // in another case, here or as another tab stored it, replaces that file
+  // rather than making a second one.
   function bringIn(fileList) {
     var files = Array.prototype.slice.call(fileList);
-    var refused = files.filter(function(f) { return !accepted.test(f.name); });
-    if (refused.length) {
-      say('Not copied (only .SPR, .PAL, .PCX and .INI files): ' +
-          refused.map(function(f) { return f.name; }).join(', '));
-    }
-    var tooLarge = files.filter(function(f) { return accepted.test(f.name) && f.size > largestCopy; });
-    if (tooLarge.length) {
-      say('Not copied (larger than 256 MB): ' +
-          tooLarge.map(function(f) { return f.name; }).join(', '));
-    }
-    var wanted = files.filter(function(f) { return accepted.test(f.name) && f.size <= largestCopy; });
-    return Promise.all(wanted.map(function(f) {
-      return f.arrayBuffer().then(function(buffer) {
+    var refused = [], tooLarge = [], beyond = [], wanted = [];
+    var total = 0;
+    files.forEach(function(f) {
+      if (!accepted.test(f.name)) {
+        refused.push(f);
+      } else if (f.size > largestCopy) {
+        tooLarge.push(f);
+      } else if (total + f.size > largestCopy) {
+        beyond.push(f);
+      } else {
+        total += f.size;
+        wanted.push(f);
+      }
+    });
+    var tell = function(why, list) {
+      if (list.length) say(why + list.map(function(f) { return f.name; }).join(', '));
+    };
+    tell('Not copied (only .SPR, .PAL, .PCX and .INI files): ', refused);
+    tell('Not copied (larger than 256 MB): ', tooLarge);
+    tell('Not copied (more than 256 MB in all): ', beyond);
+    return lookAgain().then(function() {
+      return Promise.all(wanted.map(function(f) { return f.arrayBuffer(); }));
+    }).then(function(buffers) {
+      buffers.forEach(function(buffer, i) {
+        var f = wanted[i];
         var name = storedNames().find(function(n) {
           return n.toUpperCase() === f.name.toUpperCase();
         }) || f.name;
         Module.FS.writeFile(directory + '/' + name, new Uint8Array(buffer));
       });
-    })).then(function() {
       if (wanted.length) refreshList();
     });
   }

@@ -132,12 +132,14 @@ void WebPlatform::present(const PointerPlace& pointer) {
 
 void WebPlatform::saveScreenshot() {
   if (surface_ == nullptr) return;
-  std::optional<std::string> name = nextScreenshotName(files_);
+  // The free name as the store has it now: another tab may have taken one.
+  Files& disk = files();
+  std::optional<std::string> name = nextScreenshotName(disk);
   if (!name) return;
   std::vector<std::uint8_t> png = encodeScreenPng(surface_, colours_);
   // The program's own boxes belong to the program; the page can only say
   // beside the canvas that a screenshot was not written.
-  if (png.empty() || !files_.write(*name, png)) printLine("Zorbit: could not write " + *name);
+  if (png.empty() || !disk.write(*name, png)) printLine("Zorbit: could not write " + *name);
 }
 
 // ---------------------------------------------------------------------------
