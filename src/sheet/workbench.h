@@ -15,7 +15,7 @@ namespace sheet {
 
 struct Workbench : dialogs::Ui {
   Sheet sheet;
-  formats::Settings settings;  // kept between runs in the configuration file
+  formats::Settings settings;   // kept between runs in the configuration file
   std::string currentFileName;  // the sprite file the sheet belongs to
 };
 

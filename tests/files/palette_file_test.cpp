@@ -118,8 +118,7 @@ TEST(Palette, AMissingPaletteFileIsReportedAndAnotherOneOffered) {
       {"another chosen", "OTHER.PAL", chooserRow(1), "OTHER.PAL"},
       {"chooser left with Esc", "OTHER.PAL", "key Esc", "DEFAULT.PAL"},
       {"no palette file at all", nullptr, "key Enter", "DEFAULT.PAL"},
-      {"another chosen that is no whole palette", "OTHER.PAL", chooserRow(1), "DEFAULT.PAL",
-       false},
+      {"another chosen that is no whole palette", "OTHER.PAL", chooserRow(1), "DEFAULT.PAL", false},
   };
   for (const MissingCase& c : cases) {
     ZorbitSession z;
@@ -161,7 +160,7 @@ TEST(Palette, AMissingPaletteFileIsReportedAndAnotherOneOffered) {
 
 TEST(Palette, ASavedPaletteReloadsIdenticallyAndTheDisplayTakesTheLowSixBits) {
   ZorbitSession z;
-  Entries wide = someEntries(3);  // many values above 63
+  Entries wide = someEntries(3);    // many values above 63
   wide[254] = {256, 1000, 0x7FFF};  // and some with a high byte
   wide[255] = {0x4000, 300, 511};
   z.writeFile("WIDE.PAL", paletteFileBytes(wide));

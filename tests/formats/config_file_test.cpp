@@ -92,8 +92,12 @@ TEST(Config, PlainAndConfigurableNames) {
       {"?.PAL", false, true},
       {"A\"B.PAL", false, false},
       {"A\tB.PAL", false, false},
-      {"A\x1f" "B.PAL", false, false},
-      {"A\x7f" "B.PAL", false, false},
+      {"A\x1f"
+       "B.PAL",
+       false, false},
+      {"A\x7f"
+       "B.PAL",
+       false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formats::plainFileName(c.name), c.plain) << c.name;

@@ -251,7 +251,8 @@ TEST(PcxDecode, AFileReadInPiecesDecodesAsItsBytesAcrossTheEndsOfItsWindows) {
 TEST(PcxDecode, AFileCutAfterItWasOpenedDecodesItsBytesThenZeros) {
   constexpr std::size_t length = 1000, lines = 8;
   std::vector<std::uint8_t> data(2500);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 % 191 + 1);
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<std::uint8_t>(i * 7 % 191 + 1);
   const std::vector<std::uint8_t> file = withHeader(data, static_cast<int>(length));
   const std::vector<std::uint8_t> expected = referenceDecoding(file, length * lines);
   const MemorySource source(file, file.size() + 5000);

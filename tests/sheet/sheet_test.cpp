@@ -126,8 +126,8 @@ TEST(Sheet, SnappingStopsAtTheLastCellAndCountsCells) {
   // Frames of 10 x 30: pitches 11 and 31, 29 columns of 6 rows; columns and
   // rows each counted by their own pitch.
   const Sheet tall = sheet::laidOutSheet(10, 30);
-  const Case tallCases[] = {{11, 0, 11, 0, 1},      {30, 40, 22, 31, 31},
-                            {318, 199, 308, 155, 173}, {10, 30, 0, 0, 0}};
+  const Case tallCases[] = {
+      {11, 0, 11, 0, 1}, {30, 40, 22, 31, 31}, {318, 199, 308, 155, 173}, {10, 30, 0, 0, 0}};
   for (const Case& c : tallCases) {
     sheet::CellCorner corner = sheet::snapToCell(tall, c.x, c.y);
     EXPECT_EQ(corner.x, c.boxX) << "10 x 30: " << c.x << "," << c.y;
