@@ -1,20 +1,28 @@
-// What showing a frame costs our process in the real window: opens the
-// window with a picture and the pointer shown, prints "ready" and waits for
-// a line on standard input (the caller sets the window's size meanwhile),
-// then measures FRAMES refreshes with nothing changed, FRAMES with every row
-// of the picture changed before each (the whole frame is painted) and FRAMES
-// with one row changed (as a blink or a moved pointer changes a few), and
-// prints our CPU time a present for the two (beyond the unchanged
-// refreshes' cost, over the presents made) beside two copies of the
-// window's bytes timed in the same run: a memcpy from one buffer to another
-// in a tight loop (both cached after the first), and a memcpy into the
-// window's own memory once a refresh, FRAMES of them at the presents' pace
-// and costed as they are. The second is like with like for a whole present:
-// the same bytes to the same memory after the same pauses (a memcpy also
-// reads as many bytes as it writes, the painter 64,000 indices).
+// What showing a frame costs in the real window, beside the least any frame
+// can cost there: opens the window with a picture and the pointer shown,
+// prints "ready" and waits for a line on standard input (the caller sets the
+// window's size meanwhile), then runs, once a refresh and taking turns in
+// rounds so that all see the same load, six kinds of refresh:
+//   still    nothing changed (the cost every refresh has; taken off the rest)
+//   whole    every row of the picture changed: a whole frame painted
+//   one row  one row changed, as a blink or a moved pointer changes a few
+//   fill     the floor: every pixel of the picture's place in the window's
+//            memory written once, with the stores the painter uses and no
+//            reads, then sent to the X server as a whole present sends it
+//   memcpy   the window's bytes copied into its memory (reads as many bytes
+//            as it writes), sent the same way
+//   send     the same rectangle sent with its pixels unchanged: the X
+//            server's copy of a whole frame, and SDL's update round trip
+// and prints, for each, our CPU a refresh and the X server's CPU a refresh
+// (medians over the rounds, the still refreshes' cost taken off), and the
+// wall time of the send's update. The X server's CPU is read from
+// /proc/PID/task/*/schedstat with PID from ZORBIT_X_SERVER_PID; it covers
+// its handling of the request and its copy of our shared memory into its
+// own framebuffer, not a graphics card or a display's scan-out (Xvfb has
+// neither). Also a memcpy from one buffer to another in a tight loop.
 //   present_driver WIDTH HEIGHT [FRAMES]
-// The X server's own work for each frame is not in the figures, nor (for the
-// copies) the message that tells it which rows changed.
+#include <dirent.h>
+#include <emmintrin.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -25,16 +33,42 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
 
-double cpuSeconds() {
+double cpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double wallMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The CPU time of every thread of process pid so far, from the scheduler's
+// own count (nanoseconds, not clock ticks); -1 without such a process.
+double processCpuMs(int pid) {
+  if (pid <= 0) return -1;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) return -1;
+  double ns = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+    double running = 0;
+    if (stat >> running) ns += running;
+  }
+  closedir(dir);
+  return ns / 1e6;
 }
 
 bool lineWaiting() {
@@ -47,15 +81,40 @@ double memcpyMilliseconds(std::size_t bytes) {
   std::vector<std::uint8_t> from(bytes, 7), to(bytes);
   std::vector<double> times;
   for (int i = 0; i < 51; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = wallMs();
     std::memcpy(to.data(), from.data(), bytes);
-    const auto end = std::chrono::steady_clock::now();
+    times.push_back(wallMs() - start);
     from[static_cast<std::size_t>(i)] = to[bytes - 1 - static_cast<std::size_t>(i)];
-    times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
   std::nth_element(times.begin(), times.begin() + 25, times.end());
   return times[25];
 }
+
+// Writes one pixel value over a rectangle of 32-bit pixels, each byte once:
+// 16-byte stores that bypass the caches, as the painter stores its rows.
+void fillRect(SDL_Surface* target, const SDL_Rect& rect, std::uint32_t pixel) {
+  const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * target->pitch) +
+              rect.x;
+    std::uint32_t* const end = p + rect.w;
+    while (p < end && (reinterpret_cast<std::uintptr_t>(p) & 15) != 0) *p++ = pixel;
+    for (; p + 4 <= end; p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), four);
+    while (p < end) *p++ = pixel;
+  }
+  _mm_sfence();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+enum Kind { still, whole, oneRow, fill, copy, send, kinds };
+constexpr std::array<const char*, kinds> kindNames = {"still", "whole frame", "one row", "fill",
+                                                      "memcpy", "send"};
 
 }  // namespace
 
@@ -66,6 +125,8 @@ int main(int argc, char** argv) {
   }
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
   const int frames = argc > 3 ? std::atoi(argv[3]) : 300;
+  const char* xPid = std::getenv("ZORBIT_X_SERVER_PID");
+  const int xServer = xPid != nullptr ? std::atoi(xPid) : 0;
 
   platform::SdlPlatform window("");
   if (!window.mouseReset()) return 1;
@@ -84,65 +145,107 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   while (!lineWaiting()) window.waitRefresh();
 
-  // Let the new size settle, then the two runs.
+  // Let the new size settle.
   for (int i = 0; i < 30; ++i) {
     ++surface[0];
     window.waitRefresh();
   }
-  const double start = cpuSeconds();
-  for (int i = 0; i < frames; ++i) window.waitRefresh();
-  const double still = cpuSeconds() - start;
+  SDL_Surface* target = window.paintedWindowSurface();
+  if (target == nullptr || target->format->BytesPerPixel != 4) {
+    window.leaveGraphics();
+    std::printf("%d x %d: the picture goes through a renderer, not into the window's memory\n",
+                width, height);
+    return 0;
+  }
+  const SDL_Rect place = window.pictureRect();
+  std::vector<std::uint8_t> from;
 
-  // Milliseconds of CPU a present over a run of refreshes, each after
-  // change(i), beyond the cost of refreshes with nothing to show.
-  auto presentCost = [&](auto change) {
-    const std::int64_t presentsBefore = window.presents();
-    const double begin = cpuSeconds();
-    for (int i = 0; i < frames; ++i) {
-      change(i);
-      window.waitRefresh();
+  // One refresh of the kind given, its change made just before it.
+  int step = 0;
+  auto refresh = [&](Kind kind) {
+    ++step;
+    switch (kind) {
+      case whole:
+        for (int row = 0; row < platform::screenHeight; ++row) {
+          ++surface[static_cast<std::size_t>(row) * platform::screenWidth +
+                    step % platform::screenWidth];
+        }
+        break;
+      case oneRow:
+        ++surface[static_cast<std::size_t>(step % platform::screenHeight) * platform::screenWidth];
+        break;
+      case fill:
+        fillRect(target, place, SDL_MapRGB(target->format, step & 255, 255 - (step & 255), 128));
+        window.sendWindowRect(place);
+        break;
+      case copy: {
+        const std::size_t bytes = static_cast<std::size_t>(target->pitch) * target->h;
+        if (from.size() != bytes) from.assign(bytes, 7);
+        from[static_cast<std::size_t>(step) % bytes] ^= 1;
+        std::memcpy(target->pixels, from.data(), bytes);
+        window.sendWindowRect(place);
+        break;
+      }
+      default:
+        break;
     }
-    const double spent = cpuSeconds() - begin;
-    const std::int64_t presents = window.presents() - presentsBefore;
-    return presents > 0 ? (spent - still) * 1000 / static_cast<double>(presents) : 0.0;
+    window.waitRefresh();
   };
-  const double whole = presentCost([&](int i) {
-    for (int row = 0; row < platform::screenHeight; ++row) {
-      ++surface[static_cast<std::size_t>(row) * platform::screenWidth + i % platform::screenWidth];
-    }
-  });
-  const double oneRow = presentCost([&](int i) {
-    ++surface[static_cast<std::size_t>(i % platform::screenHeight) * platform::screenWidth];
-  });
 
-  // The window's bytes copied into its own memory once a refresh, with
-  // nothing for the window to show; what the X server is sent is unchanged.
-  double intoWindow = -1;
-  if (window.paintedWindowSurface() != nullptr) {
-    std::vector<std::uint8_t> from;
-    const double begin = cpuSeconds();
-    for (int i = 0; i < frames; ++i) {
-      SDL_Surface* target = window.paintedWindowSurface();
-      if (target == nullptr) break;
-      const std::size_t bytes = static_cast<std::size_t>(target->pitch) * target->h;
-      if (from.size() != bytes) from.assign(bytes, 7);
-      std::memcpy(target->pixels, from.data(), bytes);
-      window.waitRefresh();
+  // Rounds of a few refreshes of each kind, the order turned each round.
+  constexpr int perRound = 10;
+  const int rounds = std::max(1, frames / perRound);
+  std::array<std::vector<double>, kinds> ours, theirs;
+  std::vector<double> sendWall;
+  std::int64_t presentsWhole = 0, presentsOneRow = 0;
+  for (int round = 0; round < rounds; ++round) {
+    std::array<double, kinds> cpu{}, xCpu{};
+    for (int k = 0; k < kinds; ++k) {
+      const Kind kind = static_cast<Kind>((k + round) % kinds);
+      const std::int64_t presentsBefore = window.presents();
+      const double x0 = processCpuMs(xServer);
+      const double begin = cpuMs();
+      if (kind == send) {
+        // Each send's own wall time: SDL waits for the X server's reply.
+        for (int i = 0; i < perRound; ++i) {
+          const double start = wallMs();
+          window.sendWindowRect(place);
+          sendWall.push_back(wallMs() - start);
+          window.waitRefresh();
+        }
+      } else {
+        for (int i = 0; i < perRound; ++i) refresh(kind);
+      }
+      cpu[kind] = cpuMs() - begin;
+      xCpu[kind] = processCpuMs(xServer) - x0;
+      const std::int64_t shown = window.presents() - presentsBefore;
+      if (kind == whole) presentsWhole += shown;
+      if (kind == oneRow) presentsOneRow += shown;
     }
-    intoWindow = (cpuSeconds() - begin - still) * 1000 / frames;
+    for (int k = still + 1; k < kinds; ++k) {
+      ours[k].push_back((cpu[k] - cpu[still]) / perRound);
+      theirs[k].push_back((xCpu[k] - xCpu[still]) / perRound);
+    }
   }
   window.leaveGraphics();
 
+  const int each = rounds * perRound;
   std::printf(
       "%d x %d: our CPU a present: whole frame %.3f ms, one row changed %.3f ms (%d refreshes "
-      "each; a refresh with nothing to show %.3f ms); memcpy of %d x %d x 4 bytes: %.3f ms buffer "
-      "to buffer in a tight loop, ",
-      width, height, whole, oneRow, frames, still * 1000 / frames, width, height,
-      memcpyMilliseconds(static_cast<std::size_t>(width) * height * 4));
-  if (intoWindow >= 0) {
-    std::printf("%.3f ms into the window's memory once a refresh\n", intoWindow);
-  } else {
-    std::printf("not into the window's memory (the picture goes through a renderer)\n");
+      "each, %lld and %lld shown; a refresh with nothing to show is taken off); memcpy of %d x %d "
+      "x 4 bytes: %.3f ms buffer to buffer in a tight loop, %.3f ms into the window's memory once "
+      "a refresh and sent\n",
+      width, height, median(ours[whole]), median(ours[oneRow]), each,
+      static_cast<long long>(presentsWhole), static_cast<long long>(presentsOneRow), width, height,
+      memcpyMilliseconds(static_cast<std::size_t>(width) * height * 4), median(ours[copy]));
+  std::printf("%d x %d side by side, medians of %d rounds of %d refreshes each, ms a refresh:\n",
+              width, height, rounds, perRound);
+  for (int k = still + 1; k < kinds; ++k) {
+    std::printf("  %-12s our CPU %.3f ms, X server's CPU %.3f ms\n", kindNames[k],
+                median(ours[k]), xServer > 0 ? median(theirs[k]) : -1.0);
   }
+  std::printf("  the send's update (SDL's put of the rectangle and its wait for the reply): "
+              "wall median %.3f ms\n",
+              median(sendWall));
   return 0;
 }

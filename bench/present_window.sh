@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Our CPU time for showing one frame in the real window under Xvfb, at each
-# window size given (default 960x720 and 1920x1440), beside two memcpys of
-# the window's bytes timed in the same process (present_driver): buffer to
-# buffer in a tight loop, and into the window's own memory once a refresh at
-# the presents' pace, as a whole frame is painted.
+# window size given (default 960x720 and 1920x1440), beside the floor and
+# the baselines timed in the same process, taking turns (present_driver): a
+# write-only fill of the picture's place in the window's memory, a memcpy of
+# the window's bytes into it (both sent to the X server as a present sends
+# its rows), the same rectangle sent unchanged, and a memcpy from one buffer
+# to another in a tight loop; for each, the X server's CPU a frame as well.
 #   bench/present_window.sh [FRAMES] [WIDTHxHEIGHT ...]
-# Xvfb has no graphics card: this is the processor path. The X server's copy
-# of the pixels to its screen is reported apart, as its CPU over the run.
+# Xvfb has no graphics card: this is the processor path. Its CPU over the
+# whole run is printed too.
 export XVFB_SCREEN=2048x1536x24
 . "$(dirname "$0")/window_bench_lib.sh" present_driver bench/present_driver
 frames="${1:-300}"
@@ -22,7 +24,7 @@ for size in "${sizes[@]}"; do
   # The driver reads "go" from one pipe and writes to another, so that its
   # "ready" is waited for, not looked for again and again.
   mkfifo "$dir/go" "$dir/out"
-  (cd "$dir" && exec "$ZORBIT" "$w" "$h" "$frames" <"$dir/go" >"$dir/out" 2>&1) &
+  (cd "$dir" && ZORBIT_X_SERVER_PID=$XVFB_PID exec "$ZORBIT" "$w" "$h" "$frames" <"$dir/go" >"$dir/out" 2>&1) &
   ZORBIT_PID=$!
   exec 3>"$dir/go" 4<"$dir/out"
   said=

@@ -106,6 +106,15 @@ class SdlPlatform final : public Platform, private PollBackend {
   SDL_Surface* paintedWindowSurface() {
     return window_ != nullptr && onWindowSurface_ ? SDL_GetWindowSurface(window_) : nullptr;
   }
+  // Where the picture goes in that memory, and the window's update of a
+  // rectangle of it as a present sends its rows; for measurements that write
+  // the same memory another way.
+  SDL_Rect pictureRect() const {
+    return {outputView_.left, outputView_.top, outputView_.width, outputView_.height};
+  }
+  void sendWindowRect(const SDL_Rect& rect) {
+    if (window_ != nullptr) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  }
   void printLine(const std::string& text) override;
   void printNote(const std::string& text) override;
 
