@@ -5,7 +5,9 @@
   input_timing.py drag SENT PROBE   a drag: moves a second sent and read,
                                     frames shown a second, move to its frame
   input_timing.py keys SENT PROBE   each key: key to read, key to the first
-                                    frame that shows a change
+                                    frame that shows a change, and (where the
+                                    sender watched) key to the window's
+                                    pixels read back changed
 """
 import sys
 
@@ -81,6 +83,19 @@ def keys(sent, probe):
     print("%d keys sent, %d taken" % (len(sent_keys), len(to_read)))
     print("  key to the program reading it: " + spread(to_read))
     print("  key to the first frame that shows a change: " + spread(to_frame))
+    # The sender's own read-back of the window's pixels, where it watched.
+    shown = [(int(e[1]), int(e[2]), int(e[3])) for e in sent if e[0] == "shown"]
+    if shown or any(e[0] == "unseen" for e in sent):
+        to_pixels, between = [], []
+        for t in sent_keys:
+            seen = next((s for s in shown if s[0] >= t), None)
+            if seen is not None:
+                to_pixels.append(seen[0] - t)
+                between.append(seen[0] - seen[1])
+        print("  key to the window's pixels read back changed: " + spread(to_pixels))
+        print("  the read-back's bracket (the last read that did not see it, to the first that did): "
+              + spread(between))
+        print("  keys whose change was never read back: %d" % sum(e[0] == "unseen" for e in sent))
 
 
 if __name__ == "__main__":

@@ -13,7 +13,17 @@
 //   close      what a window manager's close button sends: a WM_DELETE_WINDOW
 //              client message to the window
 //   pause MS   nothing for MS milliseconds
+//   watch X1 Y1 X2 Y2 [MS]
+//              from now on each key is followed by reading the window's
+//              pixels over screen pixels X1..X2, Y1..Y2 back from the X
+//              server, again and again, until they differ from what they
+//              were just before the key (for MS milliseconds at most,
+//              default 2000); prints "shown T BEFORE READS" (T the return
+//              of the first read that saw the change, BEFORE the start of
+//              the last read that did not, READS how many were made), or
+//              "unseen T READS"
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <time.h>
 
@@ -23,6 +33,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +72,45 @@ bool pictureOf(Display* display, Window window, Picture& p) {
   return true;
 }
 
+// A rectangle of the window's pixels, read back from the X server.
+struct Watch {
+  bool on = false;
+  int x = 0, y = 0, width = 0, height = 0;  // window pixels
+  long long timeoutNs = 0;
+};
+
+// The window's pixels over the watch as they are now; empty when the read
+// failed (the window gone).
+std::vector<char> readBack(Display* display, Window window, const Watch& w) {
+  XImage* image = XGetImage(display, window, w.x, w.y, static_cast<unsigned>(w.width),
+                            static_cast<unsigned>(w.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<char> bytes(image->data,
+                          image->data + static_cast<std::size_t>(image->bytes_per_line) * w.height);
+  XDestroyImage(image);
+  return bytes;
+}
+
+// Reads the watch back until it differs from before; prints what it saw.
+void awaitChange(Display* display, Window window, const Watch& w, const std::vector<char>& before,
+                 long long sent) {
+  long long lastUnchanged = sent;
+  for (int reads = 1;; ++reads) {
+    const long long start = monotonicNs();
+    const std::vector<char> now = readBack(display, window, w);
+    const long long end = monotonicNs();
+    if (!now.empty() && now != before) {
+      std::printf("shown %lld %lld %d\n", end, lastUnchanged, reads);
+      return;
+    }
+    if (now.empty() || end - sent > w.timeoutNs) {
+      std::printf("unseen %lld %d\n", end, reads);
+      return;
+    }
+    lastUnchanged = start;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +138,7 @@ int main(int argc, char** argv) {
   const int screen = DefaultScreen(display);
 
   long long next = monotonicNs();
+  Watch watch;
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);
@@ -97,6 +148,16 @@ int main(int argc, char** argv) {
       int ms = 0;
       in >> ms;
       next = std::max(next, monotonicNs()) + ms * 1000000LL;
+      continue;
+    }
+    if (command == "watch") {
+      int x1 = 0, y1 = 0, x2 = 0, y2 = 0, ms = 2000;
+      in >> x1 >> y1 >> x2 >> y2;
+      if (!(in >> ms)) ms = 2000;
+      const auto left = [&](int x) { return static_cast<int>(picture.left + x * picture.width / 320); };
+      const auto top = [&](int y) { return static_cast<int>(picture.top + y * picture.height / 200); };
+      watch = {true, left(x1), top(y1), std::max(1, left(x2 + 1) - left(x1)),
+               std::max(1, top(y2 + 1) - top(y1)), ms * 1000000LL};
       continue;
     }
     if (command.empty()) continue;
@@ -139,10 +200,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_input: no key %s\n", name.c_str());
         return 1;
       }
+      std::vector<char> before;
+      if (watch.on) before = readBack(display, window, watch);
+      const long long pressed = watch.on ? monotonicNs() : sent;
       XTestFakeKeyEvent(display, code, True, CurrentTime);
       XTestFakeKeyEvent(display, code, False, CurrentTime);
       XFlush(display);
-      std::printf("key %lld %s\n", sent, name.c_str());
+      std::printf("key %lld %s\n", pressed, name.c_str());
+      if (watch.on) awaitChange(display, window, watch, before, pressed);
     } else {
       std::fprintf(stderr, "x_input: unknown command %s\n", command.c_str());
       return 2;
