@@ -47,6 +47,28 @@ def google_benchmark(lines):
     return out
 
 
+def present_side_by_side(lines, size):
+    """present_driver's side-by-side block for one size: (ours, X server's)
+    ms a refresh by kind, and the send's update wall time as "update"."""
+    out, inside = {}, False
+    for line in lines:
+        if line.startswith(size + " side by side"):
+            inside = True
+            continue
+        if not inside:
+            continue
+        m = re.match(r"\s+(.+?)\s+our CPU ([-\d.]+) ms, X server's CPU ([-\d.]+) ms", line)
+        if m:
+            out[m.group(1)] = (float(m.group(2)), float(m.group(3)))
+            continue
+        m = re.search(r"the send's update.*wall median ([\d.]+) ms", line)
+        if m:
+            out["update"] = float(m.group(1))
+        break
+    needed = ("whole frame", "fill", "memcpy", "send", "update")
+    return out if all(k in out for k in needed) else None
+
+
 def us(value):
     """Microseconds, written in the unit that reads best."""
     if value is None:
@@ -144,11 +166,22 @@ def main():
             budget = budgets.get(size)
             baseline = "memcpy of the window's bytes: %.3f ms buffer to buffer, hot" % copy
             if m.group(5):
-                baseline += "; %s ms into the window's memory once a refresh" % m.group(5)
+                baseline += "; %s ms into the window's memory once a refresh, sent" % m.group(5)
             t.add("2", "a frame shown in the window at " + size + " (every row changed; one row changed)",
                   "%.3f ms; %.3f ms of our CPU" % (whole, row), baseline,
                   "<= %s ms" % budget if budget else "none", verdict(whole <= budget) if budget else "",
-                  "the X server's copy to its screen (its CPU is printed in last_run.txt)")
+                  "the X server's copy to its screen (in the row below)")
+            side = present_side_by_side(present, size)
+            if side:
+                fill, copied, sent = side.get("fill"), side.get("memcpy"), side.get("send")
+                t.add("2", "a whole frame at %s beside the floor, side by side (our CPU a frame; the X server's)" % size,
+                      "%.3f ms; X server %.3f ms" % side["whole frame"],
+                      "write-only fill of the same memory, sent the same way: %.3f ms (ours %.2f x); memcpy into it, sent: %.3f ms; "
+                      "the X server's copy of an unchanged whole frame: %.3f ms of its CPU, %.3f ms of SDL's update round trip"
+                      % (fill[0], side["whole frame"][0] / fill[0] if fill[0] > 0 else 0, copied[0], sent[1], side["update"]),
+                      "none", "",
+                      "medians of rounds taking turns; the X server's CPU from its scheduler count, each minus a still refresh's; "
+                      "Xvfb: no graphics card, no scan-out")
     if not any("our CPU a present" in line for line in present):
         t.add("2", "a frame shown in the window", "not measured", "", "<= 0.5 ms at 960 x 720", "not measured", "")
     for size in ("960/720", "1920/1440"):
@@ -242,6 +275,17 @@ def main():
               "median %s ms, 95th percentile %s ms" % (k2.group(1), k2.group(2)),
               "key to the program reading it: median %s ms" % k1.group(1), "none", "",
               "the first frame that differs, not checked to be the whole menu")
+    k3 = first(keys, r"key to the window's pixels read back changed: median ([\d.]+) ms, 95th percentile ([\d.]+) ms")
+    k4 = first(keys, r"the read-back's bracket [^:]*: median ([\d.]+) ms")
+    k5 = first(keys, r"keys whose change was never read back: (\d+)")
+    if k2 and k3:
+        t.add("6", "Esc to the menu's pixels in the X server (and back), read back by our own probe",
+              "median %s ms, 95th percentile %s ms%s" % (k3.group(1), k3.group(2),
+                                                       "; %s never seen" % k5.group(1) if k5 and k5.group(1) != "0" else ""),
+              "the program's own stamps, same keys: median %s ms, 95th percentile %s ms" % (k2.group(1), k2.group(2)),
+              "none", "",
+              "the change seen within %s ms of the last read that missed it (median); a compositor, a graphics card and the display's scan-out (none in Xvfb)"
+              % (k4.group(1) if k4 else "?"))
     copy = g("BM_MemcpyScreen")
     for arg, what in (("0", "the open screen"), ("1", "one-pixel corridors along rows"), ("2", "one-pixel corridors along columns (the worst case)")):
         v = g("BM_FloodFillWithCopy/" + arg)
