@@ -113,8 +113,8 @@ double median(std::vector<double> v) {
 }
 
 enum Kind { still, whole, oneRow, fill, copy, send, kinds };
-constexpr std::array<const char*, kinds> kindNames = {"still", "whole frame", "one row", "fill",
-                                                      "memcpy", "send"};
+constexpr std::array<const char*, kinds> kindNames = {"still", "whole frame", "one row",
+                                                      "fill",  "memcpy",      "send"};
 
 }  // namespace
 
@@ -241,11 +241,12 @@ int main(int argc, char** argv) {
   std::printf("%d x %d side by side, medians of %d rounds of %d refreshes each, ms a refresh:\n",
               width, height, rounds, perRound);
   for (int k = still + 1; k < kinds; ++k) {
-    std::printf("  %-12s our CPU %.3f ms, X server's CPU %.3f ms\n", kindNames[k],
-                median(ours[k]), xServer > 0 ? median(theirs[k]) : -1.0);
+    std::printf("  %-12s our CPU %.3f ms, X server's CPU %.3f ms\n", kindNames[k], median(ours[k]),
+                xServer > 0 ? median(theirs[k]) : -1.0);
   }
-  std::printf("  the send's update (SDL's put of the rectangle and its wait for the reply): "
-              "wall median %.3f ms\n",
-              median(sendWall));
+  std::printf(
+      "  the send's update (SDL's put of the rectangle and its wait for the reply): "
+      "wall median %.3f ms\n",
+      median(sendWall));
   return 0;
 }

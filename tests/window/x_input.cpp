@@ -154,10 +154,18 @@ int main(int argc, char** argv) {
       int x1 = 0, y1 = 0, x2 = 0, y2 = 0, ms = 2000;
       in >> x1 >> y1 >> x2 >> y2;
       if (!(in >> ms)) ms = 2000;
-      const auto left = [&](int x) { return static_cast<int>(picture.left + x * picture.width / 320); };
-      const auto top = [&](int y) { return static_cast<int>(picture.top + y * picture.height / 200); };
-      watch = {true, left(x1), top(y1), std::max(1, left(x2 + 1) - left(x1)),
-               std::max(1, top(y2 + 1) - top(y1)), ms * 1000000LL};
+      const auto left = [&](int x) {
+        return static_cast<int>(picture.left + x * picture.width / 320);
+      };
+      const auto top = [&](int y) {
+        return static_cast<int>(picture.top + y * picture.height / 200);
+      };
+      watch = {true,
+               left(x1),
+               top(y1),
+               std::max(1, left(x2 + 1) - left(x1)),
+               std::max(1, top(y2 + 1) - top(y1)),
+               ms * 1000000LL};
       continue;
     }
     if (command.empty()) continue;
