@@ -22,7 +22,9 @@
 // neither). Also a memcpy from one buffer to another in a tight loop.
 //   present_driver WIDTH HEIGHT [FRAMES]
 #include <dirent.h>
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 #include <poll.h>
 #include <unistd.h>
 
@@ -91,19 +93,26 @@ double memcpyMilliseconds(std::size_t bytes) {
 }
 
 // Writes one pixel value over a rectangle of 32-bit pixels, each byte once:
-// 16-byte stores that bypass the caches, as the painter stores its rows.
+// 16-byte stores that bypass the caches where SSE2 has them, as the painter
+// stores its rows.
 void fillRect(SDL_Surface* target, const SDL_Rect& rect, std::uint32_t pixel) {
+#if defined(__SSE2__)
   const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+#endif
   for (int y = rect.y; y < rect.y + rect.h; ++y) {
     auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
                                                static_cast<std::ptrdiff_t>(y) * target->pitch) +
               rect.x;
     std::uint32_t* const end = p + rect.w;
+#if defined(__SSE2__)
     while (p < end && (reinterpret_cast<std::uintptr_t>(p) & 15) != 0) *p++ = pixel;
     for (; p + 4 <= end; p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), four);
+#endif
     while (p < end) *p++ = pixel;
   }
+#if defined(__SSE2__)
   _mm_sfence();
+#endif
 }
 
 double median(std::vector<double> v) {
