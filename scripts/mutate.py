@@ -168,18 +168,18 @@ def parse_ranges(spec):
     return ranges
 
 
-def build(build_dir, target):
+def build(build_dir, target, jobs):
     r = subprocess.run(
-        ["cmake", "--build", build_dir, "--target", target, "-j6"],
+        ["cmake", "--build", build_dir, "--target", target, "-j%d" % jobs],
         stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL,
     )
     return r.returncode == 0
 
 
-def tests_pass(build_dir, regex, timeout):
+def tests_pass(build_dir, regex, timeout, jobs):
     r = subprocess.run(
-        ["ctest", "--test-dir", build_dir, "-R", regex, "-j6", "--timeout", str(timeout),
+        ["ctest", "--test-dir", build_dir, "-R", regex, "-j%d" % jobs, "--timeout", str(timeout),
          "--stop-on-failure"],
         stdout=subprocess.PIPE,
         stderr=subprocess.STDOUT,
@@ -203,6 +203,7 @@ def main():
     ap.add_argument("--build-dir", default=os.path.join(ROOT, "build"))
     ap.add_argument("--target", default="zorbit_tests", help="what to rebuild for each mutant")
     ap.add_argument("--timeout", type=int, default=60, help="seconds a test may take")
+    ap.add_argument("--jobs", type=int, default=4, help="parallel build and test jobs (the machine is shared)")
     args = ap.parse_args()
 
     path = args.file if os.path.isabs(args.file) else os.path.join(ROOT, args.file)
@@ -225,7 +226,7 @@ def main():
     chosen = [int(n) for n in args.only.split(",")] if args.only else list(range(1, len(mutants) + 1))
     if args.sample and args.sample < len(chosen):
         chosen = sorted(random.Random(args.seed).sample(chosen, args.sample))
-    if not build(args.build_dir, args.target) or not tests_pass(args.build_dir, args.tests, args.timeout):
+    if not build(args.build_dir, args.target, args.jobs) or not tests_pass(args.build_dir, args.tests, args.timeout, args.jobs):
         sys.exit("the tests fail before any mutation; mend that first")
 
     killed, survived, unbuilt = [], [], []
@@ -235,10 +236,10 @@ def main():
             with open(path, "w") as f:
                 f.write("".join(m.apply(lines)))
             began = time.time()
-            if not build(args.build_dir, args.target):
+            if not build(args.build_dir, args.target, args.jobs):
                 unbuilt.append(i)
                 verdict = "does not build"
-            elif tests_pass(args.build_dir, args.tests, args.timeout):
+            elif tests_pass(args.build_dir, args.tests, args.timeout, args.jobs):
                 survived.append(i)
                 verdict = "SURVIVED"
             else:
@@ -248,7 +249,7 @@ def main():
     finally:
         with open(path, "w") as f:
             f.write(original)
-        build(args.build_dir, args.target)
+        build(args.build_dir, args.target, args.jobs)
 
     print(
         "\n%s: %d of its %d mutants run, %d killed, %d survived, %d did not build"
