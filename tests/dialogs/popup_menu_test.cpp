@@ -24,10 +24,12 @@ const dialogs::ItemList editMenu = shell::editMenuItems();
 struct OneBox {
   dialogs::ItemList items;
   int x = 10, y = 10, start = 0, memoryBefore = 0;
+  bool pointerHidden = false;  // the caller has hidden the pointer
   std::vector<platform::Keystroke> typedAhead;
   int result = -99;
   UiHarness harness{[this](dialogs::Ui& ui) {
     ui.menus.menuMemory = memoryBefore;
+    if (pointerHidden) screen::hidePointer(ui);
     for (platform::Keystroke k : typedAhead) harness.machine().pressKey(k);
     result = dialogs::popupMenu(ui, items, x, y, start);
     // Keep polling so the test can look at the screen after the box closed.
@@ -103,6 +105,7 @@ TEST(PopupMenu, TheBoxCoversEightPixelsACharacterAndAnItemPlusEight) {
       {"two items, the longer of five", {"one", "three"}, 10, 10, {10, 10, 58, 34}},
       {"one item of one character", {"x"}, 100, 50, {100, 50, 116, 66}},
       {"the main menu", mainMenu, 10, 10, {10, 10, 154, 82}},
+      {"one empty item", {""}, 0, 0, {0, 0, 8, 16}},
   };
   for (const Case& c : cases) {
     const dialogs::BoxRect r = dialogs::menuBox(c.items, c.x, c.y);
@@ -187,29 +190,35 @@ TEST(PopupMenu, KeysMoveTheHighlightWithWrapAround) {
 }
 
 TEST(PopupMenu, ClicksChooseCancelOrDoNothing) {
+  // The box opens on item 5, the item remembered. A click right of or below
+  // the box remembers the row it lies on (10 is no item: the next box opens
+  // on item 1); one left of or above it, or one that does nothing, leaves the
+  // memory alone.
   struct Case {
     const char* name;
     int x, y;
     int result;  // -99: the box is still open
+    int memory;  // menuMemory once the box is closed
   };
   const Case cases[] = {
-      {"item 3", 40, 10 + 24 - 4, 3},
-      {"item 3 last row", 40, 10 + 24 + 3, 3},
-      {"item 8", 150, 77, 8},
-      {"right edge", 154, 40, 4},
-      {"outside right", 160, 40, 0},
-      {"outside below", 40, 90, 0},
-      {"outside left", 5, 40, 0},
-      {"outside above", 40, 5, 0},
-      {"left edge", 10, 40, -99},
-      {"top edge", 40, 10, -99},
-      {"margin above item 1", 40, 12, -99},
-      {"margin below item 8", 40, 80, -99},
-      {"bottom edge", 40, 82, -99},
+      {"item 3", 40, 10 + 24 - 4, 3, 3},
+      {"item 3 last row", 40, 10 + 24 + 3, 3, 3},
+      {"item 8", 150, 77, 8, 8},
+      {"right edge", 154, 40, 4, 4},
+      {"outside right", 160, 40, 0, 4},
+      {"outside below", 40, 90, 0, 10},
+      {"outside left", 5, 40, 0, 5},
+      {"outside above", 40, 5, 0, 5},
+      {"left edge", 10, 40, -99, 5},
+      {"top edge", 40, 10, -99, 5},
+      {"margin above item 1", 40, 12, -99, 5},
+      {"margin below item 8", 40, 80, -99, 5},
+      {"bottom edge", 40, 82, -99, 5},
   };
   for (const Case& c : cases) {
     OneBox box;
     box.items = mainMenu;
+    box.memoryBefore = 5;
     box.harness.start();
     box.harness.run("click " + std::to_string(c.x) + " " + std::to_string(c.y));
     EXPECT_EQ(box.result, c.result) << c.name;
@@ -217,6 +226,7 @@ TEST(PopupMenu, ClicksChooseCancelOrDoNothing) {
       box.harness.run("key Esc");
       EXPECT_EQ(box.result, 0) << c.name << ": Esc still cancels";
     }
+    EXPECT_EQ(box.harness.ui().menus.menuMemory, c.memory) << c.name;
   }
 }
 
@@ -233,6 +243,7 @@ TEST(PopupMenu, PutsBackTheScreenAndThePointer) {
     int memoryBefore, start;
     int item;
     int pointerX;
+    bool pointerHidden = false;
   };
   const Case cases[] = {
       {"no memory", &mainMenu, 10, 10, 0, 0, 1, 80},
@@ -240,6 +251,7 @@ TEST(PopupMenu, PutsBackTheScreenAndThePointer) {
       {"memory beyond the list", &mainMenu, 10, 10, 12, 0, 1, 80},
       {"start over memory", &mainMenu, 10, 10, 3, 6, 6, 80},
       {"one character at (100, 50)", &one, 100, 50, 0, 0, 1, 60},
+      {"the pointer hidden by the caller", &mainMenu, 10, 10, 0, 0, 1, 80, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +261,7 @@ TEST(PopupMenu, PutsBackTheScreenAndThePointer) {
     box.y = c.y;
     box.memoryBefore = c.memoryBefore;
     box.start = c.start;
+    box.pointerHidden = c.pointerHidden;
     UiHarness& h = box.harness;
     h.start();
     EXPECT_EQ(h.machine().pointerY(), c.y + 8 * c.item);
@@ -261,7 +274,7 @@ TEST(PopupMenu, PutsBackTheScreenAndThePointer) {
     // Back where the driver's reset put it before the box: the centre.
     EXPECT_EQ(h.machine().pointerHalfX(), 320);
     EXPECT_EQ(h.machine().pointerY(), 100);
-    EXPECT_TRUE(h.machine().pointerVisible());
+    EXPECT_EQ(h.machine().pointerVisible(), !c.pointerHidden);
   }
 }
 

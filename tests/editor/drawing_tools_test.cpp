@@ -349,6 +349,57 @@ TEST(Fill, StopsAtTheFramesLeftAndRightEdges) {
   }
 }
 
+// A wall of colour 8 in row 18 cuts the last row off. Filled with colour 0,
+// the bytes just past the frame's last row (0 in the block) must not count
+// as a source: the last row keeps its colour. A pencil dot left of the wall
+// is in the small image only until the fill takes it into the frame.
+TEST(Fill, StopsAtTheFramesLastRowAndKeepsWhatThePencilDrew) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  auto walled = [](int, int y) { return y == 18 ? 8 : 5; };
+  paintCell(z, 0, framePixels(z, walled));
+  openEditor(z);
+  z.run(moveToPixel(z, 2, 19) + "press\nrelease\n");  // a pencil dot, colour 15
+  z.run(clickAt(swatchX(208, 0), swatchY(100, 0)));
+  ASSERT_EQ(z.program().editor.drawColour, 0);
+  z.run(chooseTool(toolFill));
+  z.run(moveToPixel(z, 10, 10) + "press\nrelease\n");
+  Frame expected = framePixels(z, [&](int x, int y) {
+    if (y == 19 && x == 2) return 15;
+    return y < 18 ? 0 : walled(x, y);
+  });
+  EXPECT_EQ(smallImage(z), expected);
+}
+
+// A corridor of colour 0 along one edge of the frame, walls of colour 8
+// elsewhere. A pass that runs along the corridor fills it in one go, one
+// that runs against it one pixel: a pass that left out the edge's row or
+// column would leave the corridor's far end unfilled after six cycles.
+TEST(Fill, BothPassesRunOverTheFramesFirstAndLastRowsAndColumns) {
+  struct Case {
+    const char* name;
+    bool (*corridor)(int x, int y);
+    int clickColumn, clickRow;
+  };
+  const Case cases[] = {
+      {"the first row, from its left end", [](int, int y) { return y == 0; }, 0, 0},
+      {"the first row, from its right end", [](int, int y) { return y == 0; }, 19, 0},
+      {"the last row, from its right end", [](int, int y) { return y == 19; }, 19, 19},
+      {"the last column, from its bottom end", [](int x, int) { return x == 19; }, 19, 19},
+  };
+  for (const Case& c : cases) {
+    ZorbitSession z;
+    z.startPastInfoBoxes();
+    paintCell(z, 0, framePixels(z, [&](int x, int y) { return c.corridor(x, y) ? 0 : 8; }));
+    openEditor(z);
+    z.run(chooseTool(toolFill));
+    z.run(moveToPixel(z, c.clickColumn, c.clickRow) + "press\nrelease\n");
+    EXPECT_EQ(smallImage(z),
+              framePixels(z, [&](int x, int y) { return c.corridor(x, y) ? 15 : 8; }))
+        << c.name;
+  }
+}
+
 TEST(Fill, WaitsForTheReleaseThenFillsFromWhereTheButtonWentDown) {
   ZorbitSession z;
   z.startPastInfoBoxes();
@@ -360,6 +411,7 @@ TEST(Fill, WaitsForTheReleaseThenFillsFromWhereTheButtonWentDown) {
   z.run(moveToPixel(z, 4, 8) + "press\n");
   EXPECT_EQ(z.pixel(4 * e.zoomScale + 1, 8 * e.zoomScale + 1), 3)
       << "while the button is down the cursor gives way to the colour to be filled";
+  EXPECT_FALSE(z.machine().pointerVisible()) << "and the pointer is hidden";
   z.run(moveToPixel(z, 15, 3) + "release\n");
   EXPECT_EQ(smallImage(z), framePixels(z, [](int x, int) { return x < 10 ? 15 : 0; }));
   EXPECT_EQ(z.machine().pointerHalfX(), 2 * viewX(z, 4)) << "the pointer goes back";
