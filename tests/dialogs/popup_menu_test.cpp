@@ -290,15 +290,20 @@ TEST(PopupMenu, KeysTypedBeforeItOpensChooseNothing) {
 }
 
 TEST(PopupMenu, EscLeavesTheMemoryAndStartOverridesIt) {
-  OneBox box;
-  box.items = {"one", "two", "three", "four"};
-  box.memoryBefore = 2;
-  box.start = 4;
-  box.harness.start();
-  EXPECT_EQ(highlightedRow(box.harness, box.items, 10, 10), 4);
-  box.harness.run("key Esc");
-  EXPECT_EQ(box.result, 0);
-  EXPECT_EQ(box.harness.ui().menus.menuMemory, 2);
+  // Esc leaves the pointer as shown or hidden as the caller had it, too.
+  for (bool pointerHidden : {false, true}) {
+    OneBox box;
+    box.items = {"one", "two", "three", "four"};
+    box.memoryBefore = 2;
+    box.start = 4;
+    box.pointerHidden = pointerHidden;
+    box.harness.start();
+    EXPECT_EQ(highlightedRow(box.harness, box.items, 10, 10), 4);
+    box.harness.run("key Esc");
+    EXPECT_EQ(box.result, 0);
+    EXPECT_EQ(box.harness.ui().menus.menuMemory, 2);
+    EXPECT_EQ(box.harness.machine().pointerVisible(), !pointerHidden);
+  }
 }
 
 TEST(DrawText, GlyphsSitOnePixelRightOfTheCell) {
