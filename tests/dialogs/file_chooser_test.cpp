@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "dialogs/text.h"
 #include "support/file_bytes.h"
 #include "support/screen_checks.h"
 #include "support/zorbit_session.h"
@@ -124,6 +125,43 @@ void expectThumbAt(ZorbitSession& z, int y) {
       EXPECT_EQ(z.pixel(x, yy), want) << "thumb at " << y << ": " << x << ", " << yy;
     }
   }
+}
+
+// Every pixel of a frame's four lines: the top and right ones in one colour,
+// the left and bottom ones, drawn last, in the other.
+void expectFrame(ZorbitSession& z, int x1, int y1, int x2, int y2, int topRight, int leftBottom,
+                 const char* what) {
+  for (int x = x1; x <= x2; ++x) {
+    EXPECT_EQ(z.pixel(x, y1), x == x1 ? leftBottom : topRight) << what << ": top at " << x;
+    EXPECT_EQ(z.pixel(x, y2), leftBottom) << what << ": bottom at " << x;
+  }
+  for (int y = y1 + 1; y < y2; ++y) {
+    EXPECT_EQ(z.pixel(x1, y), leftBottom) << what << ": left at " << y;
+    EXPECT_EQ(z.pixel(x2, y), topRight) << what << ": right at " << y;
+  }
+}
+
+// Inside a button, the lines y1 + 1 .. y2 - 1: the triangle in colour 6 drawn
+// at (121, glyphY) over the box's face.
+void expectTriangle(ZorbitSession& z, char glyph, int glyphY, int y1, int y2, const char* what) {
+  screen::Surface expected;
+  screen::fillBox(expected, 0, 0, 319, 199, 7);
+  dialogs::drawText(expected, std::string(1, glyph), 121, glyphY, 6);
+  for (int y = y1 + 1; y < y2; ++y) {
+    for (int x = 121; x <= 130; ++x) {
+      EXPECT_EQ(z.pixel(x, y), expected.pixels[y * 320 + x]) << what << " at " << x << ", " << y;
+    }
+  }
+}
+
+TEST(FileChooser, TheScrollBarHasTwoRaisedButtonsWithTrianglesAndASunkenTrack) {
+  ZorbitSession z;
+  openChooserOn(z, 20);  // the box reaches down to y 159
+  expectFrame(z, 120, 13, 131, 20, 15, 8, "up button");
+  expectFrame(z, 120, 149, 131, 156, 15, 8, "down button");
+  expectFrame(z, 120, 22, 131, 147, 8, 15, "track");
+  expectTriangle(z, '\x1e', 14, 13, 20, "up triangle");
+  expectTriangle(z, '\x1f', 149, 149, 156, "down triangle");
 }
 
 TEST(FileChooser, TwentyFilesScrollOneEntryAtATimeUntilTheLastIsInRowSixteen) {
