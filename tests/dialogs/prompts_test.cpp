@@ -78,6 +78,9 @@ TEST(AskNumber, TheBoxFitsThePromptAndPutsTheScreenBack) {
   // The cursor moves on, and none is left under the digit.
   EXPECT_FALSE(cursorAt(1));
   EXPECT_TRUE(cursorAt(2));
+  for (int x = 95; x <= 102; ++x) {
+    EXPECT_EQ(h.pixel(x, 33), 7) << "the old cursor gives way to the box's face at " << x;
+  }
   // The digit in colour 4 exactly where the field's first glyph goes.
   screen::Surface expected;
   dialogs::drawText(expected, "7", 94, 26, 4);
