@@ -50,8 +50,12 @@ TEST(ColourMatch, EveryColourGoesToTheNearestEntryAskedOnceOrAgain) {
       {"a ramp without black", ramp},
       {"black at 0", blackFirst},
   };
+  // Pairs that a table keyed by fewer bits would mix up: red 200 and 72
+  // differ in their top bit only, and (1, 0, 0) and (0, 128, 0) have one bit
+  // each, which a key with green moved one place up would put together.
   const Rgb8 colours[] = {{0, 0, 0},       {255, 255, 255}, {1, 0, 0},    {0, 0, 1},
-                          {128, 128, 128}, {255, 0, 0},     {3, 200, 77}, {0, 255, 255}};
+                          {128, 128, 128}, {255, 0, 0},     {3, 200, 77}, {0, 255, 255},
+                          {200, 10, 10},   {72, 10, 10},    {0, 128, 0}};
   for (const Case& c : cases) {
     ColourMatcher m(c.palette);
     for (int round = 0; round < 2; ++round) {
