@@ -316,6 +316,23 @@ bool boxOpen(ZorbitSession& z, int characters, int rows) {
          z.pixel(right + 1, 12) != 7 && z.pixel(12, bottom) == 8;
 }
 
+// The pointer is shown for each question and hidden while the palette's
+// name is typed, as on the sheet before the import.
+TEST(PcxImport, ThePointerShowsForEachQuestionAndNotForTheName) {
+  ZorbitSession z;
+  z.writeFile("im_40x30.pcx", readFixture("im_40x30.pcx"));
+  z.startPastInfoBoxes();
+  z.run(openFirstPcx);
+  EXPECT_TRUE(boxOpen(z, 16, 3)) << "the colour question";
+  EXPECT_TRUE(z.machine().pointerVisible()) << "the colour question";
+  z.run("click 40 18");
+  EXPECT_TRUE(z.machine().pointerVisible()) << "the question about saving the palette";
+  z.run("click 40 34");
+  EXPECT_FALSE(z.machine().pointerVisible()) << "the name box";
+  z.run("key Enter");
+  EXPECT_TRUE(z.machine().pointerVisible()) << "back on the sheet";
+}
+
 TEST(PcxImport, FilesThatAreNotValidShowTheMessageAndLeaveTheSheet) {
   std::vector<std::uint8_t> good = readFixture("im_40x30.pcx");
   auto changed = [&](std::size_t at, std::uint8_t value) {
@@ -348,6 +365,9 @@ TEST(PcxImport, FilesThatAreNotValidShowTheMessageAndLeaveTheSheet) {
     const std::string fileNameBefore = z.program().currentFileName;
     z.run(openFirstPcx);
     EXPECT_TRUE(boxOpen(z, 18, 2)) << c.name << ": \"  Not a valid PCX.\" / \"       ok\"";
+    EXPECT_EQ(z.pixel(15, 15), 1) << c.name << ": the message's row is highlighted";
+    EXPECT_EQ(z.pixel(15, 23), 7) << c.name << ": \"       ok\" is not";
+    EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
     z.run("click 40 26");
     EXPECT_FALSE(boxOpen(z, 18, 2)) << c.name;
     EXPECT_FALSE(boxOpen(z, 16, 3)) << c.name << ": no colour question";
@@ -383,8 +403,12 @@ TEST(PcxImport, MorePlanesAskUntilYesOrNo) {
     const std::string fileNameBefore = z.program().currentFileName;
     z.run(openFirstPcx);
     EXPECT_TRUE(boxOpen(z, 20, 4)) << c.name << ": \"Not a 256 color PCX.\"";
+    EXPECT_EQ(z.pixel(15, 15), 1) << c.name << ": the first row is highlighted";
+    EXPECT_EQ(z.pixel(15, 23), 7) << c.name;
+    EXPECT_TRUE(z.machine().pointerVisible()) << c.name;
     z.run(c.answers);
     EXPECT_FALSE(boxOpen(z, 20, 4)) << c.name;
+    EXPECT_FALSE(boxOpen(z, 16, 3)) << c.name << ": no colour question waits";
     EXPECT_EQ(z.pixel(31, 5), c.imported ? (4 * 32 + 30) * 5 % 256 : 0) << c.name;
     EXPECT_EQ(z.program().currentFileName, c.imported ? "PLANES.PCX" : fileNameBefore) << c.name;
   }
