@@ -316,21 +316,33 @@ bool boxOpen(ZorbitSession& z, int characters, int rows) {
          z.pixel(right + 1, 12) != 7 && z.pixel(12, bottom) == 8;
 }
 
-// The pointer is shown for each question and hidden while the palette's
-// name is typed, as on the sheet before the import.
-TEST(PcxImport, ThePointerShowsForEachQuestionAndNotForTheName) {
+// Each question opens on its own item, with the pointer shown; the name box
+// for the palette lies at (80, 70), the pointer hidden while the name is
+// typed. Afterwards the picture lies on a grid drawn afresh.
+TEST(PcxImport, EachQuestionOpensOnItsItemAndTheNameBoxHidesThePointer) {
+  // Item k of a box at (10, 10) is highlighted when its row's first column
+  // shows the bar's colour over the face.
+  const auto highlighted = [](ZorbitSession& z, int k) { return z.pixel(15, 10 + 8 * k - 3) == 1; };
   ZorbitSession z;
   z.writeFile("im_40x30.pcx", readFixture("im_40x30.pcx"));
   z.startPastInfoBoxes();
   z.run(openFirstPcx);
   EXPECT_TRUE(boxOpen(z, 16, 3)) << "the colour question";
+  EXPECT_TRUE(highlighted(z, 2) && !highlighted(z, 1) && !highlighted(z, 3)) << "\"Best Match \"";
   EXPECT_TRUE(z.machine().pointerVisible()) << "the colour question";
   z.run("click 40 18");
+  EXPECT_TRUE(highlighted(z, 3) && !highlighted(z, 4)) << "the palette question's Yes";
   EXPECT_TRUE(z.machine().pointerVisible()) << "the question about saving the palette";
   z.run("click 40 34");
   EXPECT_FALSE(z.machine().pointerVisible()) << "the name box";
+  EXPECT_EQ(z.pixel(80, 71), 8) << "the name box's left edge";
+  EXPECT_EQ(z.pixel(81, 70), 15) << "the name box's top edge";
+  EXPECT_EQ(z.pixel(208, 71), 15) << "the name box's right edge";
+  EXPECT_EQ(z.pixel(81, 102), 8) << "the name box's bottom edge";
   z.run("key Enter");
   EXPECT_TRUE(z.machine().pointerVisible()) << "back on the sheet";
+  for (const auto [x, y] : {std::pair{21, 5}, std::pair{5, 21}, std::pair{105, 150}})
+    EXPECT_EQ(z.pixel(x, y), 8) << "the grid at " << x << ", " << y;
 }
 
 TEST(PcxImport, FilesThatAreNotValidShowTheMessageAndLeaveTheSheet) {
