@@ -63,6 +63,11 @@ const TurnCase turnCases[] = {
      [](int a, int b) -> std::optional<Offset> {
        return Offset{b, 4 - a};
      }},
+    {"Rotate 361 refused, then 90, on 5 x 5", 5, 5, rotate,
+     "type 361\nkey Enter\nkey Backspace\nkey Backspace\nkey Backspace\ntype 90\nkey Enter",
+     [](int a, int b) -> std::optional<Offset> {
+       return Offset{b, 4 - a};
+     }},
     {"Rotate 180 on 16 x 8", 16, 8, rotate, "type 180\nkey Enter",
      [](int a, int b) -> std::optional<Offset> {
        return Offset{15 - a, 7 - b};
@@ -79,6 +84,8 @@ const TurnCase turnCases[] = {
     {"Rotate 360 on 5 x 12", 5, 12, rotate, "type 360\nkey Enter", same},
     {"Rotate 0 on 8 x 8", 8, 8, rotate, "type 0\nkey Enter", same},
     {"Rotate 0 on 7 x 7", 7, 7, rotate, "type 0\nkey Enter", same},
+    // Far enough out for a degree's difference to move the corners' pixels.
+    {"Rotate 0 on 64 x 64", 64, 64, rotate, "type 0\nkey Enter", same},
     {"Rotate 0 on 16 x 8", 16, 8, rotate, "type 0\nkey Enter",
      [](int a, int b) -> std::optional<Offset> {
        if (a < 4 || a > 12) return std::nullopt;
