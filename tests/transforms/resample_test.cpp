@@ -47,6 +47,21 @@ const MapCase mapCases[] = {
      {-1, 0, 1, 3, 4, 6, 7, -1}},
     {"Strech x 2 on 5 wide", 5, 4, strechX, "type 2\nkey Enter", {1, 2, 2, 2, 3}, {0, 1, 2, 3}},
     {"Strech y 2 on 5 high", 4, 5, strechY, "type 2\nkey Enter", {0, 1, 2, 3}, {1, 2, 2, 2, 3}},
+    {"Strech x 1 on 5 wide", 5, 4, strechX, "type 1\nkey Enter", {1, 1, 2, 3, 3}, {0, 1, 2, 3}},
+    {"Strech y 1 on 5 high", 4, 5, strechY, "type 1\nkey Enter", {0, 1, 2, 3}, {1, 1, 2, 3, 3}},
+    // One above each command's largest factor is refused; 0 then keeps the frame.
+    {"Zoom in 51 refused", 8, 8, zoomIn,
+     "type 51\nkey Enter\nkey Backspace\nkey Backspace\ntype 0\nkey Enter", same8, same8},
+    {"Zoom out 31 refused", 8, 8, zoomOut,
+     "type 31\nkey Enter\nkey Backspace\nkey Backspace\ntype 0\nkey Enter", same8, same8},
+    {"Squish x 31 refused", 8, 8, squishX,
+     "type 31\nkey Enter\nkey Backspace\nkey Backspace\ntype 0\nkey Enter", same8, same8},
+    {"Squish y 31 refused", 8, 8, squishY,
+     "type 31\nkey Enter\nkey Backspace\nkey Backspace\ntype 0\nkey Enter", same8, same8},
+    {"Strech x 51 refused", 8, 8, strechX,
+     "type 51\nkey Enter\nkey Backspace\nkey Backspace\ntype 0\nkey Enter", same8, same8},
+    {"Strech y 51 refused", 8, 8, strechY,
+     "type 51\nkey Enter\nkey Backspace\nkey Backspace\ntype 0\nkey Enter", same8, same8},
     {"Squish x 2 on 8 wide",
      8,
      8,
@@ -131,6 +146,17 @@ TEST(Resampling, MapsEveryDestinationPixelToItsNearestSourcePixel) {
       return out;
     };
     const std::vector<int> farBefore = farSide();
+    // Right of the work cell: the grid line and the next cell's first column.
+    auto rightOfWork = [&] {
+      std::vector<int> out;
+      const int top = cellTop(z, work);
+      for (int y = top; y < top + c.h; ++y) {
+        out.push_back(z.pixel(x1 + c.w, y));
+        out.push_back(z.pixel(x1 + c.w + 1, y));
+      }
+      return out;
+    };
+    const std::vector<int> rightBefore = rightOfWork();
     const std::vector<std::uint8_t> original = z.cellPixels(cell);
 
     editCell(z, cell, c.item);
@@ -154,6 +180,7 @@ TEST(Resampling, MapsEveryDestinationPixelToItsNearestSourcePixel) {
     EXPECT_EQ(z.cellPixels(cell), expected);
     EXPECT_EQ(z.cellPixels(work), framePixels(z, workColour)) << "the work cell's own picture";
     EXPECT_EQ(farSide(), farBefore) << "the other neighbour is never touched";
+    EXPECT_EQ(rightOfWork(), rightBefore) << "nothing is drawn right of the frame";
 
     editCell(z, cell, undo);
     EXPECT_EQ(z.cellPixels(cell), original) << "Undo";
