@@ -353,6 +353,7 @@ TEST(CopyFrom, ClickingAtFiveThreeCopiesTheFramePixelsFromSixFour) {
   z.run(mainMenu("Copy from") + "\n" + chooserRow(1));
   // The other file's grid: 16 x 16 frames, pitch 17, from (0, 0).
   EXPECT_EQ(z.pixel(17, 30), 8);
+  EXPECT_EQ(z.pixel(84, 30), 0) << "the sheet's own grid is gone where the file has no frame";
   EXPECT_EQ(z.pixel(2, 2), patternPixel(0, 1, 1));
   EXPECT_EQ(z.pixel(19, 2), patternPixel(1, 1, 1));
   z.run("move 319 199");
@@ -379,6 +380,74 @@ TEST(CopyFrom, ClickingAtFiveThreeCopiesTheFramePixelsFromSixFour) {
   EXPECT_EQ(z.cellPixels(0), patternFrame(3, 20, 20)) << "and its frames";
   EXPECT_EQ(z.pixel(21, 30), 8);
   EXPECT_EQ(z.program().sheet.boxX, 0);
+}
+
+// The pointer starts at (0, 0), shown. The marked cell of the other grid
+// follows it, outlined in colour 0 dashes over the grid's lines, and both
+// outlines blink: their dashes turn over every 0.4 s. The box stays within
+// the other grid along each axis on its own.
+TEST(CopyFrom, TheOutlinesFollowThePointerAndBlink) {
+  ZorbitSession z;
+  z.writeFile("OTHER.SPR", spriteFileBytes(16, 16, 20));
+  z.startPastInfoBoxes();
+  z.run("move 100 120\n" + mainMenu("Copy from") + "\n" + chooserRow(1));
+  EXPECT_EQ(z.machine().pointerHalfX(), 0);
+  EXPECT_EQ(z.machine().pointerY(), 0);
+  EXPECT_TRUE(z.machine().pointerVisible());
+  z.run("move 40 40");
+  // The marked cell (34, 34) to (51, 51): dashes of colour 0 on its left and
+  // top lines.
+  int dashesLeft = 0, dashesTop = 0;
+  for (int k = 35; k <= 50; ++k) {
+    dashesLeft += z.pixel(34, k) == 0;
+    dashesTop += z.pixel(k, 34) == 0;
+  }
+  EXPECT_GT(dashesLeft, 0);
+  EXPECT_GT(dashesTop, 0);
+  auto outlines = [&] {
+    std::vector<int> out;
+    for (int x = 34; x <= 61; ++x) out.push_back(z.pixel(x, 34));  // the marked cell's top
+    for (int x = 40; x <= 61; ++x) out.push_back(z.pixel(x, 40));  // the pick box's top
+    return out;
+  };
+  const std::vector<int> first = outlines();
+  z.run("wait 0.5");
+  EXPECT_NE(outlines(), first) << "turned over once";
+  z.run("wait 0.4");
+  EXPECT_EQ(outlines(), first) << "and back";
+  z.run("move 319 50");
+  EXPECT_EQ(z.machine().pointerHalfX(), 2 * (18 * 17 - 21)) << "stopped at the right line only";
+  EXPECT_EQ(z.machine().pointerY(), 50);
+  z.run("move 50 199");
+  EXPECT_EQ(z.machine().pointerHalfX(), 2 * 50);
+  EXPECT_EQ(z.machine().pointerY(), 11 * 17 - 21) << "stopped at the bottom line only";
+  z.run("key Esc");
+}
+
+// With frames smaller than the other file's, the first outline drawn must
+// leave no line on the other sheet's picture outside the pick box's reach:
+// a frame copied from beside the first cell shows the file's own pixels.
+TEST(CopyFrom, AFrameCopiedBesideTheFirstCellHasTheFilesPixels) {
+  struct Case {
+    int x, y;   // where the box is put
+    int frame;  // the other file's frame there, its pixel (0, 0) at (x + 1, y + 1)
+  };
+  for (const Case& c : {Case{17, 0, 1}, Case{0, 17, 18}}) {
+    ZorbitSession z;
+    z.writeFile("OTHER.SPR", spriteFileBytes(16, 16, 20));
+    z.startPastInfoBoxes();
+    layOutSheet(z, 8, 8);
+    z.run(mainMenu("Copy from") + "\n" + chooserRow(1) + "\nmove " + std::to_string(c.x) + " " +
+          std::to_string(c.y) + "\nkey Enter");
+    const auto* bytes =
+        reinterpret_cast<const std::uint8_t*>(z.program().sheet.clipboard.data()) + 4;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        ASSERT_EQ(bytes[y * 8 + x], patternPixel(c.frame, x, y))
+            << "box at " << c.x << ", " << c.y << ": pixel " << x << ", " << y;
+      }
+    }
+  }
 }
 
 TEST(CopyFrom, TheArrowKeysMoveTheBoxByTheSheetsPitchButNotOffTheScreen) {
@@ -493,6 +562,8 @@ TEST(LoadSpriteFile, RefusesWhatItCannotShowAndShowsTheRestAsFarAsItGoes) {
     EXPECT_EQ(z.program().sheet.frameHeight, c.h) << c.name;
     expectFramesOfFile(z, c.file, c.w, c.h, c.slots, c.name);
     const sheet::Sheet& g = z.program().sheet;
+    EXPECT_EQ(z.pixel(g.lastCellX + g.pitchX, g.lastCellY + 1), 8) << c.name << ": the new grid";
+    EXPECT_EQ(z.pixel(g.lastCellX + 1, g.lastCellY + g.pitchY), 8) << c.name << ": the new grid";
     for (int y = g.lastCellY + g.pitchY + 1; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) ASSERT_EQ(z.pixel(x, y), 0) << c.name << ": below the grid";
     }
