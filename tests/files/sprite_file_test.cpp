@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -394,7 +395,18 @@ TEST(CopyFrom, TheOutlinesFollowThePointerAndBlink) {
   EXPECT_EQ(z.machine().pointerHalfX(), 0);
   EXPECT_EQ(z.machine().pointerY(), 0);
   EXPECT_TRUE(z.machine().pointerVisible());
+  const auto column = [&](int x) {
+    std::vector<int> out;
+    for (int y = 41; y <= 50; ++y) out.push_back(z.pixel(x, y));
+    return out;
+  };
+  const std::vector<int> clean40 = column(40), clean41 = column(41);
   z.run("move 40 40");
+  // The pick box (40, 40) to (61, 61), its left line dashed in colour 14;
+  // the marked cell (34, 34) to (51, 51) crosses that line only at its ends.
+  const std::vector<int> boxed40 = column(40);
+  EXPECT_GT(std::count(boxed40.begin(), boxed40.end(), 14),
+            std::count(clean40.begin(), clean40.end(), 14));
   // The marked cell (34, 34) to (51, 51): dashes of colour 0 on its left and
   // top lines.
   int dashesLeft = 0, dashesTop = 0;
@@ -415,6 +427,9 @@ TEST(CopyFrom, TheOutlinesFollowThePointerAndBlink) {
   EXPECT_NE(outlines(), first) << "turned over once";
   z.run("wait 0.4");
   EXPECT_EQ(outlines(), first) << "and back";
+  z.run("move 41 40");
+  EXPECT_EQ(column(40), clean40) << "a move along one axis alone moves the box";
+  EXPECT_NE(column(41), clean41);
   z.run("move 319 50");
   EXPECT_EQ(z.machine().pointerHalfX(), 2 * (18 * 17 - 21)) << "stopped at the right line only";
   EXPECT_EQ(z.machine().pointerY(), 50);
