@@ -182,6 +182,7 @@ TEST(SaveSpriteFile, TheOutlineRunsToTheCellUnderThePointerAndSavesUpToIt) {
     z.run(save + "\nkey Enter\n" + c.before + "move " + std::to_string(c.x) + " " +
           std::to_string(c.y));
     EXPECT_EQ(z.machine().pointerY(), c.pointerY);
+    EXPECT_EQ(z.machine().pointerHalfX(), 2 * std::min(c.x, 315)) << "never right of the grid";
     for (const Line& l : c.lines) {
       const int length = (l.x2 - l.x1) + (l.y2 - l.y1) + 1;
       const int yellow = yellowOn(z, l.x1, l.y1, l.x2, l.y2);
@@ -199,6 +200,25 @@ TEST(SaveSpriteFile, TheOutlineRunsToTheCellUnderThePointerAndSavesUpToIt) {
     z.run("type upto\nkey Enter");
     EXPECT_EQ(z.readFile("UPTO.spr").size(), 7u + 406u * c.frames);
   }
+}
+
+// Left alone, the outline blinks: its dashes turn over every 0.4 s.
+TEST(SaveSpriteFile, TheOutlineBlinksWhileThePointerStaysStill) {
+  ZorbitSession z;
+  z.startPastInfoBoxes();
+  z.run(save + "\nkey Enter\nmove 52 31");
+  auto outline = [&] {
+    std::vector<int> out;
+    for (int y = 0; y <= 42; ++y) out.push_back(z.pixel(0, y));
+    for (int x = 0; x <= 63; ++x) out.push_back(z.pixel(x, 42));
+    return out;
+  };
+  const std::vector<int> first = outline();
+  z.run("wait 0.5");
+  EXPECT_NE(outline(), first) << "turned over once";
+  z.run("wait 0.4");
+  EXPECT_EQ(outline(), first) << "and back";
+  z.run("key Esc");
 }
 
 // The arrow keys move the pointer, and so the outline's end, a cell at a time:
