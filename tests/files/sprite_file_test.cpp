@@ -145,7 +145,11 @@ TEST(SaveSpriteFile, TheOutlineRunsToTheCellUnderThePointerAndSavesUpToIt) {
        10,
        10,
        1,
-       {{0, 0, 0, 21, true}, {0, 21, 21, 21, true}, {21, 0, 21, 21, true}, {22, 0, 315, 0, false}}},
+       {{0, 0, 0, 21, true},
+        {0, 0, 21, 0, true},
+        {0, 21, 21, 21, true},
+        {21, 0, 21, 21, true},
+        {22, 0, 315, 0, false}}},
       {"the third cell of the second row",
        52,
        31,
@@ -193,11 +197,14 @@ TEST(SaveSpriteFile, TheOutlineRunsToTheCellUnderThePointerAndSavesUpToIt) {
       }
     }
     z.run("key Enter");
-    // The name is asked for over the sheet as it was, the outline gone.
+    // The name is asked for over the sheet as it was, the outline gone, the
+    // pointer hidden.
     for (const Line& l : c.lines) {
       EXPECT_EQ(yellowOn(z, l.x1, l.y1, l.x2, l.y2), 0) << "from " << l.x1 << "," << l.y1;
     }
+    EXPECT_FALSE(z.machine().pointerVisible()) << "while the name is typed";
     z.run("type upto\nkey Enter");
+    EXPECT_TRUE(z.machine().pointerVisible()) << "back on the sheet";
     EXPECT_EQ(z.readFile("UPTO.spr").size(), 7u + 406u * c.frames);
   }
 }
