@@ -226,7 +226,9 @@ def main():
     chosen = [int(n) for n in args.only.split(",")] if args.only else list(range(1, len(mutants) + 1))
     if args.sample and args.sample < len(chosen):
         chosen = sorted(random.Random(args.seed).sample(chosen, args.sample))
-    if not build(args.build_dir, args.target, args.jobs) or not tests_pass(args.build_dir, args.tests, args.timeout, args.jobs):
+    if not build(args.build_dir, args.target, args.jobs) or not tests_pass(
+        args.build_dir, args.tests, args.timeout, args.jobs
+    ):
         sys.exit("the tests fail before any mutation; mend that first")
 
     killed, survived, unbuilt = [], [], []
