@@ -95,8 +95,17 @@ std::vector<int> from(std::vector<int> frames, int first, std::size_t count) {
 TEST(AnimationPreview, ThePanelShowsFourSpinnersAndTheHoldBox) {
   ZorbitSession z;
   z.startPastInfoBoxes();
+  paintSheet(z);
   openPreview(z, 0);
   ASSERT_TRUE(previewOpen(z));
+  // The labels, and the frame with its top-left pixel at (81, 51).
+  EXPECT_TRUE(showsText(z, "Start ", 148, 52, 6));
+  EXPECT_TRUE(showsText(z, "End ", 148, 70, 4));
+  EXPECT_TRUE(showsText(z, "Delay", 148, 88, 5));
+  EXPECT_TRUE(showsText(z, "Skip", 196, 52, 4));
+  for (int u = 0; u < 20; ++u) {
+    EXPECT_EQ(z.pixel(81 + u, 51), u % 7 == 0 ? 0 : colourOf(0)) << "the frame's top row at " << u;
+  }
   for (const auto& [x, y] : {std::pair{148, 60}, {148, 78}, {148, 96}, {196, 60}}) {
     screen::Surface reference;
     transforms::drawSpinButtons(reference, x, y);
@@ -245,6 +254,8 @@ TEST(AnimationPreview, EndsOnEscARightClickOrAClickInTheWindow) {
       {"right click far away", "click 300 180 right", true},
       {"left click in the window", "click 100 80", true},
       {"left click on the window's outline", "click 80 80", false},
+      {"left click on the window's top outline", "click 100 50", false},
+      {"left click on the window's bottom outline", "click 100 115", false},
       {"left click elsewhere", "click 300 180", false},
       {"left click on the panel's labels", "click 160 54", false},
   };
