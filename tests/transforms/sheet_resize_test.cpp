@@ -130,6 +130,7 @@ TEST(ResizeCut, ControlsStopAtTheLimitsOfTheCut) {
       {"Y1 down stops at 0", {0, 31, 0, 7, 0}, ResizeControl::y1Down, {0, 31, 0, 7, 0}},
       {"Y1 up with room", {0, 31, 4, 7, 0}, ResizeControl::y1Up, {0, 31, 5, 7, 0}},
       {"Frame down stops at 0", {0, 31, 0, 15, 0}, ResizeControl::frameDown, {0, 31, 0, 15, 0}},
+      {"Frame down with room", {0, 31, 0, 15, 5}, ResizeControl::frameDown, {0, 31, 0, 15, 4}},
       {"Frame up stops at the last frame",
        {0, 31, 0, 15, 98},
        ResizeControl::frameUp,
@@ -270,6 +271,14 @@ TEST(SheetResize, CuttingTwentyToSixteenGivesOneHundredNinetyEightCells) {
 }
 
 TEST(SheetResize, EscAndAClickInTheViewLeaveTheSheetAsItWas) {
+  // The view's outline is not inside it: a click there leaves nothing.
+  for (const char* outline : {"click 80 80", "click 145 80", "click 100 50", "click 100 115"}) {
+    ZorbitSession z;
+    openResize(z);
+    z.run(outline);
+    EXPECT_TRUE(resizeScreenOpen(z)) << outline;
+    z.run("key Esc");
+  }
   for (const char* leave :
        {"key Esc", "click 100 80", "move 100 80\npress right\nrelease right\nkey Esc"}) {
     ZorbitSession z;
