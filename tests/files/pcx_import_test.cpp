@@ -341,7 +341,7 @@ TEST(PcxImport, EachQuestionOpensOnItsItemAndTheNameBoxHidesThePointer) {
   EXPECT_EQ(z.pixel(81, 102), 8) << "the name box's bottom edge";
   z.run("key Enter");
   EXPECT_TRUE(z.machine().pointerVisible()) << "back on the sheet";
-  for (const auto [x, y] : {std::pair{21, 5}, std::pair{5, 21}, std::pair{105, 150}})
+  for (const auto& [x, y] : {std::pair{21, 5}, std::pair{5, 21}, std::pair{105, 150}})
     EXPECT_EQ(z.pixel(x, y), 8) << "the grid at " << x << ", " << y;
 }
 
