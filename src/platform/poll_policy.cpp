@@ -5,8 +5,40 @@
 #include <cstring>
 
 #include "platform/clock_reading.h"
+#include "platform/pointer_arrow.h"
 
 namespace platform {
+
+void SurfaceArea::include(int fromX, int fromY, int toX, int toY) {
+  left = std::min(left, std::max(fromX, 0));
+  top = std::min(top, std::max(fromY, 0));
+  right = std::max(right, std::min(toX, screenWidth - 1));
+  bottom = std::max(bottom, std::min(toY, screenHeight - 1));
+}
+
+SurfaceArea PollPolicy::changedSincePresent(const PointerPlace& pointer) const {
+  SurfaceArea area;
+  if (surface_ == nullptr) return area;
+  if (coloursChanged_ || mustRedraw_) {
+    area.include(0, 0, screenWidth - 1, screenHeight - 1);
+    return area;
+  }
+  for (int row = 0; row < screenHeight; ++row) {
+    const std::uint8_t* was = shown_.data() + static_cast<std::ptrdiff_t>(row) * screenWidth;
+    const std::uint8_t* is = surface_ + static_cast<std::ptrdiff_t>(row) * screenWidth;
+    if (std::memcmp(was, is, screenWidth) == 0) continue;
+    int from = 0, to = screenWidth - 1;
+    while (was[from] == is[from]) ++from;
+    while (was[to] == is[to]) --to;
+    area.include(from, row, to, row);
+  }
+  const PointerPlace& before = shownPointer_;
+  if (pointer == before) return area;
+  for (const PointerPlace* p : {&before, &pointer}) {
+    if (p->visible) area.include(p->x, p->y, p->x + arrowWidth - 1, p->y + arrowHeight - 1);
+  }
+  return area;
+}
 
 void PollPolicy::setSurface(const std::uint8_t* surface) {
   surface_ = surface;
