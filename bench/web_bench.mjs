@@ -3,14 +3,16 @@
 //   - sizes of what the page loads, raw and gzip -9;
 //   - navigation start to the first picture on the canvas, against a static
 //     page that draws one 320 x 200 picture on a canvas from a script;
-//   - idle CPU with the sheet on screen (the box blinking), against the same
-//     browser showing the static page;
+//   - idle CPU with the sheet on screen (the box blinking) against the
+//     static page, each measured in a fresh browser of its own (same flags,
+//     same window size), taking turns: the tab's renderer processes and the
+//     whole browser, with their context switches;
 //   - the cost of one frame (palette lookup, pointer, the copy of the pixels
 //     into the canvas's image, putImageData), against the putImageData of
 //     the same picture alone (the floor: it leaves out the lookup and copy);
 //   - input to picture: from the page's pointer event to the present that
 //     shows it.
-//   node bench/web_bench.mjs BUILD_WEB_DIR [LOADS] [IDLE_SECONDS]
+//   node bench/web_bench.mjs BUILD_WEB_DIR [LOADS] [IDLE_SECONDS] [IDLE_ROUNDS]
 import {readFileSync, mkdtempSync, writeFileSync, rmSync, readdirSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -24,21 +26,29 @@ const buildWeb = join(resolve(process.argv[2] ?? 'build-web'), 'page');
 const loads = +(process.argv[3] ?? 10);
 const idleSeconds = +(process.argv[4] ?? 10);
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+// Rounds of the idle measurement: our page, then the static page, each in a
+// browser of its own.
+const idleRounds = +(process.argv[5] ?? 2);
+// From the last input (or the static page's load) to the measurement.
+const settleMs = 2000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const kb = (n) => `${(n / 1024).toFixed(1)} KiB`;
 
-// CPU seconds (user + system) of a process and its descendants so far.
-function processTreeCpu(rootPid) {
-  const tick = 100;  // USER_HZ on Linux
-  const stats = [];
+// The processes of a browser: the root and its descendants, each with its
+// kind (Chromium's --type, 'browser' for the root), its CPU seconds so far
+// (the scheduler's nanoseconds over all its threads, not the 10 ms ticks of
+// /proc/PID/stat) and its threads' context switches so far (how often it was
+// woken or put off).
+function browserProcesses(rootPid) {
+  const all = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const text = readFileSync(`/proc/${entry}/stat`, 'utf8');
       const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-      stats.push({pid: +entry, ppid: +fields[1], cpu: (+fields[11] + +fields[12]) / tick});
+      all.push({pid: +entry, ppid: +fields[1]});
     } catch {
       // Gone meanwhile.
     }
@@ -46,14 +56,53 @@ function processTreeCpu(rootPid) {
   const inTree = new Set([rootPid]);
   for (let grew = true; grew;) {
     grew = false;
-    for (const s of stats) {
-      if (!inTree.has(s.pid) && inTree.has(s.ppid)) {
-        inTree.add(s.pid);
+    for (const p of all) {
+      if (!inTree.has(p.pid) && inTree.has(p.ppid)) {
+        inTree.add(p.pid);
         grew = true;
       }
     }
   }
-  return stats.filter((s) => inTree.has(s.pid)).reduce((sum, s) => sum + s.cpu, 0);
+  const found = [];
+  for (const pid of inTree) {
+    try {
+      const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const kind = (command.match(/--type=([a-z-]+)/) ?? [null, 'browser'])[1];
+      let cpu = 0, switches = 0;
+      for (const task of readdirSync(`/proc/${pid}/task`)) {
+        cpu += +readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0] / 1e9;
+        const status = readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8');
+        for (const m of status.matchAll(/ctxt_switches:\s+(\d+)/g)) switches += +m[1];
+      }
+      found.push({pid, kind, cpu, switches});
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return found;
+}
+
+// CPU and wake-ups over a stretch of time, from two readings of
+// browserProcesses: the renderer processes (the one tab's, and a spare
+// one the browser may keep, which does nothing) and the whole browser.
+function overTime(before, after, seconds) {
+  const change = (field, kinds) => {
+    // Processes that ended in between count for what they had used by the
+    // first reading only; one begun since counts from nothing.
+    let total = 0;
+    for (const p of after.filter((q) => !kinds || kinds.includes(q.kind))) {
+      const was = before.find((q) => q.pid === p.pid);
+      total += p[field] - (was ? was[field] : 0);
+    }
+    return total / seconds;
+  };
+  return {
+    renderer: change('cpu', ['renderer']) * 100,
+    browser: change('cpu') * 100,
+    rendererWakes: change('switches', ['renderer']),
+    browserWakes: change('switches'),
+    renderers: after.filter((p) => p.kind === 'renderer').length,
+  };
 }
 
 async function taskSeconds(page) {
@@ -64,20 +113,66 @@ async function taskSeconds(page) {
 // CPU use while the page does nothing the user asked for.
 async function idleCpu(browser, page, seconds) {
   const wall0 = performance.now();
-  const tree0 = processTreeCpu(browser.child.pid);
+  const processes0 = browserProcesses(browser.child.pid);
   const task0 = await taskSeconds(page);
-  const counts = `window.Module && Module.zorbit ? [Module.zorbit.polls, Module.zorbit.sleeps]
-                                                 : [0, 0]`;
-  const [polls0, sleeps0] = await page.evaluate(counts);
+  const counts = `window.Module && Module.zorbit ? [Module.zorbit.polls, Module.zorbit.sleeps,
+                                                   Module.zorbit.presents] : [0, 0, 0]`;
+  const [polls0, sleeps0, presents0] = await page.evaluate(counts);
   await sleep(seconds * 1000);
   const wall = (performance.now() - wall0) / 1000;
-  const [polls, sleeps] = await page.evaluate(counts);
+  const processes = browserProcesses(browser.child.pid);
+  const [polls, sleeps, presents] = await page.evaluate(counts);
   return {
+    ...overTime(processes0, processes, wall),
     tab: (await taskSeconds(page) - task0) / wall * 100,
-    browser: (processTreeCpu(browser.child.pid) - tree0) / wall * 100,
     pollsPerSecond: (polls - polls0) / wall,
     sleepsPerSecond: (sleeps - sleeps0) / wall,
+    presentsPerSecond: (presents - presents0) / wall,
   };
+}
+
+// Our page idle on the sheet (the greeting boxes closed, the pointer on a
+// cell) in a browser of its own, started afresh.
+async function idleOnSheet(url, seconds) {
+  const browser = await Browser.launch(chromium);
+  try {
+    const page = browser.page;
+    await page.send('Page.enable');
+    await page.send('Performance.enable');
+    await page.send('Page.navigate', {url});
+    await page.waitFor('window.Module && Module.zorbit && Module.zorbit.idle()', 'idle', 20000);
+    for (let i = 0; i < 2; ++i) {
+      await page.send('Input.dispatchKeyEvent',
+                      {type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13,
+                       text: '\r'});
+      await page.send('Input.dispatchKeyEvent',
+                      {type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
+      await sleep(300);
+    }
+    await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: 300, y: 200});
+    await sleep(settleMs);
+    return await idleCpu(browser, page, seconds);
+  } finally {
+    await browser.close();
+  }
+}
+
+// The static page in a browser of its own, started afresh with the same
+// flags and window size.
+async function idleStatic(url, seconds) {
+  const browser = await Browser.launch(chromium);
+  try {
+    const page = browser.page;
+    await page.send('Page.enable');
+    await page.send('Performance.enable');
+    await page.send('Page.navigate', {url});
+    await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
+    // As long from the load as our page's measurement starts from its load.
+    await sleep(600 + settleMs);
+    return await idleCpu(browser, page, seconds);
+  } finally {
+    await browser.close();
+  }
 }
 
 const baselinePage = `<!DOCTYPE html><html><body style="margin:0;background:#000">
@@ -115,6 +210,40 @@ async function main() {
   writeFileSync(join(baseDir, 'index.html'), baselinePage);
   const server = await serve(buildWeb);
   const baseServer = await serve(baseDir);
+  // Idle, before any other browser runs: our page on the sheet and the
+  // static page, each in a browser of its own started for it, taking turns.
+  const ours = [], still = [];
+  for (let round = 0; round < idleRounds; ++round) {
+    ours.push(await idleOnSheet(server.url, idleSeconds));
+    still.push(await idleStatic(baseServer.url, idleSeconds));
+  }
+  const pct = (x) => `${x.toFixed(3)} %`;
+  const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(2)} x` : 'n/a');
+  console.log(`idle over ${idleSeconds} s, each page in a fresh browser of its own ` +
+              `(${idleRounds} rounds, ours then the static page), % of one core:`);
+  for (let round = 0; round < idleRounds; ++round) {
+    const a = ours[round], b = still[round];
+    console.log(`  round ${round + 1}: the sheet   renderer ${pct(a.renderer)}, whole browser ` +
+                `${pct(a.browser)}, tab's main thread ${pct(a.tab)}; renderer ` +
+                `${a.rendererWakes.toFixed(1)} context switches/s, whole browser ` +
+                `${a.browserWakes.toFixed(1)}/s; ${a.sleepsPerSecond.toFixed(2)} sleeps/s, ` +
+                `${a.presentsPerSecond.toFixed(2)} presents/s, ` +
+                `${a.pollsPerSecond.toFixed(1)} input polls/s (${a.renderers} renderer processes)`);
+    console.log(`  round ${round + 1}: static page renderer ${pct(b.renderer)}, whole browser ` +
+                `${pct(b.browser)}, tab's main thread ${pct(b.tab)}; renderer ` +
+                `${b.rendererWakes.toFixed(1)} context switches/s, whole browser ` +
+                `${b.browserWakes.toFixed(1)}/s (${b.renderers} renderer processes)`);
+    console.log(`  round ${round + 1}: ratio       renderer ${ratio(a.renderer, b.renderer)}, ` +
+                `whole browser ${ratio(a.browser, b.browser)}`);
+  }
+  const med = (list, f) => median(list.map(f));
+  console.log(`  median: the sheet renderer ${pct(med(ours, (x) => x.renderer))} ` +
+              `(budget 0.1 %), whole browser ${pct(med(ours, (x) => x.browser))}; static page ` +
+              `renderer ${pct(med(still, (x) => x.renderer))}, whole browser ` +
+              `${pct(med(still, (x) => x.browser))}; whole browser ` +
+              `${ratio(med(ours, (x) => x.browser), med(still, (x) => x.browser))} the static ` +
+              'page\'s (budget 2 x)');
+
   const browser = await Browser.launch(chromium);
   const page = browser.page;
   try {
@@ -146,31 +275,6 @@ async function main() {
     console.log(`  the page       ${median(later).toFixed(1)} ms (budget 500 ms; ` +
                 `min ${Math.min(...later).toFixed(1)}, max ${Math.max(...later).toFixed(1)})`);
     console.log(`  static page    ${median(baseline).toFixed(1)} ms`);
-
-    // Idle on the sheet: the info boxes closed, the pointer on a cell.
-    await page.send('Page.navigate', {url: server.url});
-    await page.waitFor('window.Module && Module.zorbit && Module.zorbit.idle()', 'idle', 20000);
-    for (let i = 0; i < 2; ++i) {
-      await page.send('Input.dispatchKeyEvent',
-                      {type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13,
-                       text: '\r'});
-      await page.send('Input.dispatchKeyEvent',
-                      {type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
-      await sleep(300);
-    }
-    await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: 300, y: 200});
-    await sleep(1000);
-    const sheet = await idleCpu(browser, page, idleSeconds);
-    await page.send('Page.navigate', {url: baseServer.url});
-    await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
-    await sleep(1000);
-    const still = await idleCpu(browser, page, idleSeconds);
-    console.log(`idle over ${idleSeconds} s, % of one core:`);
-    console.log(`  the sheet      tab's main thread ${sheet.tab.toFixed(2)} %, whole browser ` +
-                `${sheet.browser.toFixed(2)} %, ${sheet.pollsPerSecond.toFixed(0)} input polls/s, ` +
-                `${sheet.sleepsPerSecond.toFixed(1)} sleeps/s (budget 1 %)`);
-    console.log(`  static page    tab's main thread ${still.tab.toFixed(2)} %, whole browser ` +
-                `${still.browser.toFixed(2)} %`);
 
     // A frame: the pointer moved over the sheet, one present per move.
     await page.send('Page.navigate', {url: server.url});

@@ -33,7 +33,7 @@ var LibraryZorbitWeb = {
       var canvas = document.getElementById('screen');
       if (!canvas) return;
       ZW.canvas = canvas;
-      ZW.context = canvas.getContext('2d', {alpha: false});
+      ZW.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
       Module['zorbit'] = ZW;
 
       // Every pointer event carries the buttons held: a second button's
