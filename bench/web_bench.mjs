@@ -6,7 +6,9 @@
 //   - idle CPU with the sheet on screen (the box blinking) against the
 //     static page, each measured in a fresh browser of its own (same flags,
 //     same window size), taking turns: the tab's renderer processes and the
-//     whole browser, with their context switches;
+//     whole browser, with their context switches; beside them two floors,
+//     a canvas like ours with a square put as often as the sheet blinks,
+//     and the timer of that alone;
 //   - the cost of one frame (palette lookup, pointer, the copy of the pixels
 //     into the canvas's image, putImageData), against the putImageData of
 //     the same picture alone (the floor: it leaves out the lookup and copy);
@@ -28,9 +30,10 @@ const idleSeconds = +(process.argv[4] ?? 10);
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 // Rounds of the idle measurement: our page, then the static page, each in a
 // browser of its own.
-const idleRounds = +(process.argv[5] ?? 2);
-// From the last input (or the static page's load) to the measurement.
-const settleMs = 2000;
+const idleRounds = +(process.argv[5] ?? 3);
+// From the last input (or the static page's load) to the measurement: the
+// page's start (its compilation, the stored files' first writes) is over.
+const settleMs = 5000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -151,14 +154,16 @@ async function idleOnSheet(url, seconds) {
     }
     await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: 300, y: 200});
     await sleep(settleMs);
-    return await idleCpu(browser, page, seconds);
+    const figures = await idleCpu(browser, page, seconds);
+    const canvas = await page.evaluate(`[Module.zorbit.canvas.width, Module.zorbit.canvas.height]`);
+    return {...figures, canvas};
   } finally {
     await browser.close();
   }
 }
 
-// The static page in a browser of its own, started afresh with the same
-// flags and window size.
+// A page of ours (the static page, the floors) in a browser of its own,
+// started afresh with the same flags and window size.
 async function idleStatic(url, seconds) {
   const browser = await Browser.launch(chromium);
   try {
@@ -174,6 +179,40 @@ async function idleStatic(url, seconds) {
     await browser.close();
   }
 }
+
+// What a picture changed as often as the sheet's blink costs the browser
+// at the least: a canvas of our page's size in device pixels (w x h in the
+// address), drawn as ours is (a desynchronized context, one canvas pixel a
+// device pixel), whose 64 x 64 square at the sheet's box is put again every
+// 0.4 s by a timer; and the timer alone, nothing drawn.
+const floorPage = `<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas id="c"></canvas><script>
+const q = new URLSearchParams(location.search), ratio = devicePixelRatio || 1;
+const canvas = document.getElementById('c');
+canvas.width = +q.get('w');
+canvas.height = +q.get('h');
+canvas.style.width = canvas.width / ratio + 'px';
+canvas.style.height = canvas.height / ratio + 'px';
+const c = canvas.getContext('2d', {alpha: false, desynchronized: true});
+const image = c.createImageData(canvas.width, canvas.height);
+for (let i = 0; i < image.data.length; i += 4) {
+  image.data[i] = i % 251; image.data[i + 1] = i % 241; image.data[i + 2] = i % 239;
+  image.data[i + 3] = 255;
+}
+c.putImageData(image, 0, 0);
+window.drawnAt = performance.now();
+let turns = 0;
+setTimeout(function blink() {
+  if (q.get('draw') === '1') {
+    for (let y = 300; y < 364; ++y) {
+      for (let x = 300; x < 364; ++x) image.data[(y * canvas.width + x) * 4] ^= 255;
+    }
+    c.putImageData(image, 0, 0, 300, 300, 64, 64);
+  }
+  window.turns = ++turns;
+  setTimeout(blink, 400);
+}, 400);
+</script></body></html>`;
 
 const baselinePage = `<!DOCTYPE html><html><body style="margin:0;background:#000">
 <canvas id="c" width="320" height="200" style="width:640px;height:480px;image-rendering:pixelated">
@@ -208,14 +247,18 @@ async function main() {
 
   const baseDir = mkdtempSync(join(tmpdir(), 'zorbit-web-bench-'));
   writeFileSync(join(baseDir, 'index.html'), baselinePage);
+  writeFileSync(join(baseDir, 'floor.html'), floorPage);
   const server = await serve(buildWeb);
   const baseServer = await serve(baseDir);
   // Idle, before any other browser runs: our page on the sheet and the
   // static page, each in a browser of its own started for it, taking turns.
-  const ours = [], still = [];
+  const ours = [], still = [], drawn = [], timed = [];
   for (let round = 0; round < idleRounds; ++round) {
     ours.push(await idleOnSheet(server.url, idleSeconds));
     still.push(await idleStatic(baseServer.url, idleSeconds));
+    const [w, h] = ours[round].canvas;
+    drawn.push(await idleStatic(`${baseServer.url}floor.html?w=${w}&h=${h}&draw=1`, idleSeconds));
+    timed.push(await idleStatic(`${baseServer.url}floor.html?w=${w}&h=${h}&draw=0`, idleSeconds));
   }
   const pct = (x) => `${x.toFixed(3)} %`;
   const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(2)} x` : 'n/a');
@@ -235,7 +278,15 @@ async function main() {
                 `${b.browserWakes.toFixed(1)}/s (${b.renderers} renderer processes)`);
     console.log(`  round ${round + 1}: ratio       renderer ${ratio(a.renderer, b.renderer)}, ` +
                 `whole browser ${ratio(a.browser, b.browser)}`);
+    for (const [what, f] of [['floor, drawn', drawn[round]], ['floor, timer', timed[round]]]) {
+      console.log(`  round ${round + 1}: ${what} renderer ${pct(f.renderer)}, whole browser ` +
+                  `${pct(f.browser)}, tab's main thread ${pct(f.tab)}; renderer ` +
+                  `${f.rendererWakes.toFixed(1)} context switches/s, whole browser ` +
+                  `${f.browserWakes.toFixed(1)}/s`);
+    }
   }
+  console.log(`  (the floors: a ${ours[0].canvas.join(' x ')} canvas drawn as ours, a 64 x 64 ` +
+              'square of it put every 0.4 s by a timer; and that timer alone)');
   const med = (list, f) => median(list.map(f));
   console.log(`  median: the sheet renderer ${pct(med(ours, (x) => x.renderer))} ` +
               `(budget 0.1 %), whole browser ${pct(med(ours, (x) => x.browser))}; static page ` +
