@@ -31,9 +31,11 @@ const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 // Rounds of the idle measurement: our page, then the static page, each in a
 // browser of its own.
 const idleRounds = +(process.argv[5] ?? 3);
-// From the last input (or the static page's load) to the measurement: the
-// page's start (its compilation, the stored files' first writes) is over.
-const settleMs = 5000;
+// From the last input (or the static page's load) to the measurement: what
+// follows a load is over by then (the stored files' first writes; about
+// 150 ms of the renderer's V8 worker threads, once, 10 to 15 s after ours
+// loads).
+const settleMs = 15000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
