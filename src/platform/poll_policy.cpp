@@ -8,6 +8,26 @@
 #include "platform/pointer_arrow.h"
 
 namespace platform {
+namespace {
+
+// Whether two runs of n bytes are the same, eight at a time: some C
+// libraries (the browser page's) compare a byte at a time, and the surface
+// is compared at every wake.
+bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void SurfaceArea::include(int fromX, int fromY, int toX, int toY) {
   left = std::min(left, std::max(fromX, 0));
@@ -26,7 +46,7 @@ SurfaceArea PollPolicy::changedSincePresent(const PointerPlace& pointer) const {
   for (int row = 0; row < screenHeight; ++row) {
     const std::uint8_t* was = shown_.data() + static_cast<std::ptrdiff_t>(row) * screenWidth;
     const std::uint8_t* is = surface_ + static_cast<std::ptrdiff_t>(row) * screenWidth;
-    if (std::memcmp(was, is, screenWidth) == 0) continue;
+    if (sameBytes(was, is, screenWidth)) continue;
     int from = 0, to = screenWidth - 1;
     while (was[from] == is[from]) ++from;
     while (was[to] == is[to]) --to;
@@ -95,7 +115,7 @@ PollPolicy::Shown PollPolicy::presentIfDue() {
     // busy drawing; the sleep looks again before it starts.
     if (slot == comparedSlot_) return Shown::unchecked;
     comparedSlot_ = slot;
-    changed = std::memcmp(shown_.data(), surface_, screenBytes) != 0;
+    changed = !sameBytes(shown_.data(), surface_, screenBytes);
   }
   if (changed) presentInSlot(slot, pointer);
   return Shown::upToDate;
@@ -120,7 +140,7 @@ void PollPolicy::sleepUntilDue(Shown shown) {
   // yet, and waits for the next slot only after one. A poll that has just
   // compared or presented knows the picture to be up to date.
   if (shown == Shown::unchecked && surface_ != nullptr &&
-      std::memcmp(shown_.data(), surface_, screenBytes) != 0) {
+      !sameBytes(shown_.data(), surface_, screenBytes)) {
     const std::int64_t slot = slotAt(now);
     if (slot != presentedSlot_) {
       // Shown now; the next quiet poll sleeps, after the loop has seen that
