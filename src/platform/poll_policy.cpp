@@ -10,19 +10,16 @@
 namespace platform {
 namespace {
 
-// Whether two runs of n bytes are the same, eight at a time: some C
-// libraries (the browser page's) compare a byte at a time, and the surface
-// is compared at every wake.
+// Whether two runs of n bytes (rows of the surface, or all of it) are the
+// same, eight at a time: some C libraries (the browser page's) compare a
+// byte at a time, and the surface is compared at every wake.
+static_assert(screenWidth % 8 == 0, "rows are compared in words of eight bytes");
 bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (std::size_t i = 0; i < n; i += 8) {
     std::uint64_t x, y;
     std::memcpy(&x, a + i, 8);
     std::memcpy(&y, b + i, 8);
     if (x != y) return false;
-  }
-  for (; i < n; ++i) {
-    if (a[i] != b[i]) return false;
   }
   return true;
 }
