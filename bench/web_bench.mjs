@@ -136,15 +136,28 @@ async function idleCpu(browser, page, seconds) {
   };
 }
 
-// Our page idle on the sheet (the greeting boxes closed, the pointer on a
-// cell) in a browser of its own, started afresh.
-async function idleOnSheet(url, seconds) {
+// A page idle in a browser of its own, started afresh (the same flags and
+// window size for every page): loaded, brought to rest by ready(page), left
+// to settle, then measured.
+async function idleInOwnBrowser(url, seconds, ready) {
   const browser = await Browser.launch(chromium);
   try {
     const page = browser.page;
     await page.send('Page.enable');
     await page.send('Performance.enable');
     await page.send('Page.navigate', {url});
+    const more = await ready(page);
+    await sleep(settleMs);
+    return {...await idleCpu(browser, page, seconds), ...more};
+  } finally {
+    await browser.close();
+  }
+}
+
+// Our page on the sheet: the greeting boxes closed, the pointer on a cell;
+// with its canvas's size.
+function idleOnSheet(url, seconds) {
+  return idleInOwnBrowser(url, seconds, async (page) => {
     await page.waitFor('window.Module && Module.zorbit && Module.zorbit.idle()', 'idle', 20000);
     for (let i = 0; i < 2; ++i) {
       await page.send('Input.dispatchKeyEvent',
@@ -155,31 +168,18 @@ async function idleOnSheet(url, seconds) {
       await sleep(300);
     }
     await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: 300, y: 200});
-    await sleep(settleMs);
-    const figures = await idleCpu(browser, page, seconds);
-    const canvas = await page.evaluate(`[Module.zorbit.canvas.width, Module.zorbit.canvas.height]`);
-    return {...figures, canvas};
-  } finally {
-    await browser.close();
-  }
+    return {canvas: await page.evaluate('[Module.zorbit.canvas.width, Module.zorbit.canvas.height]')};
+  });
 }
 
-// A page of ours (the static page, the floors) in a browser of its own,
-// started afresh with the same flags and window size.
-async function idleStatic(url, seconds) {
-  const browser = await Browser.launch(chromium);
-  try {
-    const page = browser.page;
-    await page.send('Page.enable');
-    await page.send('Performance.enable');
-    await page.send('Page.navigate', {url});
+// A page of the bench's own (the static page, the floors).
+function idleStatic(url, seconds) {
+  return idleInOwnBrowser(url, seconds, async (page) => {
     await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
     // As long from the load as our page's measurement starts from its load.
-    await sleep(600 + settleMs);
-    return await idleCpu(browser, page, seconds);
-  } finally {
-    await browser.close();
-  }
+    await sleep(600);
+    return {};
+  });
 }
 
 // What a picture changed as often as the sheet's blink costs the browser
