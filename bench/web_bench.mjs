@@ -3,14 +3,18 @@
 //   - sizes of what the page loads, raw and gzip -9;
 //   - navigation start to the first picture on the canvas, against a static
 //     page that draws one 320 x 200 picture on a canvas from a script;
-//   - idle CPU with the sheet on screen (the box blinking), against the same
-//     browser showing the static page;
+//   - idle CPU with the sheet on screen (the box blinking) against the
+//     static page, each measured in a fresh browser of its own (same flags,
+//     same window size), taking turns: the tab's renderer processes and the
+//     whole browser, with their context switches; beside them two floors,
+//     a canvas like ours with a square put as often as the sheet blinks,
+//     and the timer of that alone;
 //   - the cost of one frame (palette lookup, pointer, the copy of the pixels
 //     into the canvas's image, putImageData), against the putImageData of
 //     the same picture alone (the floor: it leaves out the lookup and copy);
 //   - input to picture: from the page's pointer event to the present that
 //     shows it.
-//   node bench/web_bench.mjs BUILD_WEB_DIR [LOADS] [IDLE_SECONDS]
+//   node bench/web_bench.mjs BUILD_WEB_DIR [LOADS] [IDLE_SECONDS] [IDLE_ROUNDS]
 import {readFileSync, mkdtempSync, writeFileSync, rmSync, readdirSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -24,21 +28,32 @@ const buildWeb = join(resolve(process.argv[2] ?? 'build-web'), 'page');
 const loads = +(process.argv[3] ?? 10);
 const idleSeconds = +(process.argv[4] ?? 10);
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+// Rounds of the idle measurement: our page, then the static page, each in a
+// browser of its own.
+const idleRounds = +(process.argv[5] ?? 3);
+// From the last input (or the static page's load) to the measurement: what
+// follows a load is over by then (the stored files' first writes; about
+// 150 ms of the renderer's V8 worker threads, once, 10 to 15 s after ours
+// loads).
+const settleMs = 15000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const kb = (n) => `${(n / 1024).toFixed(1)} KiB`;
 
-// CPU seconds (user + system) of a process and its descendants so far.
-function processTreeCpu(rootPid) {
-  const tick = 100;  // USER_HZ on Linux
-  const stats = [];
+// The processes of a browser: the root and its descendants, each with its
+// kind (Chromium's --type, 'browser' for the root), its CPU seconds so far
+// (the scheduler's nanoseconds over all its threads, not the 10 ms ticks of
+// /proc/PID/stat) and its threads' context switches so far (how often it was
+// woken or put off).
+function browserProcesses(rootPid) {
+  const all = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const text = readFileSync(`/proc/${entry}/stat`, 'utf8');
       const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-      stats.push({pid: +entry, ppid: +fields[1], cpu: (+fields[11] + +fields[12]) / tick});
+      all.push({pid: +entry, ppid: +fields[1]});
     } catch {
       // Gone meanwhile.
     }
@@ -46,14 +61,53 @@ function processTreeCpu(rootPid) {
   const inTree = new Set([rootPid]);
   for (let grew = true; grew;) {
     grew = false;
-    for (const s of stats) {
-      if (!inTree.has(s.pid) && inTree.has(s.ppid)) {
-        inTree.add(s.pid);
+    for (const p of all) {
+      if (!inTree.has(p.pid) && inTree.has(p.ppid)) {
+        inTree.add(p.pid);
         grew = true;
       }
     }
   }
-  return stats.filter((s) => inTree.has(s.pid)).reduce((sum, s) => sum + s.cpu, 0);
+  const found = [];
+  for (const pid of inTree) {
+    try {
+      const command = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const kind = (command.match(/--type=([a-z-]+)/) ?? [null, 'browser'])[1];
+      let cpu = 0, switches = 0;
+      for (const task of readdirSync(`/proc/${pid}/task`)) {
+        cpu += +readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0] / 1e9;
+        const status = readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8');
+        for (const m of status.matchAll(/ctxt_switches:\s+(\d+)/g)) switches += +m[1];
+      }
+      found.push({pid, kind, cpu, switches});
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return found;
+}
+
+// CPU and wake-ups over a stretch of time, from two readings of
+// browserProcesses: the renderer processes (the one tab's, and a spare
+// one the browser may keep, which does nothing) and the whole browser.
+function overTime(before, after, seconds) {
+  const change = (field, kinds) => {
+    // Processes that ended in between count for what they had used by the
+    // first reading only; one begun since counts from nothing.
+    let total = 0;
+    for (const p of after.filter((q) => !kinds || kinds.includes(q.kind))) {
+      const was = before.find((q) => q.pid === p.pid);
+      total += p[field] - (was ? was[field] : 0);
+    }
+    return total / seconds;
+  };
+  return {
+    renderer: change('cpu', ['renderer']) * 100,
+    browser: change('cpu') * 100,
+    rendererWakes: change('switches', ['renderer']),
+    browserWakes: change('switches'),
+    renderers: after.filter((p) => p.kind === 'renderer').length,
+  };
 }
 
 async function taskSeconds(page) {
@@ -64,21 +118,103 @@ async function taskSeconds(page) {
 // CPU use while the page does nothing the user asked for.
 async function idleCpu(browser, page, seconds) {
   const wall0 = performance.now();
-  const tree0 = processTreeCpu(browser.child.pid);
+  const processes0 = browserProcesses(browser.child.pid);
   const task0 = await taskSeconds(page);
-  const counts = `window.Module && Module.zorbit ? [Module.zorbit.polls, Module.zorbit.sleeps]
-                                                 : [0, 0]`;
-  const [polls0, sleeps0] = await page.evaluate(counts);
+  const counts = `window.Module && Module.zorbit ? [Module.zorbit.polls, Module.zorbit.sleeps,
+                                                   Module.zorbit.presents] : [0, 0, 0]`;
+  const [polls0, sleeps0, presents0] = await page.evaluate(counts);
   await sleep(seconds * 1000);
   const wall = (performance.now() - wall0) / 1000;
-  const [polls, sleeps] = await page.evaluate(counts);
+  const processes = browserProcesses(browser.child.pid);
+  const [polls, sleeps, presents] = await page.evaluate(counts);
   return {
+    ...overTime(processes0, processes, wall),
     tab: (await taskSeconds(page) - task0) / wall * 100,
-    browser: (processTreeCpu(browser.child.pid) - tree0) / wall * 100,
     pollsPerSecond: (polls - polls0) / wall,
     sleepsPerSecond: (sleeps - sleeps0) / wall,
+    presentsPerSecond: (presents - presents0) / wall,
   };
 }
+
+// A page idle in a browser of its own, started afresh (the same flags and
+// window size for every page): loaded, brought to rest by ready(page), left
+// to settle, then measured.
+async function idleInOwnBrowser(url, seconds, ready) {
+  const browser = await Browser.launch(chromium);
+  try {
+    const page = browser.page;
+    await page.send('Page.enable');
+    await page.send('Performance.enable');
+    await page.send('Page.navigate', {url});
+    const more = await ready(page);
+    await sleep(settleMs);
+    return {...await idleCpu(browser, page, seconds), ...more};
+  } finally {
+    await browser.close();
+  }
+}
+
+// Our page on the sheet: the greeting boxes closed, the pointer on a cell;
+// with its canvas's size.
+function idleOnSheet(url, seconds) {
+  return idleInOwnBrowser(url, seconds, async (page) => {
+    await page.waitFor('window.Module && Module.zorbit && Module.zorbit.idle()', 'idle', 20000);
+    for (let i = 0; i < 2; ++i) {
+      await page.send('Input.dispatchKeyEvent',
+                      {type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13,
+                       text: '\r'});
+      await page.send('Input.dispatchKeyEvent',
+                      {type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
+      await sleep(300);
+    }
+    await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: 300, y: 200});
+    return {canvas: await page.evaluate('[Module.zorbit.canvas.width, Module.zorbit.canvas.height]')};
+  });
+}
+
+// A page of the bench's own (the static page, the floors).
+function idleStatic(url, seconds) {
+  return idleInOwnBrowser(url, seconds, async (page) => {
+    await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
+    // As long from the load as our page's measurement starts from its load.
+    await sleep(600);
+    return {};
+  });
+}
+
+// What a picture changed as often as the sheet's blink costs the browser
+// at the least: a canvas of our page's size in device pixels (w x h in the
+// address), drawn as ours is (a desynchronized context, one canvas pixel a
+// device pixel), whose 64 x 64 square at the sheet's box is put again every
+// 0.4 s by a timer; and the timer alone, nothing drawn.
+const floorPage = `<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas id="c"></canvas><script>
+const q = new URLSearchParams(location.search), ratio = devicePixelRatio || 1;
+const canvas = document.getElementById('c');
+canvas.width = +q.get('w');
+canvas.height = +q.get('h');
+canvas.style.width = canvas.width / ratio + 'px';
+canvas.style.height = canvas.height / ratio + 'px';
+const c = canvas.getContext('2d', {alpha: false, desynchronized: true});
+const image = c.createImageData(canvas.width, canvas.height);
+for (let i = 0; i < image.data.length; i += 4) {
+  image.data[i] = i % 251; image.data[i + 1] = i % 241; image.data[i + 2] = i % 239;
+  image.data[i + 3] = 255;
+}
+c.putImageData(image, 0, 0);
+window.drawnAt = performance.now();
+let turns = 0;
+setTimeout(function blink() {
+  if (q.get('draw') === '1') {
+    for (let y = 300; y < 364; ++y) {
+      for (let x = 300; x < 364; ++x) image.data[(y * canvas.width + x) * 4] ^= 255;
+    }
+    c.putImageData(image, 0, 0, 300, 300, 64, 64);
+  }
+  window.turns = ++turns;
+  setTimeout(blink, 400);
+}, 400);
+</script></body></html>`;
 
 const baselinePage = `<!DOCTYPE html><html><body style="margin:0;background:#000">
 <canvas id="c" width="320" height="200" style="width:640px;height:480px;image-rendering:pixelated">
@@ -113,8 +249,54 @@ async function main() {
 
   const baseDir = mkdtempSync(join(tmpdir(), 'zorbit-web-bench-'));
   writeFileSync(join(baseDir, 'index.html'), baselinePage);
+  writeFileSync(join(baseDir, 'floor.html'), floorPage);
   const server = await serve(buildWeb);
   const baseServer = await serve(baseDir);
+  // Idle, before any other browser runs: our page on the sheet and the
+  // static page, each in a browser of its own started for it, taking turns.
+  const ours = [], still = [], drawn = [], timed = [];
+  for (let round = 0; round < idleRounds; ++round) {
+    ours.push(await idleOnSheet(server.url, idleSeconds));
+    still.push(await idleStatic(baseServer.url, idleSeconds));
+    const [w, h] = ours[round].canvas;
+    drawn.push(await idleStatic(`${baseServer.url}floor.html?w=${w}&h=${h}&draw=1`, idleSeconds));
+    timed.push(await idleStatic(`${baseServer.url}floor.html?w=${w}&h=${h}&draw=0`, idleSeconds));
+  }
+  const pct = (x) => `${x.toFixed(3)} %`;
+  const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(2)} x` : 'n/a');
+  console.log(`idle over ${idleSeconds} s, each page in a fresh browser of its own ` +
+              `(${idleRounds} rounds, ours then the static page), % of one core:`);
+  for (let round = 0; round < idleRounds; ++round) {
+    const a = ours[round], b = still[round];
+    console.log(`  round ${round + 1}: the sheet   renderer ${pct(a.renderer)}, whole browser ` +
+                `${pct(a.browser)}, tab's main thread ${pct(a.tab)}; renderer ` +
+                `${a.rendererWakes.toFixed(1)} context switches/s, whole browser ` +
+                `${a.browserWakes.toFixed(1)}/s; ${a.sleepsPerSecond.toFixed(2)} sleeps/s, ` +
+                `${a.presentsPerSecond.toFixed(2)} presents/s, ` +
+                `${a.pollsPerSecond.toFixed(1)} input polls/s (${a.renderers} renderer processes)`);
+    console.log(`  round ${round + 1}: static page renderer ${pct(b.renderer)}, whole browser ` +
+                `${pct(b.browser)}, tab's main thread ${pct(b.tab)}; renderer ` +
+                `${b.rendererWakes.toFixed(1)} context switches/s, whole browser ` +
+                `${b.browserWakes.toFixed(1)}/s (${b.renderers} renderer processes)`);
+    console.log(`  round ${round + 1}: ratio       renderer ${ratio(a.renderer, b.renderer)}, ` +
+                `whole browser ${ratio(a.browser, b.browser)}`);
+    for (const [what, f] of [['floor, drawn', drawn[round]], ['floor, timer', timed[round]]]) {
+      console.log(`  round ${round + 1}: ${what} renderer ${pct(f.renderer)}, whole browser ` +
+                  `${pct(f.browser)}, tab's main thread ${pct(f.tab)}; renderer ` +
+                  `${f.rendererWakes.toFixed(1)} context switches/s, whole browser ` +
+                  `${f.browserWakes.toFixed(1)}/s`);
+    }
+  }
+  console.log(`  (the floors: a ${ours[0].canvas.join(' x ')} canvas drawn as ours, a 64 x 64 ` +
+              'square of it put every 0.4 s by a timer; and that timer alone)');
+  const med = (list, f) => median(list.map(f));
+  console.log(`  median: the sheet renderer ${pct(med(ours, (x) => x.renderer))} ` +
+              `(budget 0.1 %), whole browser ${pct(med(ours, (x) => x.browser))}; static page ` +
+              `renderer ${pct(med(still, (x) => x.renderer))}, whole browser ` +
+              `${pct(med(still, (x) => x.browser))}; whole browser ` +
+              `${ratio(med(ours, (x) => x.browser), med(still, (x) => x.browser))} the static ` +
+              'page\'s (budget 2 x)');
+
   const browser = await Browser.launch(chromium);
   const page = browser.page;
   try {
@@ -146,31 +328,6 @@ async function main() {
     console.log(`  the page       ${median(later).toFixed(1)} ms (budget 500 ms; ` +
                 `min ${Math.min(...later).toFixed(1)}, max ${Math.max(...later).toFixed(1)})`);
     console.log(`  static page    ${median(baseline).toFixed(1)} ms`);
-
-    // Idle on the sheet: the info boxes closed, the pointer on a cell.
-    await page.send('Page.navigate', {url: server.url});
-    await page.waitFor('window.Module && Module.zorbit && Module.zorbit.idle()', 'idle', 20000);
-    for (let i = 0; i < 2; ++i) {
-      await page.send('Input.dispatchKeyEvent',
-                      {type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13,
-                       text: '\r'});
-      await page.send('Input.dispatchKeyEvent',
-                      {type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
-      await sleep(300);
-    }
-    await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x: 300, y: 200});
-    await sleep(1000);
-    const sheet = await idleCpu(browser, page, idleSeconds);
-    await page.send('Page.navigate', {url: baseServer.url});
-    await page.waitFor('window.drawnAt !== undefined', 'the static page', 20000);
-    await sleep(1000);
-    const still = await idleCpu(browser, page, idleSeconds);
-    console.log(`idle over ${idleSeconds} s, % of one core:`);
-    console.log(`  the sheet      tab's main thread ${sheet.tab.toFixed(2)} %, whole browser ` +
-                `${sheet.browser.toFixed(2)} %, ${sheet.pollsPerSecond.toFixed(0)} input polls/s, ` +
-                `${sheet.sleepsPerSecond.toFixed(1)} sleeps/s (budget 1 %)`);
-    console.log(`  static page    tab's main thread ${still.tab.toFixed(2)} %, whole browser ` +
-                `${still.browser.toFixed(2)} %`);
 
     // A frame: the pointer moved over the sheet, one present per move.
     await page.send('Page.navigate', {url: server.url});

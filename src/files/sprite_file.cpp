@@ -10,6 +10,7 @@
 #include "files/file_messages.h"
 #include "formats/memory_image.h"
 #include "screen/rounding.h"
+#include "screen/timers.h"
 
 namespace files {
 
@@ -55,7 +56,7 @@ bool blinkDue(sheet::Workbench& bench, float& blinkClock) {
   const float now = bench.io->clock();
   const bool due = std::fabs(now - blinkClock) >= blinkSeconds;
   if (due) blinkClock = now;
-  bench.io->wakeBy(blinkClock + blinkSeconds);
+  bench.io->wakeBy(screen::firstReadingAfter(blinkClock, blinkSeconds));
   return due;
 }
 

@@ -291,4 +291,17 @@ FramePainter::Rows FramePainter::paint(const std::uint8_t* surface, const PixelL
   return written;
 }
 
+FramePainter::Columns FramePainter::columnsShowing(int firstColumn, int lastColumn) const {
+  Columns shown;
+  for (std::size_t x = 0; x < columns_.size(); ++x) {
+    const ScaleTap& t = columns_[x];
+    const int lastShown = t.nextWeight == 0 ? t.source : t.source + 1;
+    if (lastShown < firstColumn) continue;
+    if (t.source > lastColumn) break;
+    if (shown.count == 0) shown.first = static_cast<int>(x);
+    ++shown.count;
+  }
+  return shown;
+}
+
 }  // namespace platform

@@ -49,6 +49,13 @@ class FramePainter {
   // left as they are. Returns the rows written.
   Rows paint(const std::uint8_t* surface, const PixelLookup& lookup, std::optional<Arrow> arrow,
              std::uint32_t* out, int outPitch, int firstRow = 0, int lastRow = screenHeight - 1);
+  // Output columns first .. first + count - 1: those that show any of the
+  // source columns firstColumn .. lastColumn (none when count is 0).
+  struct Columns {
+    int first = 0;
+    int count = 0;
+  };
+  Columns columnsShowing(int firstColumn, int lastColumn) const;
 
  private:
   // A source row's 320 pixels with the arrow, in one of two row buffers.

@@ -5,8 +5,57 @@
 #include <cstring>
 
 #include "platform/clock_reading.h"
+#include "platform/pointer_arrow.h"
 
 namespace platform {
+namespace {
+
+// Whether two runs of n bytes (rows of the surface, or all of it) are the
+// same, eight at a time: some C libraries (the browser page's) compare a
+// byte at a time, and the surface is compared at every wake.
+static_assert(screenWidth % 8 == 0, "rows are compared in words of eight bytes");
+bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SurfaceArea::include(int fromX, int fromY, int toX, int toY) {
+  left = std::min(left, std::max(fromX, 0));
+  top = std::min(top, std::max(fromY, 0));
+  right = std::max(right, std::min(toX, screenWidth - 1));
+  bottom = std::max(bottom, std::min(toY, screenHeight - 1));
+}
+
+SurfaceArea PollPolicy::changedSincePresent(const PointerPlace& pointer) const {
+  SurfaceArea area;
+  if (surface_ == nullptr) return area;
+  if (coloursChanged_ || mustRedraw_) {
+    area.include(0, 0, screenWidth - 1, screenHeight - 1);
+    return area;
+  }
+  for (int row = 0; row < screenHeight; ++row) {
+    const std::uint8_t* was = shown_.data() + static_cast<std::ptrdiff_t>(row) * screenWidth;
+    const std::uint8_t* is = surface_ + static_cast<std::ptrdiff_t>(row) * screenWidth;
+    if (sameBytes(was, is, screenWidth)) continue;
+    int from = 0, to = screenWidth - 1;
+    while (was[from] == is[from]) ++from;
+    while (was[to] == is[to]) --to;
+    area.include(from, row, to, row);
+  }
+  const PointerPlace& before = shownPointer_;
+  if (pointer == before) return area;
+  for (const PointerPlace* p : {&before, &pointer}) {
+    if (p->visible) area.include(p->x, p->y, p->x + arrowWidth - 1, p->y + arrowHeight - 1);
+  }
+  return area;
+}
 
 void PollPolicy::setSurface(const std::uint8_t* surface) {
   surface_ = surface;
@@ -63,7 +112,7 @@ PollPolicy::Shown PollPolicy::presentIfDue() {
     // busy drawing; the sleep looks again before it starts.
     if (slot == comparedSlot_) return Shown::unchecked;
     comparedSlot_ = slot;
-    changed = std::memcmp(shown_.data(), surface_, screenBytes) != 0;
+    changed = !sameBytes(shown_.data(), surface_, screenBytes);
   }
   if (changed) presentInSlot(slot, pointer);
   return Shown::upToDate;
@@ -88,7 +137,7 @@ void PollPolicy::sleepUntilDue(Shown shown) {
   // yet, and waits for the next slot only after one. A poll that has just
   // compared or presented knows the picture to be up to date.
   if (shown == Shown::unchecked && surface_ != nullptr &&
-      std::memcmp(shown_.data(), surface_, screenBytes) != 0) {
+      !sameBytes(shown_.data(), surface_, screenBytes)) {
     const std::int64_t slot = slotAt(now);
     if (slot != presentedSlot_) {
       // Shown now; the next quiet poll sleeps, after the loop has seen that

@@ -37,6 +37,18 @@ struct PointerPlace {
   }
 };
 
+// A rectangle of the surface in its pixels, edges included; empty when
+// nothing is in it.
+struct SurfaceArea {
+  int left = screenWidth;
+  int top = screenHeight;
+  int right = -1;
+  int bottom = -1;
+  bool empty() const { return left > right || top > bottom; }
+  // Grows to hold the pixels left..right, top..bottom, cut to the surface.
+  void include(int fromX, int fromY, int toX, int toY);
+};
+
 class PollBackend {
  public:
   virtual ~PollBackend() = default;
@@ -102,6 +114,11 @@ class PollPolicy {
 
   // Platform::wakeBy: the earliest named and not yet slept to counts.
   void wakeBy(float clockSeconds);
+
+  // What a present with the pointer there must draw again of what the last
+  // one showed: the changed pixels and the arrow's old and new places; the
+  // whole surface after a change of colours or when a redraw is due.
+  SurfaceArea changedSincePresent(const PointerPlace& pointer) const;
 
   // The surface bytes and the pointer at the last present.
   const std::array<std::uint8_t, screenBytes>& shown() const { return shown_; }

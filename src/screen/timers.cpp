@@ -1,6 +1,7 @@
 #include "screen/timers.h"
 
 #include <cmath>
+#include <limits>
 
 #include "screen/screen.h"
 
@@ -22,7 +23,7 @@ int intervalElapsed(Screen& s, int slot, float seconds) {
     t.timerStart[slot] = now;
     t.timerPeriod[slot] = seconds;
     t.timerArmed[slot] = 1;
-    s.io->wakeBy(now + seconds);
+    s.io->wakeBy(firstReadingAfter(now, seconds));
     return 0;
   }
   if (std::fabs(now - t.timerStart[slot]) >= seconds) {
@@ -30,8 +31,16 @@ int intervalElapsed(Screen& s, int slot, float seconds) {
     return 1;
   }
   // The loop asks again on its next pass; the platform may sleep till then.
-  s.io->wakeBy(t.timerStart[slot] + seconds);
+  s.io->wakeBy(firstReadingAfter(t.timerStart[slot], seconds));
   return 0;
+}
+
+float firstReadingAfter(float start, float seconds) {
+  float due = start + seconds;
+  while (std::fabs(due - start) < seconds) {
+    due = std::nextafter(due, std::numeric_limits<float>::infinity());
+  }
+  return due;
 }
 
 }  // namespace screen

@@ -24,4 +24,11 @@ struct TimerState {
 // that was never created answers 0.
 int intervalElapsed(Screen& s, int slot, float seconds);
 
+// The first reading of the clock at which a loop that asks
+// fabs(now - start) >= seconds finds the time up: the moment to name to
+// Platform::wakeBy. start + seconds alone can round to a reading the
+// comparison still finds short (by a step of the float, 8 ms at night),
+// which would wake the loop once too early and again a step later.
+float firstReadingAfter(float start, float seconds);
+
 }  // namespace screen

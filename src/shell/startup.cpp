@@ -12,6 +12,7 @@
 #include "files/config_file.h"
 #include "files/palette_file.h"
 #include "files/sprite_file.h"
+#include "screen/timers.h"
 #include "shell/edit_menu.h"
 #include "shell/main_menu.h"
 #include "shell/recovery_copy.h"
@@ -175,7 +176,7 @@ bool mainLoopPass(Program& p) {
     loop.boxStyle = static_cast<std::uint16_t>(~loop.boxStyle);
     loop.redraw = true;
   }
-  p.io->wakeBy(loop.lastBlink + blinkSeconds);
+  p.io->wakeBy(screen::firstReadingAfter(loop.lastBlink, blinkSeconds));
 
   if (g.boxX != loop.prevBoxX || g.boxY != loop.prevBoxY || loop.redraw) {
     loop.redraw = false;

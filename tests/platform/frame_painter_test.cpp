@@ -220,6 +220,39 @@ TEST(FramePainter, PaintsTheRowsOfChangedSourceRowsOverTheLastFrame) {
   }
 }
 
+// The output columns that show some source columns: every column that
+// changes when those source columns change is among them, and a narrow
+// change answers fewer columns than the picture has.
+TEST(FramePainter, TheColumnsShowingSourceColumnsHoldEveryColumnTheyChange) {
+  for (auto [width, height] :
+       {std::pair{960, 720}, {1000, 750}, {876, 657}, {320, 240}, {636, 477}, {200, 150}}) {
+    for (auto [first, last] : {std::pair{0, 0}, {319, 319}, {57, 63}, {120, 120}, {0, 319}}) {
+      Picture picture(5);
+      FramePainter painter;
+      const auto before = onePass(painter, picture, std::nullopt, width, height, width);
+      for (int y = 0; y < screenHeight; ++y) {
+        for (int x = first; x <= last; ++x) ++picture.surface[y * screenWidth + x];
+      }
+      const auto after = onePass(painter, picture, std::nullopt, width, height, width);
+      const FramePainter::Columns columns = painter.columnsShowing(first, last);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          if (x >= columns.first && x < columns.first + columns.count) continue;
+          ASSERT_EQ(after[y * width + x], before[y * width + x])
+              << width << " x " << height << ", source columns " << first << ".." << last
+              << ": column " << x << " changed outside " << columns.first << " + " << columns.count;
+        }
+      }
+      if (last - first < 10) {
+        EXPECT_LT(columns.count, width) << width << " x " << height;
+        EXPECT_GT(columns.count, 0) << width << " x " << height;
+      } else if (last - first + 1 == screenWidth) {
+        EXPECT_EQ(columns.count, width);
+      }
+    }
+  }
+}
+
 // The picture at its own size, for a texture that the graphics card
 // enlarges: the arrow where the two-pass picture has it, whole, across the
 // right edge and across the bottom corner, into rows packed or further

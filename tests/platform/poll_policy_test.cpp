@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/pointer_arrow.h"
+
 namespace platform {
 namespace {
 
@@ -285,6 +287,47 @@ TEST(PollPolicy, APictureDrawnAfterTheSlotsComparisonIsShownBeforeSleeping) {
   m.polls(PollPolicy::quietPolls - 1);
   EXPECT_EQ(m.backend.presents, 1);
   EXPECT_TRUE(m.backend.sleeps.empty());
+}
+
+// What a present must draw again: the pixels changed since the last one
+// (their bounding rectangle), the arrow where it was and where it is, and
+// everything after a change of colours or a redraw asked for.
+TEST(PollPolicy, ThePartToDrawAgainHoldsTheChangedPixelsAndBothArrows) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> pixels;  // x, y changed after the present
+    PointerPlace pointer;                     // where it is now; it was visible at (40, 60)
+    bool colours;
+    SurfaceArea want;
+  };
+  const PointerPlace was{true, 40, 60};
+  const int w = arrowWidth - 1, h = arrowHeight - 1;
+  const SurfaceArea all{0, 0, screenWidth - 1, screenHeight - 1};
+  for (const Case& c : std::vector<Case>{
+           {"nothing", {}, was, false, SurfaceArea{}},
+           {"one pixel", {{17, 33}}, was, false, {17, 33, 17, 33}},
+           {"a pixel at each corner", {{0, 0}, {319, 199}}, was, false, all},
+           {"two pixels", {{300, 10}, {3, 150}}, was, false, {3, 10, 300, 150}},
+           {"the arrow moved", {}, {true, 100, 20}, false, {40, 20, 100 + w, 60 + h}},
+           {"the arrow hidden", {}, {false, 100, 20}, false, {40, 60, 40 + w, 60 + h}},
+           {"the arrow at the edge", {{5, 5}}, {true, 316, 195}, false, {5, 5, 319, 199}},
+           {"the colours", {}, was, true, all},
+       }) {
+    Machine m;
+    m.backend.pointerNow = was;
+    m.backend.ms += PollPolicy::refreshPeriodMs;
+    m.polls(1);
+    ASSERT_EQ(m.policy.shownPointer(), was);
+    for (auto [x, y] : c.pixels) ++m.surface[static_cast<std::size_t>(y * screenWidth + x)];
+    if (c.colours) m.policy.coloursChanged();
+    const SurfaceArea got = m.policy.changedSincePresent(c.pointer);
+    EXPECT_EQ(got.empty(), c.want.empty()) << c.what;
+    if (got.empty() || c.want.empty()) continue;
+    EXPECT_EQ(got.left, c.want.left) << c.what;
+    EXPECT_EQ(got.top, c.want.top) << c.what;
+    EXPECT_EQ(got.right, c.want.right) << c.what;
+    EXPECT_EQ(got.bottom, c.want.bottom) << c.what;
+  }
 }
 
 }  // namespace

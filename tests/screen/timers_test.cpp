@@ -121,4 +121,26 @@ TEST(IntervalTimers, NameTheirMomentSoAMachineThatSleepsFiresThemOnTime) {
   }
 }
 
+// The moment a loop names for its wake is the first reading at which it
+// finds the time up: not a float step before it (a wake that finds nothing
+// and sleeps again), nor after it (a late blink).
+TEST(IntervalTimers, TheFirstReadingAfterIsTheFirstTheComparisonFindsDue) {
+  struct Case {
+    float start;
+    float seconds;
+  };
+  // Starts in the morning (steps of 2 ms to 4 ms), at night (8 ms), and the
+  // sheet's blink at 21:00, where start + 0.4 rounds to a reading 398.4 ms on.
+  for (Case c :
+       {Case{1.5f, 0.4f}, Case{8 * 3600.0f, 0.4f}, Case{8 * 3600.0f, 1.0f / 18.2f},
+        Case{21 * 3600.0f, 0.4f}, Case{21 * 3600.0f + 0.3f, 0.15f}, Case{86399.0f, 0.5f}}) {
+    const float due = screen::firstReadingAfter(c.start, c.seconds);
+    const float before = std::nextafter(due, 0.0f);
+    EXPECT_GE(std::fabs(due - c.start), c.seconds) << c.start << " + " << c.seconds;
+    EXPECT_LT(std::fabs(before - c.start), c.seconds) << c.start << " + " << c.seconds;
+  }
+  const float night = 21 * 3600.0f;
+  EXPECT_LT(night + 0.4f - night, 0.4f) << "the case the function is for no longer arises";
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a test of the built page (page_build.sh builds it) in headless
-# Chromium: browser_test.mjs, the page against the headless replay, or
-# app_test.mjs, the page as an installed web app. Skips or fails as
+# Chromium: browser_test.mjs, the page against the headless replay,
+# app_test.mjs, the page as an installed web app, or idle_test.mjs, the
+# idle page's wake-ups. Skips or fails as
 # web_lib.sh says where a tool is missing.
 #   tests/web/browser_test.sh TEST.mjs BUILD_WEB_DIR ZORBIT_REPLAY
 set -u

@@ -160,9 +160,6 @@ class SdlPlatform final : public Platform, private PollBackend {
   // The two ways of showing the picture with the pointer.
   void presentWithTextures(const PointerPlace& pointer);
   void presentOnProcessor(const PointerPlace& pointer);
-  // The surface rows that differ from the last present's, with those of the
-  // arrow where it was and where it is now; first > last when none does.
-  void changedRows(const PointerPlace& pointer, int* first, int* last) const;
   void saveScreenshot();
 
   std::string tail_;

@@ -1,12 +1,9 @@
 // Showing the picture in the window: with a graphics card through two
 // textures (the picture with its arrow, then enlarged by whole numbers),
 // without one painted on the processor in one pass; and F12's screenshot.
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/png_writer.h"
-#include "platform/pointer_arrow.h"
 #include "platform/screenshot_name.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -70,8 +67,12 @@ void SdlPlatform::presentOnProcessor(const PointerPlace& pointer) {
     // The window's memory keeps the last frame: only the rows that show
     // changed source rows need painting and sending to the display.
     int first = 0, last = screenHeight - 1;
-    if (!whole && !policy_.coloursChangedSincePresent()) changedRows(pointer, &first, &last);
-    if (first > last) return;
+    if (!whole) {
+      const SurfaceArea changed = policy_.changedSincePresent(pointer);
+      if (changed.empty()) return;
+      first = changed.top;
+      last = changed.bottom;
+    }
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     auto* row = static_cast<std::uint8_t*>(target->pixels) +
                 static_cast<std::ptrdiff_t>(destination.y) * target->pitch;
@@ -101,24 +102,6 @@ void SdlPlatform::presentOnProcessor(const PointerPlace& pointer) {
   }
   SDL_RenderCopy(renderer_, direct_, nullptr, &destination);
   SDL_RenderPresent(renderer_);
-}
-
-void SdlPlatform::changedRows(const PointerPlace& pointer, int* first, int* last) const {
-  *first = screenHeight;
-  *last = -1;
-  auto include = [&](int from, int to) {
-    *first = std::min(*first, std::max(from, 0));
-    *last = std::max(*last, std::min(to, screenHeight - 1));
-  };
-  const std::array<std::uint8_t, screenBytes>& shown = policy_.shown();
-  for (int row = 0; row < screenHeight; ++row) {
-    const std::size_t at = static_cast<std::size_t>(row) * screenWidth;
-    if (std::memcmp(shown.data() + at, surface_ + at, screenWidth) != 0) include(row, row);
-  }
-  const PointerPlace& before = policy_.shownPointer();
-  if (pointer == before) return;
-  if (before.visible) include(before.y, before.y + arrowHeight - 1);
-  if (pointer.visible) include(pointer.y, pointer.y + arrowHeight - 1);
 }
 
 void SdlPlatform::saveScreenshot() {

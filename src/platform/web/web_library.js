@@ -11,7 +11,7 @@ var LibraryZorbitWeb = {
   $ZW: {
     canvas: null,
     context: null,
-    image: null,
+    image: null,      // the picture as the last present put it
     queue: [],
     wake: null,       // ends the current sleep, while the program sleeps
     sleeping: false,  // in an input wait (not a refresh wait)
@@ -33,8 +33,7 @@ var LibraryZorbitWeb = {
       var canvas = document.getElementById('screen');
       if (!canvas) return;
       ZW.canvas = canvas;
-      ZW.context = canvas.getContext('2d', {alpha: false});
-      ZW.image = ZW.context.createImageData(320, 200);
+      ZW.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
       Module['zorbit'] = ZW;
 
       // Every pointer event carries the buttons held: a second button's
@@ -266,7 +265,6 @@ var LibraryZorbitWeb = {
       if (c.width !== width || c.height !== height) {
         c.width = width;
         c.height = height;
-        ZW.image = ZW.context.createImageData(width, height);
       }
       c.style.width = (width / ratio) + 'px';
       c.style.height = (height / ratio) + 'px';
@@ -373,11 +371,21 @@ var LibraryZorbitWeb = {
   },
 
   zorbit_web_present__deps: ['$ZW'],
-  zorbit_web_present: function(pixels, startedMs, pointerX, pointerY, pointerVisible) {
+  zorbit_web_present: function(pixels, width, height, left, top, columns, rows, startedMs,
+                               pointerX, pointerY, pointerVisible) {
     if (!ZW.context) return;
     ZW.pointer = {x: pointerX, y: pointerY, visible: pointerVisible !== 0};
-    ZW.image.data.set(HEAPU8.subarray(pixels, pixels + ZW.image.data.length));
-    ZW.context.putImageData(ZW.image, 0, 0);
+    // The canvas's image is the program's picture where it lies in memory:
+    // only the rectangle that changed is put, nothing copied before. A
+    // grown memory is a new buffer, and the picture may have moved.
+    var bytes = width * height * 4;
+    var image = ZW.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
+        image.width !== width || image.height !== height) {
+      image = ZW.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, bytes),
+                                       width, height);
+    }
+    if (columns > 0 && rows > 0) ZW.context.putImageData(image, 0, 0, left, top, columns, rows);
     var now = performance.now();
     ZW.presentMs += now - startedMs;
     if (ZW.inputSince >= 0) {
@@ -387,7 +395,7 @@ var LibraryZorbitWeb = {
     }
     if (ZW.presents++ === 0) {
       ZW.firstPresentAt = now;
-      ZW.firstPicture = ZW.image.data.slice();
+      ZW.firstPicture = image.data.slice();
     }
   },
 
@@ -411,7 +419,8 @@ var LibraryZorbitWeb = {
       };
       ZW.wake = function() { done(true); };
       ZW.sleeping = true;
-      timer = setTimeout(function() { done(false); }, milliseconds);
+      // With nothing due only an event ends the sleep: no timer at all.
+      if (milliseconds >= 0) timer = setTimeout(function() { done(false); }, milliseconds);
     });
   },
 

@@ -22,13 +22,16 @@ void zorbit_web_leave();
 int zorbit_web_take_events(platform::WebEvent* out, int max);
 // Makes the canvas width x height device pixels at (left, top) in the stage.
 void zorbit_web_place(int left, int top, int width, int height);
-// Draws the canvas's pixels, bytes R, G, B, A each; startedMs:
-// when making the picture began (for the page's measurements); the arrow's
-// tip, when visible, is on screen pixel (pointerX, pointerY) (for the tests).
-void zorbit_web_present(const std::uint32_t* pixels, double startedMs, int pointerX, int pointerY,
+// Puts the rectangle of columns x rows canvas pixels at (left, top) of the
+// picture at pixels (width x height, bytes R, G, B, A each) on the canvas,
+// which keeps the rest; startedMs: when making the picture began (for the
+// page's measurements); the arrow's tip, when visible, is on screen pixel
+// (pointerX, pointerY) (for the tests).
+void zorbit_web_present(const std::uint32_t* pixels, int width, int height, int left, int top,
+                        int columns, int rows, double startedMs, int pointerX, int pointerY,
                         int pointerVisible);
-// Sleeps until an event arrives or the time is up (Asyncify); returns 1 when
-// an event ended the sleep, else 0.
+// Sleeps until an event arrives or, unless milliseconds is negative, the
+// time is up (Asyncify); returns 1 when an event ended the sleep, else 0.
 int zorbit_web_wait(int milliseconds);
 // Sleeps until the browser's next animation frame (Asyncify).
 void zorbit_web_wait_frame();
@@ -46,11 +49,6 @@ namespace platform {
 namespace {
 
 static_assert(sizeof(WebEvent) == 68, "web_library.js writes events of 68 bytes");
-
-// The page's longest sleep: every wake costs it a timer task and Asyncify's
-// unwinding and rewinding of the program's stack, and a sleep with no end
-// would leave the page no timer to come back by if an event were missed.
-constexpr double longestSleepMs = 1000.0;
 
 // The canvas takes bytes R, G, B, A: a little-endian word 0xAABBGGRR.
 std::uint32_t canvasPixelOf6(int red6, int green6, int blue6) {
@@ -126,8 +124,19 @@ void WebPlatform::present(const PointerPlace& pointer) {
   const double started = emscripten_get_now();
   std::optional<FramePainter::Arrow> arrow;
   if (pointer.visible) arrow = FramePainter::Arrow{pointer.x, pointer.y};
-  painter_.paint(surface_, pixels_, arrow, scaled_.data(), view_.width);
-  zorbit_web_present(scaled_.data(), started, pointer.x, pointer.y, pointer.visible ? 1 : 0);
+  // The canvas keeps the last picture: only what shows the changed part of
+  // the surface is painted and put.
+  const SurfaceArea changed = policy_.changedSincePresent(pointer);
+  FramePainter::Rows rows;
+  FramePainter::Columns columns;
+  if (!changed.empty()) {
+    rows = painter_.paint(surface_, pixels_, arrow, scaled_.data(), view_.width, changed.top,
+                          changed.bottom);
+    columns = painter_.columnsShowing(changed.left, changed.right);
+  }
+  zorbit_web_present(scaled_.data(), view_.width, view_.height, columns.first, rows.first,
+                     columns.count, rows.count, started, pointer.x, pointer.y,
+                     pointer.visible ? 1 : 0);
 }
 
 void WebPlatform::saveScreenshot() {
@@ -148,11 +157,12 @@ void WebPlatform::saveScreenshot() {
 bool WebPlatform::takeEvents(bool) { return drainEvents(); }
 
 bool WebPlatform::sleepUntil(std::optional<double> untilMs) {
-  // The page's timers count whole milliseconds; a sleep of none still gives
-  // the browser its turn.
-  double milliseconds = longestSleepMs;
-  if (untilMs) milliseconds = std::min(milliseconds, std::ceil(*untilMs - nowMs()));
-  return zorbit_web_wait(std::max(0, static_cast<int>(milliseconds))) != 0;
+  // With nothing due the page sleeps until an event, with no timer; the
+  // page's timers count whole milliseconds; a sleep of none still gives the
+  // browser its turn.
+  if (!untilMs) return zorbit_web_wait(-1) != 0;
+  const double milliseconds = std::ceil(*untilMs - nowMs());
+  return zorbit_web_wait(static_cast<int>(std::clamp(milliseconds, 0.0, 1e9))) != 0;
 }
 
 bool WebPlatform::drainEvents() {

@@ -17,9 +17,10 @@
 // a poll that finds nothing new after several others that found nothing
 // either sleeps, here through Asyncify, until the next event or the first
 // moment something falls due (a picture waiting for its refresh slot, a key
-// repeat, the moment the program named with wakeBy), and a second at most,
-// the page's own limit; the refresh wait sleeps until the browser's next
-// animation frame. A poll that found something new never sleeps.
+// repeat, the moment the program named with wakeBy), with no timer when
+// nothing is; the refresh wait sleeps until the browser's next animation
+// frame. A poll that found something new never sleeps. A present puts on
+// the canvas only the rectangle that shows what changed.
 //
 // The current directory is the page's stored directory (stored_directory.js),
 // shared by all its tabs: what the program writes reaches the browser's
@@ -108,7 +109,7 @@ class WebPlatform final : public Platform, private PollBackend {
   // Seconds since local midnight, to the millisecond.
   float clock() override;
   // Polls sleep until an event or the first moment something is due (see
-  // Platform::wakeBy and platform/poll_policy.h), a second at most.
+  // Platform::wakeBy and platform/poll_policy.h).
   void wakeBy(float clockSeconds) override;
   void idle() override;
   // The page has no close button of its own: leaving it asks the browser's
