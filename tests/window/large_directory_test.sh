@@ -45,8 +45,9 @@ answer_box "$INFO_BOX_6" "info box 6"
 mouse_to 30 30
 key Escape            # the main menu
 wait_box "$MAIN_MENU" "the main menu"
-click 40 26           # Load
-click 40 18           # SPR: the chooser
+click $(menu_item main "load...")
+wait_box "$LOAD_QUESTION" "load...'s question"
+click 40 18           # "Sprite" in its question: the chooser
 for _ in $(seq 1 20); do key Down; done
 key F12
 wait_file "$work/window/ZSHOT057.PNG" "the first F12 wrote no ZSHOT057.PNG"
@@ -60,7 +61,7 @@ after=$(cd "$work/window" && find . -type f ! -name ZSHOT057.PNG ! -name ZSHOT10
 [ "$before" = "$after" ] || fail "F12 changed or added other files"
 
 {
-  printf 'key Enter\nkey Enter\nmove 30 30\nkey Esc\nclick 40 26\nclick 40 18\n'
+  printf 'key Enter\nkey Enter\nmove 30 30\nkey Esc\nclick %s\nclick 40 18\n' "$(menu_item main "load...")"
   for _ in $(seq 1 20); do echo "key Down"; done
   echo "shot ZSHOT057.PNG"
 } | replay_in "$work/headless"
