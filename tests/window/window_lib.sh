@@ -155,6 +155,18 @@ box_shown() {
   local qx=$((x1 + (x2 - x1) / 4)) qy=$((y1 + (y2 - y1) / 4))
   shows "$qx,$y1=15" "$x2,$qy=15" "$x1,$qy=8" "$qx,$y2=8" "$((x1 + 1)),$((y1 + 1))=7"
 }
+# Whether the window shows the picture of the screenshot $1 (the pointer's
+# arrow apart), at the window's scale (picture_check.py).
+shows_picture() {
+  local shot
+  shot=$(mktemp --suffix=.png)
+  import -window root "$shot" 2>/dev/null &&
+    "$PIXEL_PY" "$(dirname "${BASH_SOURCE[0]}")/picture_check.py" "$shot" "$1" $(window_inside) >/dev/null
+  local got=$?
+  rm -f "$shot"
+  return $got
+}
+
 # Waits for the box over the rectangle $1 (named $2) to open, or to close.
 wait_box() { wait_until "$2 did not open" box_shown "$1"; }
 wait_no_box() { wait_until "$2 did not close" not box_shown "$1"; }
