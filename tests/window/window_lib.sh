@@ -103,12 +103,12 @@ start_zorbit() {
   wait_box "41 30 273 94" "info box 0"
 }
 
-# Polls for up to 10 s, every 0.05 s, until the command given succeeds;
+# Polls for up to 20 s, every 0.05 s, until the command given succeeds;
 # fails with $1 when it never does.
 wait_until() {
   local what=$1
   shift
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 400); do
     "$@" && return 0
     sleep 0.05
   done
@@ -343,11 +343,11 @@ click() {
   button click "${3:-1}"
 }
 
-# Waits up to 10 s for the editor to end; sets EXIT_STATUS to its status, or
+# Waits up to 20 s for the editor to end; sets EXIT_STATUS to its status, or
 # to "running" when it did not end.
 wait_exit() {
   EXIT_STATUS=running
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     if ! kill -0 "$ZORBIT_PID" 2>/dev/null; then
       EXIT_STATUS=0
       wait "$ZORBIT_PID" || EXIT_STATUS=$?
@@ -441,21 +441,21 @@ close_window() {
 
 window_title() { xdotool getwindowname "$WINDOW"; }
 
-# Waits up to 10 s for the window title to match the extended regular
+# Waits up to 20 s for the window title to match the extended regular
 # expression $1: under load the editor may still be working through the
 # inputs sent before, and the title tells when it has taken them.
 wait_title() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     window_title | grep -Eq "$1" && return 0
     sleep 0.1
   done
   fail "the title stayed \"$(window_title)\", not /$1/"
 }
 
-# Waits up to 10 s for the file $1 to be there and not empty (a screenshot
+# Waits up to 20 s for the file $1 to be there and not empty (a screenshot
 # the editor is still writing on a loaded machine); fails with $2.
 wait_file() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     [ -s "$1" ] && return 0
     sleep 0.1
   done
@@ -601,11 +601,11 @@ start_on_a_sheet() {
   esac
 }
 
-# Waits up to 10 s until the recording $1 (zorbit --record) holds at least
+# Waits up to 20 s until the recording $1 (zorbit --record) holds at least
 # $3 lines matching the extended regular expression $2: the program has
 # taken that input.
 wait_recorded() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     [ "$(grep -Ec "$2" "$1")" -ge "$3" ] && return 0
     sleep 0.1
   done
