@@ -16,16 +16,36 @@
 
 #include "dialogs/popup_menu.h"
 #include "editor/builtin_pictures.h"
+#include "editor/drawing_tools.h"
 #include "shell/edit_menu.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
 
 namespace {
 
-// The icons in strip order (iconPlace's i).
-constexpr std::string_view toolNames[editor::iconCount] = {
-    "pencil", "line", "box",  "circle", "filled-box", "filled-circle",
-    "fill",   "undo", "left", "up",     "right",      "down"};
+// The icons by name and their place in the strip (iconPlace's i): the
+// drawing tools by their number (tool t is icon t - 1), the Undo icon after
+// them, then the four arrows by their direction.
+struct NamedIcon {
+  std::string_view name;
+  int icon;
+};
+constexpr int undoIcon = editor::toolFill;
+constexpr int firstArrow = undoIcon + 1;
+constexpr NamedIcon icons[] = {
+    {"pencil", editor::toolPencil - 1},
+    {"line", editor::toolLine - 1},
+    {"box", editor::toolBox - 1},
+    {"circle", editor::toolCircle - 1},
+    {"filled-box", editor::toolFilledBox - 1},
+    {"filled-circle", editor::toolFilledCircle - 1},
+    {"fill", editor::toolFill - 1},
+    {"undo", undoIcon},
+    {"left", firstArrow + editor::shiftLeft},
+    {"up", firstArrow + editor::shiftUp},
+    {"right", firstArrow + editor::shiftRight},
+    {"down", firstArrow + editor::shiftDown},
+};
 
 bool menuNamed(std::string_view name, dialogs::ItemList& items) {
   if (name == "main") {
@@ -41,8 +61,7 @@ bool menuNamed(std::string_view name, dialogs::ItemList& items) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: ui_places item main|edit LABEL | box main|edit | tool NAME\n");
+  std::fprintf(stderr, "usage: ui_places item main|edit LABEL | box main|edit | tool NAME\n");
   return 2;
 }
 
@@ -52,9 +71,9 @@ int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string_view what = argv[1];
   if (what == "tool" && argc == 3) {
-    for (int i = 0; i < editor::iconCount; ++i) {
-      if (toolNames[i] != argv[2]) continue;
-      const editor::IconPlace at = editor::iconPlace(i);
+    for (const NamedIcon& named : icons) {
+      if (named.name != argv[2]) continue;
+      const editor::IconPlace at = editor::iconPlace(named.icon);
       std::printf("%d %d\n", at.x + editor::iconSize / 2, at.y + editor::iconSize / 2);
       return 0;
     }
