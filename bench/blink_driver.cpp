@@ -4,7 +4,7 @@
 // presented it); then prints the count and the smallest, mean and largest
 // time between two of them in milliseconds, and ends. The caller answers the
 // two first info boxes and keeps the pointer still, so that every picture
-// shown is a blink.   blink_driver START_S SPAN_S
+// shown is a blink.   blink_driver [--record FILE] START_S SPAN_S
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 
 #include "platform/forwarding_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "recorded_run.h"
 #include "shell/startup.h"
 
 namespace {
@@ -65,10 +66,11 @@ class PresentProbe final : public platform::ForwardingPlatform {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::FILE* script = bench_support::takeRecordOption(argc, argv);
   const double start = argc > 1 ? std::atof(argv[1]) : 4;
   const double span = argc > 2 ? std::atof(argv[2]) : 10;
   platform::SdlPlatform window("");
   PresentProbe probe(window, start, span);
   auto program = std::make_unique<shell::Program>();
-  return shell::run(*program, probe);
+  return bench_support::runRecorded(*program, probe, window, script);
 }

@@ -7,12 +7,14 @@
 rate="${1:-500}"
 moves="${2:-1000}"
 start_zorbit "$dir"
-key Return
-key Return
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 click 150 100         # a cell in the middle: the edit menu
-click 40 25           # "Edit "
-key Return            # info box 3
-click 220 76          # the line tool
+wait_box "$EDIT_MENU" "the edit menu"
+click $(menu_item edit "Edit ")
+answer_box "$INFO_BOX_3" "info box 3"
+click $(tool line)
+releases=$(taken_count "release left")
 # Every point of the drag differs, so that each frame tells which move it
 # shows: rows across the zoomed view, left to right and back.
 {
@@ -29,7 +31,7 @@ click 220 76          # the line tool
   echo "pause 300"
   echo "up"
 } | "$build/tests/x_input" "$WINDOW" "$rate" >"$dir/.sent" || fail "x_input failed"
-sleep 0.4
+wait_taken "release left" "$releases"   # the drag's end is taken
 click 210 10          # back to the sheet
 quit_and_leave
 python3 "$here/bench/input_timing.py" drag "$dir/.sent" "$dir/.stdout"

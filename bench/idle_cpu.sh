@@ -56,10 +56,33 @@ fresh_sheet() {
   [ -n "${ZORBIT_PID:-}" ] && kill "$ZORBIT_PID" 2>/dev/null && wait "$ZORBIT_PID" 2>/dev/null
   rm -f "$dir"/ZSHOT*.PNG
   start_zorbit "$dir"
-  key Return
-  key Return
+  answer_box "$INFO_BOX_0" "info box 0"
+  answer_box "$INFO_BOX_6" "info box 6"
   mouse_to 100 100
 }
+
+# The edit menu of the cell under (100, 100), then its item $1.
+edit_command() {
+  click 100 100
+  wait_box "$EDIT_MENU" "the edit menu"
+  click $(menu_item edit "$1")
+}
+
+# The main menu, then load...'s question.
+load_question() {
+  key Escape
+  wait_box "$MAIN_MENU" "the main menu"
+  click $(menu_item main "load...")
+  wait_box "$LOAD_QUESTION" "load...'s question"
+}
+
+# Resize's question whether to save first, answered " No ".
+resize_without_saving() {
+  edit_command Resize
+  wait_box "10 10 242 50" "Resize's question"
+  click 40 33                    # " No "
+}
+INFO_BOX_5="5 10 229 74"
 
 # Measures the screen, then keeps its picture (as it is at the end, so that
 # a held button's picture shows how far its repeats went).
@@ -82,87 +105,78 @@ key Escape                       # the main menu
 measure menu 0.3
 
 fresh_sheet
-click 100 100                    # the edit menu of a cell
-click 40 25                      # "Edit "
-key Return                       # its info box
+edit_command "Edit "
+answer_box "$INFO_BOX_3" "info box 3"
 mouse_to 100 100
 measure editor 0.3
 
 fresh_sheet
-click 100 100
-click 40 145                     # "Color"
-key Return                       # its info box
+edit_command Color
+answer_box "$INFO_BOX_4" "info box 4"
 mouse_to 100 100
 measure colour-view 0.3
 
 fresh_sheet
-key Escape
-click 40 25                      # "load..."
+load_question
 click 40 33                      # "Palette": the chooser lists DEFAULT.PAL
 measure chooser 0.3
 
 fresh_sheet
-click 100 100
-click 40 161                     # "Resize"
-click 40 33                      # " No " (no save first)
+resize_without_saving
 mouse_to 100 100
 measure resize 0.3
 
 fresh_sheet
 key Escape
-click 40 41                      # "Save"
-key Return                       # its info box: the outline follows the pointer
+wait_box "$MAIN_MENU" "the main menu"
+click $(menu_item main "Save")
+answer_box "1 10 313 58" "info box 2"   # the outline follows the pointer
 measure save-outline 0.3
 
 fresh_sheet
-click 100 100
-click 40 153                     # "Animate"
-key Return                       # its info box
+edit_command Animate
+answer_box "$INFO_BOX_5" "info box 5"
 mouse_to 300 20
 measure preview 0.5
 
 # Holding the chooser's scroll-down arrow: enough names to scroll through.
 fresh_sheet
 for n in $(seq 100 400); do cp "$dir/DEFAULT.PAL" "$dir/P$n.PAL"; done
-key Escape
-click 40 25
-click 40 33
+load_question
+click 40 33                      # "Palette"
 mouse_to 122 151                 # the arrow at the foot of the scroll bar
-xdotool mousedown 1
+button down
 measure chooser-scrolling 5
-xdotool mouseup 1
+button up
 rm -f "$dir"/P*.PAL
 
 # Holding a button that repeats: the resize screen's X2 down arrow (a step
 # every 0.15 s until X2 reaches its least), the preview's delay up arrow
 # (every 0.25 s until the longest delay, the frames running meanwhile).
 fresh_sheet
-click 100 100
-click 40 161                     # "Resize"
-click 40 33                      # " No "
+resize_without_saving
 mouse_to 152 82
-xdotool mousedown 1
+button down
 measure resize-button-held 5
-xdotool mouseup 1
+button up
 
 fresh_sheet
-click 100 100
-click 40 153                     # "Animate"
-key Return
+edit_command Animate
+answer_box "$INFO_BOX_5" "info box 5"
 mouse_to 188 100
-xdotool mousedown 1
+button down
 measure preview-button-held 5
-xdotool mouseup 1
+button up
 
 # The blink's timing, on the sheet with the pointer still: every picture
 # shown then is a blink.
 kill "$ZORBIT_PID" 2>/dev/null && wait "$ZORBIT_PID" 2>/dev/null
-(cd "$dir" && exec "$build/bench/blink_driver" 4 "$seconds") >"$dir/.blink" 2>&1 &
+INPUT_LOG=$dir/.blink-input.txt
+(cd "$dir" && exec "$build/bench/blink_driver" --record "$INPUT_LOG" 4 "$seconds") >"$dir/.blink" 2>&1 &
 ZORBIT_PID=$!
 WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1)
-sleep 1
-key Return
-key Return
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 mouse_to 100 100
 wait "$ZORBIT_PID"
 ZORBIT_PID=

@@ -19,6 +19,7 @@
 #include "platform/command_tail.h"
 #include "platform/forwarding_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "recorded_run.h"
 #include "shell/startup.h"
 
 namespace {
@@ -93,6 +94,7 @@ class InputProbe final : public platform::ForwardingPlatform {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::FILE* script = bench_support::takeRecordOption(argc, argv);
   platform::SdlPlatform window(platform::commandTail(argc, argv));
   InputProbe probe(window);
   auto program = std::make_unique<shell::Program>();
@@ -105,5 +107,5 @@ int main(int argc, char** argv) {
   if (const char* slow = std::getenv("ZORBIT_TEST_SLOW_DISK_MS")) {
     options.slowDiskMilliseconds = std::atoi(slow);
   }
-  return shell::run(*program, probe, options);
+  return bench_support::runRecorded(*program, probe, window, script, options);
 }

@@ -9,8 +9,8 @@
 . "$(dirname "$0")/window_bench_lib.sh" input_probe bench/input_probe x_input
 keys="${1:-40}"
 start_zorbit "$dir"
-key Return
-key Return
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 mouse_to 100 100
 # Our own probe of the window's pixels, read back from the X server: a
 # rectangle inside the menu's box, clear of the sheet's blink and the pointer.
@@ -18,6 +18,7 @@ for _ in $(seq 1 "$keys"); do
   echo "key Escape"
   echo "pause 500"
 done | sed '1i watch 12 12 60 20' | "$build/tests/x_input" "$WINDOW" 1000 >"$dir/.sent" || fail "x_input failed"
+wait_taken "key Esc" $((keys - 1))   # every key sent is taken
 [ $((keys % 2)) -eq 1 ] && key Escape # the menu closed again
 quit_and_leave
 python3 "$here/bench/input_timing.py" keys "$dir/.sent" "$dir/.stdout"

@@ -22,8 +22,9 @@ for run in off fast slow; do
     slow) export ZORBIT_PROBE_NO_RECOVERY_COPY=0 ZORBIT_TEST_SLOW_DISK_MS=500 ;;
   esac
   start_zorbit "$dir" HERO
-  key Return
-  key Return
+  answer_box "$INFO_BOX_0" "info box 0"
+  answer_box "$INFO_BOX_6" "info box 6"
+  flip_x=$(menu_item edit "Flip x")
   # Each write of the copy renames a new file over it: the inode numbers
   # and change times (in nanoseconds, as inode numbers come back) the
   # copy's name was seen with, every 20 ms, count the copies written.
@@ -33,9 +34,10 @@ for run in off fast slow; do
   done | sort -u | wc -l >"$dir/.copies") &
   watcher=$!
   for _ in $(seq 1 "$rounds"); do
-    printf 'move 10 10\nclick\npause 300\nmove 40 66\nclick\npause 300\n'
+    printf 'move 10 10\nclick\npause 300\nmove %s\nclick\npause 300\n' "$flip_x"
     printf 'move 200 150\nkey Escape\npause 300\nkey Escape\npause 300\n'
   done | "$build/tests/x_input" "$WINDOW" 1000 >"$dir/.sent" || fail "x_input failed"
+  wait_taken "key Esc" $((2 * rounds - 1))   # every key sent is taken
   touch "$dir/.rounds-done"
   wait "$watcher"
   quit_and_leave

@@ -29,10 +29,13 @@ start_on_hero() {
 start_changed_in_load() {
   start_on_hero
   click 10 10             # cell 0: the edit menu
-  click 40 66             # "Flip x"
+  wait_box "$EDIT_MENU" "the edit menu"
+  click $(menu_item edit "Flip x")
   wait_title '^\*Zorbit - HERO\.SPR$'
   key Escape
-  click 40 26             # "load..."
+  wait_box "$MAIN_MENU" "the main menu"
+  click $(menu_item main "load...")
+  wait_box "$LOAD_QUESTION" "load...'s question"
 }
 
 # Nothing unsaved: the close button ends the editor at once.
@@ -56,7 +59,7 @@ running || fail "Enter in the close question ended the editor: \" leave \" was h
 click 310 195           # the outline on the last cell: the whole sheet
 wait_box "80 70 208 102" "the name box"
 key BackSpace BackSpace BackSpace BackSpace   # the name box's HERO
-xdotool type --window "$WINDOW" SAVED
+type_text SAVED
 key Return
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "a whole save after \" save! \" gave status $EXIT_STATUS"

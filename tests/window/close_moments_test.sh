@@ -77,7 +77,7 @@ while read -r moment times; do
         answer_box 120 100
         echo "key Escape" | x_send 1000
         pointer_taken "$record" 60 30
-        printf 'move 40 42\nclick\n' | x_send 20      # "Save"
+        printf 'move %s\nclick\n' "$(menu_item main "Save")" | x_send 20
         answer_box 45 10                              # its info box; the outline
         # The name prompt holds HERO: the file becomes HEROTEST.
         printf 'click\nkey t\nkey e\nkey s\nkey t\n' | x_send 20

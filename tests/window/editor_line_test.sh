@@ -15,9 +15,9 @@ answer_box "$INFO_BOX_0" "info box 0"
 answer_box "$INFO_BOX_6" "info box 6"
 click 300 10          # cell 14: the edit menu
 wait_box "$EDIT_MENU" "the edit menu"
-click 40 25           # "Edit "
+click $(menu_item edit "Edit ")
 answer_box "$INFO_BOX_3" "info box 3"
-click 220 76          # the line tool
+click $(tool line)
 drag 22 22 139 94     # zoomed pixel (2, 2) to (15, 10) at zoom 9
 click 210 10          # the small image: back to the sheet
 mouse_to 30 30        # a cell that the main menu covers
@@ -28,13 +28,13 @@ wait_file "$work/window/ZSHOT000.PNG" "F12 wrote no ZSHOT000.PNG"
 key Escape
 kill "$ZORBIT_PID"
 
-replay_in "$work/headless" <<'SCRIPT'
+replay_in "$work/headless" <<SCRIPT
 key Enter
 key Enter
 click 300 10
-click 40 25
+click $(menu_item edit "Edit ")
 key Enter
-click 220 76
+click $(tool line)
 move 22 22
 press
 move 139 94

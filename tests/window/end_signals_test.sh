@@ -11,13 +11,13 @@ REPLAY=$2
 
 prepare_two_runs
 write_sheet "$work/headless/HERO.SPR"
-cat >"$work/save-all" <<'SCRIPT'
+cat >"$work/save-all" <<SCRIPT
 key Enter
 key Enter
 click 10 10
-click 40 66
+click $(menu_item edit "Flip x")
 key Esc
-click 40 42
+click $(menu_item main "Save")
 key Enter
 click 310 195
 key Backspace
@@ -55,7 +55,7 @@ while read -r signal change screen existing expected; do
   if [ "$change" = yes ]; then
     click 10 10           # cell 0: the edit menu
     wait_box "$EDIT_MENU" "the edit menu"
-    click 40 66           # "Flip x"
+    click $(menu_item edit "Flip x")
     wait_title '^\*Zorbit'  # the change is taken: unsaved
   fi
   if [ "$screen" = menu ]; then

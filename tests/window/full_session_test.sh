@@ -14,41 +14,7 @@ PY=$(pil_python) || skip "python3 with PIL is needed to compare the frames"
 prepare_two_runs
 
 # The session, once as a replay script; the window gets the same steps.
-cat >"$work/session" <<'SCRIPT'
-key Enter
-key Enter
-click 10 10
-click 40 25
-key Enter
-click 220 76
-move 22 22
-press
-move 139 94
-release
-click 282 102
-click 262 76
-move 40 130
-press
-move 157 157
-release
-click 210 10
-click 10 10
-click 40 33
-click 30 10
-click 40 49
-click 30 10
-click 40 65
-key Esc
-click 40 42
-key Enter
-click 45 10
-type TEST
-key Enter
-wait 6
-key Esc
-click 40 73
-click 40 25
-SCRIPT
+session_script >"$work/session"
 cat >"$work/restart" <<'SCRIPT'
 key Enter
 key Enter
@@ -68,8 +34,8 @@ window_session 1
 [ "$(stat -c %s "$work/window/TEST.spr")" = 819 ] || fail "TEST.spr does not hold two frames"
 
 start_zorbit "$work/window" TEST
-key Return
-key Return
+answer_box "$INFO_BOX_0" "info box 0"
+answer_box "$INFO_BOX_6" "info box 6"
 mouse_to 300 180
 key F12
 wait_file "$work/window/ZSHOT000.PNG" "F12 wrote no ZSHOT000.PNG"

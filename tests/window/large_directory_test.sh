@@ -5,7 +5,9 @@
 # the first F12 must write ZSHOT057.PNG and the second ZSHOT100.PNG, leaving
 # every other file as it was. The first screenshot must equal the headless
 # run of the same input in a copy of the directory: the chooser listed the
-# same names in the same order.
+# same names in the same order. (The headless run goes first: the window's
+# F12 waits until the window shows what the last key did, the picture of the
+# headless run.)
 set -u
 ZORBIT=$1
 REPLAY=$2
@@ -38,6 +40,13 @@ cp -a "$work/window/." "$work/headless/"
 before=$(cd "$work/window" && find . -type f -printf '%s %p\n' | sort | md5sum)
 [ "$(find "$work/window" -type f | wc -l)" = 20000 ] || fail "the directory does not hold 20,000 files"
 
+{
+  printf 'key Enter\nkey Enter\nmove 30 30\nkey Esc\nclick %s\nclick 40 18\n' "$(menu_item main "load...")"
+  for _ in $(seq 1 20); do echo "key Down"; done
+  echo "shot ZSHOT057.PNG"
+} | replay_in "$work/headless"
+[ -s "$work/headless/ZSHOT057.PNG" ] || fail "the headless run wrote no ZSHOT057.PNG"
+
 start_x
 start_zorbit "$work/window"
 answer_box "$INFO_BOX_0" "info box 0"
@@ -45,9 +54,13 @@ answer_box "$INFO_BOX_6" "info box 6"
 mouse_to 30 30
 key Escape            # the main menu
 wait_box "$MAIN_MENU" "the main menu"
-click 40 26           # Load
-click 40 18           # SPR: the chooser
+click $(menu_item main "load...")
+wait_box "$LOAD_QUESTION" "load...'s question"
+click 40 18           # "Sprite" in its question: the chooser
 for _ in $(seq 1 20); do key Down; done
+# The chooser acts on a key a tick after reading it.
+wait_until "the chooser never showed the headless run's picture" \
+  shows_picture "$work/headless/ZSHOT057.PNG"
 key F12
 wait_file "$work/window/ZSHOT057.PNG" "the first F12 wrote no ZSHOT057.PNG"
 key F12
@@ -59,11 +72,6 @@ after=$(cd "$work/window" && find . -type f ! -name ZSHOT057.PNG ! -name ZSHOT10
   ! -name ZORBIT.INI ! -name DEFAULT.PAL ! -name '.*' -printf '%s %p\n' | sort | md5sum)
 [ "$before" = "$after" ] || fail "F12 changed or added other files"
 
-{
-  printf 'key Enter\nkey Enter\nmove 30 30\nkey Esc\nclick 40 26\nclick 40 18\n'
-  for _ in $(seq 1 20); do echo "key Down"; done
-  echo "shot ZSHOT057.PNG"
-} | replay_in "$work/headless"
 cmp "$work/window/ZSHOT057.PNG" "$work/headless/ZSHOT057.PNG" ||
   fail "the window's screenshot of the chooser differs from the headless run"
 cmp "$work/window/ZSHOT057.PNG" "$work/window/ZSHOT100.PNG" ||

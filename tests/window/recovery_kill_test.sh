@@ -14,6 +14,9 @@ REPLAY=$2
 prepare_two_runs
 start_x
 
+# The question about kept work after the greeting boxes, for RECOVER.SPR.
+KEPT_QUESTION="10 10 186 58"
+
 # The one hidden copy in directory $1.
 copy_in() { ls -A "$1" | grep '^\.zorbit-recover-[0-9]*\.SPR$' | head -n 1; }
 
@@ -33,21 +36,23 @@ window_steps() {
   case $1 in
     sheet)
       click 10 10       # cell 0: the edit menu
-      click 40 66       # "Flip x"
+      wait_box "$EDIT_MENU" "the edit menu"
+      click $(menu_item edit "Flip x")
       ;;
     editor)
       click 300 10      # cell 14
-      click 40 25       # "Edit "
-      key Return        # info box 3
+      wait_box "$EDIT_MENU" "the edit menu"
+      click $(menu_item edit "Edit ")
+      answer_box "$INFO_BOX_3" "info box 3"
       mouse_to 22 22
-      xdotool mousedown 1
-      # shellcheck disable=SC2046
-      xdotool mousemove --window "$WINDOW" $(window_point 100 60)
+      button down
+      mouse_to 100 60
       ;;
     colours)
       click 300 10      # cell 14
-      click 40 145      # "Color"
-      key Return        # info box 4
+      wait_box "$EDIT_MENU" "the edit menu"
+      click $(menu_item edit "Color")
+      answer_box "$INFO_BOX_4" "info box 4"
       click 209 95      # colour 1 in place of the selected one
       ;;
   esac
@@ -55,9 +60,12 @@ window_steps() {
 
 replay_steps() {
   case $1 in
-    sheet) printf 'click 10 10\nclick 40 66\n' ;;
-    editor) printf 'click 300 10\nclick 40 25\nkey Enter\nmove 22 22\npress\nmove 100 60\n' ;;
-    colours) printf 'click 300 10\nclick 40 145\nkey Enter\nclick 209 95\n' ;;
+    sheet) printf 'click 10 10\nclick %s\n' "$(menu_item edit "Flip x")" ;;
+    editor)
+      printf 'click 300 10\nclick %s\nkey Enter\nmove 22 22\npress\nmove 100 60\n' \
+        "$(menu_item edit "Edit ")"
+      ;;
+    colours) printf 'click 300 10\nclick %s\nkey Enter\nclick 209 95\n' "$(menu_item edit "Color")" ;;
   esac
 }
 
@@ -74,8 +82,8 @@ for moment in sheet editor colours; do
   [ -f "$expected" ] || fail "$moment: the headless run kept no copy"
 
   start_zorbit "$dir" HERO
-  key Return
-  key Return
+  answer_box "$INFO_BOX_0" "info box 0"
+  answer_box "$INFO_BOX_6" "info box 6"
   window_steps "$moment"
   wait_copy "$moment" "$expected"
   killed=$ZORBIT_PID
@@ -88,12 +96,13 @@ for moment in sheet editor colours; do
   [ -f "$dir/.zorbit-recover-$killed.SPR" ] && fail "$moment: the killed run's copy is still hidden"
   cmp -s "$dir/RECOVER.SPR" "$expected" || fail "$moment: RECOVER.SPR is not the copy"
   grep -q 'RECOVER.SPR' "$dir/.stdout" || fail "$moment: the terminal was not told"
-  key Return            # info box 0
-  key Return            # info box 6
-  key Return            # the question: open it now
+  answer_box "$INFO_BOX_0" "info box 0"
+  answer_box "$INFO_BOX_6" "info box 6"
+  answer_box "$KEPT_QUESTION" "the question about the kept work"   # Enter: open it now
   wait_title '^Zorbit - RECOVER\.SPR$'
   mouse_to 30 30
   key Escape            # the main menu: no blinking box in the shot
+  wait_box "$MAIN_MENU" "the main menu"
   key F12
   wait_file "$dir/ZSHOT000.PNG" "$moment: F12 wrote no ZSHOT000.PNG"
   key Escape

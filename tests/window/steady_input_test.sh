@@ -27,12 +27,13 @@ sed 's/^/key /' <<<"$keys" | x_send 25
 # second, each on another pixel of the zoomed view. The edit menu's reading
 # of the pointer also says that every key before it has been taken.
 echo click | x_send 1000                    # the edit menu
-pointer_taken "$record" 40 25
+pointer_taken "$record" $(menu_item edit "Edit ")
 taken=$(grep -E '^key (Right|Down|Left|Up)$' "$record" | sed 's/^key //')
 [ "$taken" = "$keys" ] ||
   fail "the sheet took $(grep -c . <<<"$taken") arrow keys, not the 48 sent in their order: $(tr '\n' ' ' <<<"$taken")"
 echo click | x_send 1000                    # "Edit "
 wait_recorded "$record" '^release left$' 2
+wait_box "$INFO_BOX_3" "info box 3"
 pointer_taken "$record" 150 150             # its info box
 echo "key Return" | x_send 1000
 wait_recorded "$record" '^key Enter$' 3

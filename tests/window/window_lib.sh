@@ -2,7 +2,13 @@
 # started in an empty directory, and xdotool driving it. XVFB_SCREEN, when
 # set, is the X screen's size (default 1280x1024x24).
 #
-# Callers set ZORBIT and REPLAY (the two programs) and source this file.
+# Callers set ZORBIT and REPLAY (the two programs) and source this file;
+# UI_PLACES names the ui_places program (ui_places.cpp), which says where a
+# menu item or a tool is.
+#
+# Every input step waits until the program has taken it: the editor runs
+# with --record, which writes each input down as the program reads it, and a
+# step is over when its line is there (key, click, mouse_to, drag).
 
 # Ends the test as skipped (CTest's SKIP_RETURN_CODE) with a clear message.
 skip() {
@@ -62,6 +68,7 @@ start_x() {
 }
 
 stop_x() {
+  [ -n "${INPUT_LOGS:-}" ] && rm -rf "$INPUT_LOGS"
   [ -n "${ZORBIT_PID:-}" ] && kill "$ZORBIT_PID" 2>/dev/null
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
@@ -71,11 +78,24 @@ stop_x() {
 
 # Starts the editor in directory $1 with the rest as its arguments and waits
 # for its window and the first info box in it: a box empties the keyboard
-# buffer as it opens, so a key sent earlier would be lost. Sets ZORBIT_PID
-# and WINDOW.
+# buffer as it opens, so a key sent earlier would be lost. Its input is
+# recorded (--record) into INPUT_LOG, a new file outside $1, unless the
+# arguments name a recording of their own, which is then INPUT_LOG. Sets
+# ZORBIT_PID, WINDOW and INPUT_LOG.
 start_zorbit() {
-  local dir=$1
+  local dir=$1 next=
   shift
+  INPUT_LOG=
+  for arg in "$@"; do
+    [ "$next" = record ] && INPUT_LOG=$arg && break
+    [ "$arg" = --record ] && next=record
+  done
+  if [ -z "$INPUT_LOG" ]; then
+    INPUT_LOGS=${INPUT_LOGS:-$(mktemp -d)}
+    INPUT_LOG=$(mktemp -u "$INPUT_LOGS/input-XXXXXX.txt")
+    set -- --record "$INPUT_LOG" "$@"
+  fi
+  case $INPUT_LOG in /*) ;; *) INPUT_LOG=$dir/$INPUT_LOG ;; esac
   (cd "$dir" && exec "$ZORBIT" "$@") >"$dir/.stdout" 2>&1 &
   ZORBIT_PID=$!
   WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^\*?Zorbit( - |$)' | head -n 1) ||
@@ -83,12 +103,12 @@ start_zorbit() {
   wait_box "41 30 273 94" "info box 0"
 }
 
-# Polls for up to 10 s, every 0.05 s, until the command given succeeds;
+# Polls for up to 20 s, every 0.05 s, until the command given succeeds;
 # fails with $1 when it never does.
 wait_until() {
   local what=$1
   shift
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 400); do
     "$@" && return 0
     sleep 0.05
   done
@@ -135,6 +155,18 @@ box_shown() {
   local qx=$((x1 + (x2 - x1) / 4)) qy=$((y1 + (y2 - y1) / 4))
   shows "$qx,$y1=15" "$x2,$qy=15" "$x1,$qy=8" "$qx,$y2=8" "$((x1 + 1)),$((y1 + 1))=7"
 }
+# Whether the window shows the picture of the screenshot $1 (the pointer's
+# arrow apart), at the window's scale (picture_check.py).
+shows_picture() {
+  local shot
+  shot=$(mktemp --suffix=.png)
+  import -window root "$shot" 2>/dev/null &&
+    "$PIXEL_PY" "$(dirname "${BASH_SOURCE[0]}")/picture_check.py" "$shot" "$1" $(window_inside) >/dev/null
+  local got=$?
+  rm -f "$shot"
+  return $got
+}
+
 # Waits for the box over the rectangle $1 (named $2) to open, or to close.
 wait_box() { wait_until "$2 did not open" box_shown "$1"; }
 wait_no_box() { wait_until "$2 did not close" not box_shown "$1"; }
@@ -148,12 +180,31 @@ answer_box() {
   wait_no_box "$1" "$2"
 }
 
+# Where the scripts click, by name, from the code that lays the screens out
+# (ui_places.cpp), in screen pixels: menu_item MENU LABEL (MENU main or edit,
+# LABEL the item's text, blanks included) and tool NAME give "X Y" for
+# click; menu_box MENU gives the menu's box for wait_box. Empty (and the
+# step given it fails) for a name that is not there.
+ui_place() {
+  if [ -z "${UI_PLACES:-}" ] || [ ! -x "$UI_PLACES" ]; then
+    echo "UI_PLACES names no ui_places program" >&2
+    return 1
+  fi
+  "$UI_PLACES" "$@"
+}
+menu_item() { ui_place item "$1" "$2"; }
+menu_box() { ui_place box "$1"; }
+tool() { ui_place tool "$1"; }
+
 # Where the boxes of the sessions below open.
 INFO_BOX_0="41 30 273 94"
 INFO_BOX_6="1 10 313 74"
 INFO_BOX_3="5 10 293 74"
-MAIN_MENU="10 10 154 82"
-EDIT_MENU="10 10 82 178"
+INFO_BOX_4="5 10 293 74"
+# load...'s question: "Sprite", "PCX", "Palette".
+LOAD_QUESTION="10 10 74 42"
+MAIN_MENU=$(menu_box main)
+EDIT_MENU=$(menu_box edit)
 
 # The window position of screen pixel (x, y): the centre of that pixel in
 # the 4:3 picture centred in the window.
@@ -166,10 +217,67 @@ window_point() {
     printf "%d %d\n", left + (x + 0.5) * w / 320, top + (y + 0.5) * h / 200 }'
 }
 
-# One input step, then time for the editor to act on it.
+# How many lines of the recording are $1 exactly (begin with it, with "$2"
+# set to "prefix").
+taken_count() {
+  cat "$INPUT_LOG" 2>/dev/null | awk -v l="$1" -v prefix="${2:-}" '
+    (prefix == "prefix" ? index($0, l) == 1 : $0 == l) { n++ } END { print n + 0 }'
+}
+
+# Waits up to 20 s until the recording holds more than $2 lines $1 (a
+# prefix with "$3" set to "prefix"): the program has read that input.
+wait_taken() {
+  for _ in $(seq 1 400); do
+    [ "$(taken_count "$1" "${3:-}")" -gt "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "the program never took \"$1\"; its last inputs: $(grep -v '^#' "$INPUT_LOG" | tail -n 4 | tr '\n' ' ')"
+}
+
+# The recording's line for an X key name: "key NAME" as the replay names
+# keys, or "shot" for F12, which the window answers with a screenshot.
+recorded_key() {
+  case $1 in
+    Return) echo "key Enter" ;;
+    Escape) echo "key Esc" ;;
+    BackSpace) echo "key Backspace" ;;
+    space) echo "key Space" ;;
+    Page_Up) echo "key PageUp" ;;
+    Page_Down) echo "key PageDown" ;;
+    F12) echo "shot " ;;
+    Up | Down | Left | Right | Home | End | Tab | Insert | Delete | F[1-9] | F1[01]) echo "key $1" ;;
+    ?) echo "key $1" ;;
+    *) return 1 ;;
+  esac
+}
+
+# Keys sent to the window one by one, each once the program has read the
+# one before.
 key() {
-  xdotool key --window "$WINDOW" "$@"
-  sleep 0.4
+  local k line before
+  for k in "$@"; do
+    line=$(recorded_key "$k") || fail "key: the recording has no name for $k"
+    if [ "$line" = "shot " ]; then
+      before=$(taken_count "$line" prefix)
+      xdotool key --window "$WINDOW" "$k"
+      wait_taken "$line" "$before" prefix
+    else
+      before=$(taken_count "$line")
+      xdotool key --window "$WINDOW" "$k"
+      wait_taken "$line" "$before"
+    fi
+  done
+}
+
+# Text typed into the window, each character once the one before is read.
+type_text() {
+  local i c before
+  for ((i = 0; i < ${#1}; i++)); do
+    c=${1:i:1}
+    before=$(taken_count "key $c")
+    xdotool type --window "$WINDOW" "$c"
+    wait_taken "key $c" "$before"
+  done
 }
 
 # A key that ends the editor: sent as the keyboard's own (XTEST, to the
@@ -180,25 +288,66 @@ last_key() {
   xdotool key "$@"
 }
 
+# Moves the pointer to screen pixel (x, y) and waits until the program has
+# read it there. Where the pointer already is there, the program has it
+# already: an earlier step waited for its reading, or the program put it
+# there itself. A screen that moves the pointer itself (a box that opens, the
+# save outline on every pass) can move it away before reading ours: then it
+# is moved again.
 mouse_to() {
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$WINDOW" $(window_point "$1" "$2")
-  sleep 0.4
+  local x=$1 y=$2 before
+  [ "$(pointer_pixel)" = "$x $y" ] && return 0
+  before=$(taken_count "move $x $y")
+  for _ in $(seq 1 400); do
+    if [ "$(pointer_pixel)" != "$x $y" ]; then
+      # shellcheck disable=SC2046
+      xdotool mousemove --window "$WINDOW" $(window_point "$x" "$y")
+    fi
+    [ "$(taken_count "move $x $y")" -gt "$before" ] && return 0
+    sleep 0.05
+  done
+  fail "the program never read the pointer at ($x, $y); it is at $(pointer_pixel)"
 }
 
+# The X name of button $1 (1 left, 3 right) in the recording.
+button_side() { if [ "$1" = 3 ]; then echo right; else echo left; fi; }
+
+# Button $2 (default 1, the left) pressed ($1 down), released (up) or both
+# (click) where the pointer is; waits until the program has read it.
+button() {
+  local side before
+  side=$(button_side "${2:-1}")
+  case $1 in
+    down) before=$(taken_count "press $side") ;;
+    *) before=$(taken_count "release $side") ;;
+  esac
+  case $1 in
+    down) xdotool mousedown "${2:-1}" ;;
+    up) xdotool mouseup "${2:-1}" ;;
+    click) xdotool click "${2:-1}" ;;
+  esac
+  case $1 in
+    down) wait_taken "press $side" "$before" ;;
+    *) wait_taken "release $side" "$before" ;;
+  esac
+}
+
+# A click at screen pixel (x, y) with button $3 (default the left), as
+# "click X Y" or "click $(menu_item edit "Copy ")"; over once the program
+# has read the release.
 click() {
+  [ $# -ge 2 ] || fail "click: no place given (a name that is not there?)"
   mouse_to "$1" "$2"
   # A box that opened late may have moved the pointer after us: once more.
   [ "$(pointer_pixel)" = "$1 $2" ] || mouse_to "$1" "$2"
-  xdotool click "${3:-1}"
-  sleep 0.4
+  button click "${3:-1}"
 }
 
-# Waits up to 10 s for the editor to end; sets EXIT_STATUS to its status, or
+# Waits up to 20 s for the editor to end; sets EXIT_STATUS to its status, or
 # to "running" when it did not end.
 wait_exit() {
   EXIT_STATUS=running
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     if ! kill -0 "$ZORBIT_PID" 2>/dev/null; then
       EXIT_STATUS=0
       wait "$ZORBIT_PID" || EXIT_STATUS=$?
@@ -210,20 +359,15 @@ wait_exit() {
 }
 
 # A drag with the left button from screen pixel (x1, y1) to (x2, y2), in
-# the given number of steps.
+# the given number of steps, each read by the program before the next.
 drag() {
   local x1=$1 y1=$2 x2=$3 y2=$4 steps=${5:-1}
   mouse_to "$x1" "$y1"
-  xdotool mousedown 1
-  sleep 0.3
+  button down
   for i in $(seq 1 "$steps"); do
-    # shellcheck disable=SC2046
-    xdotool mousemove --window "$WINDOW" $(window_point $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps)))
-    [ "$steps" -gt 1 ] && sleep 0.005
+    mouse_to $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps))
   done
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.4
+  button up
 }
 
 # Runs a replay script in directory $1 (the script on standard input), with
@@ -247,14 +391,11 @@ prepare_two_runs() {
 # Moves the pointer to screen pixel (x, y) and makes sure it stays there: a
 # screen that moves the pointer itself on every pass (the save outline does)
 # can put it back where it last read it, if the move came between its read
-# and its own move. Tries again until the pointer is seen twice where it was
-# sent.
+# and its own move. Once the program has read the pointer there, its own
+# moves keep it there; a move it undid is made again.
 settle_pointer() {
   for _ in $(seq 1 10); do
     mouse_to "$1" "$2"
-    sleep 0.3
-    [ "$(pointer_pixel)" = "$1 $2" ] || continue
-    sleep 0.3
     [ "$(pointer_pixel)" = "$1 $2" ] && return 0
   done
   fail "the pointer would not stay at ($1, $2); it is at $(pointer_pixel)"
@@ -300,21 +441,21 @@ close_window() {
 
 window_title() { xdotool getwindowname "$WINDOW"; }
 
-# Waits up to 10 s for the window title to match the extended regular
+# Waits up to 20 s for the window title to match the extended regular
 # expression $1: under load the editor may still be working through the
 # inputs sent before, and the title tells when it has taken them.
 wait_title() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     window_title | grep -Eq "$1" && return 0
     sleep 0.1
   done
   fail "the title stayed \"$(window_title)\", not /$1/"
 }
 
-# Waits up to 10 s for the file $1 to be there and not empty (a screenshot
+# Waits up to 20 s for the file $1 to be there and not empty (a screenshot
 # the editor is still writing on a loaded machine); fails with $2.
 wait_file() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     [ -s "$1" ] && return 0
     sleep 0.1
   done
@@ -346,12 +487,12 @@ window_session() {
   answer_box "$INFO_BOX_6" "info box 6"
   click 10 10           # cell 0: the edit menu
   wait_box "$EDIT_MENU" "the edit menu"
-  click 40 25           # "Edit "
+  click $(menu_item edit "Edit ")
   answer_box "$INFO_BOX_3" "info box 3"
-  click 220 76          # the line tool
+  click $(tool line)
   drag 22 22 139 94 "$line_steps"
   click 282 102         # colour 12 from the swatch
-  click 262 76          # the filled box
+  click $(tool filled-box)
   drag 40 130 157 157
   if [ "$shot" = shot ]; then
     key F12               # the editor, as it shows now
@@ -361,33 +502,73 @@ window_session() {
   click 210 10          # the small image: back to the sheet
   click 10 10
   wait_box "$EDIT_MENU" "the edit menu"
-  click 40 33           # "Copy "
+  click $(menu_item edit "Copy ")
   wait_no_box "$EDIT_MENU" "the edit menu"
   click 30 10           # cell 1
   wait_box "$EDIT_MENU" "the edit menu"
-  click 40 49           # "Paste "
+  click $(menu_item edit "Paste ")
   wait_no_box "$EDIT_MENU" "the edit menu"
   click 30 10
   wait_box "$EDIT_MENU" "the edit menu"
-  click 40 65           # "Flip x"
+  click $(menu_item edit "Flip x")
   wait_no_box "$EDIT_MENU" "the edit menu"
   key Escape
   wait_box "$MAIN_MENU" "the main menu"
-  click 40 42           # "Save"
+  click $(menu_item main "Save")
   answer_box "1 10 313 58" "info box 2"
   settle_pointer 45 10  # the outline over cells 0 and 1
-  xdotool click 1
+  button click
   wait_box "80 70 208 102" "the name box"
-  xdotool type --delay 100 TEST
+  type_text TEST
   key Return
   # The title names the file once the save and its animation are over.
   wait_title '^Zorbit - TEST\.SPR$'
   key Escape
   wait_box "$MAIN_MENU" "the main menu"
-  click 40 73           # "Quit"
+  click $(menu_item main "Quit")
   wait_box "10 10 74 34" "the Quit question"
   click 40 25           # " leave "
   wait_exit
+}
+
+# The same session as a replay script, the places named as window_session
+# names them.
+session_script() {
+  cat <<SCRIPT
+key Enter
+key Enter
+click 10 10
+click $(menu_item edit "Edit ")
+key Enter
+click $(tool line)
+move 22 22
+press
+move 139 94
+release
+click 282 102
+click $(tool filled-box)
+move 40 130
+press
+move 157 157
+release
+click 210 10
+click 10 10
+click $(menu_item edit "Copy ")
+click 30 10
+click $(menu_item edit "Paste ")
+click 30 10
+click $(menu_item edit "Flip x")
+key Esc
+click $(menu_item main "Save")
+key Enter
+click 45 10
+type TEST
+key Enter
+wait 6
+key Esc
+click $(menu_item main "Quit")
+click 40 25
+SCRIPT
 }
 
 # Skips the test where the build has no X input client (x_input.cpp).
@@ -420,11 +601,11 @@ start_on_a_sheet() {
   esac
 }
 
-# Waits up to 10 s until the recording $1 (zorbit --record) holds at least
+# Waits up to 20 s until the recording $1 (zorbit --record) holds at least
 # $3 lines matching the extended regular expression $2: the program has
 # taken that input.
 wait_recorded() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     [ "$(grep -Ec "$2" "$1")" -ge "$3" ] && return 0
     sleep 0.1
   done
