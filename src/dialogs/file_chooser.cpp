@@ -50,25 +50,20 @@ int chooseFile(Ui& ui, const std::string& pattern) {
   Surface& s = ui.surface;
   MouseState& mouse = ui.mouse;
 
-  std::vector<platform::DirEntry> found = ui.io->files().find(pattern);
+  // The names in the order shown, as the listing keeps them; no file's
+  // length is looked up until a loader asks for it.
+  std::vector<std::string> found = ui.io->files().sortedNames(pattern);
   if (found.empty()) {
     // The blank cell is where the directory search's terminating zero byte
     // shows in the message.
     popupMenu(ui, {"No " + pattern + " " + " to load"}, 10, 10, 0);
     return 0;
   }
-  std::stable_sort(
-      found.begin(), found.end(),
-      [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
   ChooserState& c = ui.chooser;
-  c.fileList.clear();
-  c.fileSizes.clear();
-  for (const platform::DirEntry& e : found) {
-    c.fileList.push_back(e.name);
-    c.fileSizes.push_back(e.size);
-  }
+  c.fileList = std::move(found);
+  c.fileSizes.lookUpLater(ui.io->files(), c.fileList);
 
-  const int n = static_cast<int>(found.size());
+  const int n = static_cast<int>(c.fileList.size());
   const int v = std::min(n, maxVisibleRows);
   const int bottom = 8 * v + 31;
   const bool scrollBar = n > maxVisibleRows;

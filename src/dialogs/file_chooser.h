@@ -4,7 +4,9 @@
 // `chooseFile` lists the plain files that match a DOS wildcard, sorted by
 // name, in a scrolling box at (10, 10); the names and lengths it found stay
 // in ui.chooser (`fileList`, `fileSizes`) for the loaders, entry k of the
-// program's numbering at index k - 1. A run that finds nothing leaves the
+// program's numbering at index k - 1. It takes the names in their order
+// from the directory's kept listing and no file's length (file_sizes.h), so
+// that it opens as fast on many files as on a few. A run that finds nothing leaves the
 // lists as they were. `enterFileName` is the small box in which a sprite
 // file or palette name is typed, eight characters at most, no dot, blank or
 // path character.

@@ -5,7 +5,8 @@
 // element k - 1 of a vector. `menuMemory` is shared by every pop-up box;
 // `promptList` and `choiceList` are the two reusable question lists; the
 // info boxes keep their shown-flags; the file chooser leaves the names and
-// lengths of the files it found in `fileList` and `fileSizes`.
+// lengths of the files it found in `fileList` and `fileSizes` (whose
+// lengths are looked up when asked for, file_sizes.h).
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/file_sizes.h"
 #include "screen/screen.h"
 
 namespace dialogs {
@@ -33,8 +35,19 @@ struct InfoState {
 };
 
 struct ChooserState {
+  ChooserState() = default;
+  ChooserState(const ChooserState& other) : fileList(other.fileList), fileSizes(other.fileSizes) {
+    fileSizes.pointAt(fileList);
+  }
+  ChooserState& operator=(const ChooserState& other) {
+    fileList = other.fileList;
+    fileSizes = other.fileSizes;
+    fileSizes.pointAt(fileList);
+    return *this;
+  }
+
   std::vector<std::string> fileList;
-  std::vector<std::int32_t> fileSizes;
+  FileSizes fileSizes;
 };
 
 struct Ui : screen::Screen {

@@ -38,29 +38,50 @@ double settleSeconds(const DirectoryStamp& s) {
   return wholeSeconds ? 3.0 : 0.05;
 }
 
-// Sorts names byte by byte, as std::sort would, but compares the first eight
-// bytes of two names as one number and the rest only when those are equal.
-void sortNames(std::vector<std::string>& names) {
+// The first eight bytes of a name as one number, which orders names as
+// their bytes do as far as those go.
+std::uint64_t prefixOf(std::string_view name) {
+  std::uint64_t prefix = 0;
+  for (std::size_t b = 0; b < 8; ++b)
+    prefix = prefix << 8 | (b < name.size() ? static_cast<unsigned char>(name[b]) : 0);
+  return prefix;
+}
+
+// The indexes 0 .. count - 1 ordered by nameOf(index) byte by byte, as
+// std::sort would order the names, but comparing the first eight bytes of
+// two names as one number and the rest only when those are equal.
+template <class NameOf>
+std::vector<std::uint32_t> sortedIndexes(std::size_t count, NameOf nameOf) {
   struct Key {
     std::uint64_t prefix;
     std::uint32_t index;
   };
-  std::vector<Key> keys(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    std::uint64_t prefix = 0;
-    for (std::size_t b = 0; b < 8; ++b) {
-      prefix = prefix << 8 | (b < names[i].size() ? static_cast<unsigned char>(names[i][b]) : 0);
-    }
-    keys[i] = {prefix, static_cast<std::uint32_t>(i)};
-  }
+  std::vector<Key> keys(count);
+  for (std::size_t i = 0; i < count; ++i)
+    keys[i] = {prefixOf(nameOf(i)), static_cast<std::uint32_t>(i)};
   std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return names[a.index] < names[b.index];
+    return nameOf(a.index) < nameOf(b.index);
   });
+  std::vector<std::uint32_t> out(count);
+  for (std::size_t i = 0; i < count; ++i) out[i] = keys[i].index;
+  return out;
+}
+
+void sortNames(std::vector<std::string>& names) {
+  const std::vector<std::uint32_t> order =
+      sortedIndexes(names.size(), [&](std::size_t i) -> const std::string& { return names[i]; });
   std::vector<std::string> sorted;
   sorted.reserve(names.size());
-  for (const Key& k : keys) sorted.push_back(std::move(names[k.index]));
+  for (std::uint32_t i : order) sorted.push_back(std::move(names[i]));
   names = std::move(sorted);
+}
+
+// Where an entry listed as listed goes in, or is in, the listed order.
+std::vector<std::uint32_t>::iterator listedPlace(DirectoryListing& l, std::string_view listed) {
+  return std::lower_bound(
+      l.listedOrder.begin(), l.listedOrder.end(), listed,
+      [&](std::uint32_t i, std::string_view name) { return l.entries[i].listed < name; });
 }
 
 // The present entry whose name on disk is real, if any.
@@ -93,6 +114,7 @@ bool addEntry(DirectoryListing& l, int dirFd, const std::string& real) {
       l.order.begin(), l.order.end(), real,
       [&](std::uint32_t i, const std::string& r) { return l.entries[i].real < r; });
   l.order.insert(at, index);
+  l.listedOrder.insert(listedPlace(l, listed), index);
   return true;
 }
 
@@ -111,6 +133,7 @@ bool removeEntry(DirectoryListing& l, const std::string& real) {
     return false;
   l.byListedName.erase(e.listed);
   l.order.erase(std::find(l.order.begin(), l.order.end(), static_cast<std::uint32_t>(*index)));
+  l.listedOrder.erase(listedPlace(l, e.listed));
   e = {};
   return true;
 }
@@ -144,6 +167,8 @@ void assignListedNames(DirectoryListing& l, std::vector<std::string> names) {
     }
     e.real = std::move(names[i]);
   }
+  l.listedOrder = sortedIndexes(
+      l.entries.size(), [&](std::size_t i) -> const std::string& { return l.entries[i].listed; });
 }
 
 // A temporary file made or removed: the listing keeps their names apart.
@@ -216,6 +241,10 @@ void noteOther(DirectoryListing& l, int dirFd, const DirectoryListing::Change& c
 bool applyChanges(DirectoryListing& l, int dirFd) {
   std::vector<DirectoryListing::Change> changes;
   if (!DirectoryWatcher::instance().takeChanges(l, changes)) return false;
+  if (l.temporariesOnly) {
+    for (const DirectoryListing::Change& c : changes) takeTemporary(l, c);
+    return true;
+  }
   std::optional<std::vector<std::string>> names;
   for (const DirectoryListing::Change& c : changes) {
     if (takeTemporary(l, c)) continue;
@@ -252,6 +281,18 @@ bool isPlainFile(int dirFd, const char* name, struct stat* st) {
 
 namespace {
 
+// Calls take(entry) for every entry of the directory dirFd has open.
+template <class Take>
+void eachEntry(int dirFd, Take take) {
+  int readFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (DIR* dir = readFd >= 0 ? ::fdopendir(readFd) : nullptr) {
+    while (dirent* e = ::readdir(dir)) take(*e);
+    ::closedir(dir);
+  } else if (readFd >= 0) {
+    ::close(readFd);
+  }
+}
+
 std::shared_ptr<DirectoryListing> readListingOnce(const std::string& path, int dirFd) {
   auto out = std::make_shared<DirectoryListing>();
   // Watched from before the reading, so that no change is missed.
@@ -259,27 +300,21 @@ std::shared_ptr<DirectoryListing> readListingOnce(const std::string& path, int d
   timespec startedAt{};
   ::clock_gettime(CLOCK_REALTIME, &startedAt);
   std::optional<DirectoryStamp> before = stampOf(dirFd);
-  int readFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::vector<std::string> names;
-  if (DIR* dir = readFd >= 0 ? ::fdopendir(readFd) : nullptr) {
-    while (dirent* e = ::readdir(dir)) {
-      if (isTemporary(e->d_name)) out->temporaries.emplace_back(e->d_name);
-      if (!listable(e->d_name)) continue;
-      bool plain = e->d_type == DT_REG;
-      if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-        plain = isPlainFile(dirFd, e->d_name);
-        out->followed.emplace_back(e->d_name, plain);
-      }
-      if (plain) {
-        names.emplace_back(e->d_name);
-      } else {
-        out->others[upperCaseName(e->d_name)].insert(e->d_name);
-      }
+  eachEntry(dirFd, [&](const dirent& e) {
+    if (isTemporary(e.d_name)) out->temporaries.emplace_back(e.d_name);
+    if (!listable(e.d_name)) return;
+    bool plain = e.d_type == DT_REG;
+    if (e.d_type == DT_LNK || e.d_type == DT_UNKNOWN) {
+      plain = isPlainFile(dirFd, e.d_name);
+      out->followed.emplace_back(e.d_name, plain);
     }
-    ::closedir(dir);
-  } else if (readFd >= 0) {
-    ::close(readFd);
-  }
+    if (plain) {
+      names.emplace_back(e.d_name);
+    } else {
+      out->others[upperCaseName(e.d_name)].insert(e.d_name);
+    }
+  });
   sortNames(names);
   std::optional<DirectoryStamp> after = stampOf(dirFd);
   if (after) out->stamp = *after;
@@ -297,6 +332,57 @@ std::shared_ptr<DirectoryListing> readListingOnce(const std::string& path, int d
 }
 
 }  // namespace
+
+std::shared_ptr<DirectoryListing> readTemporaries(const std::string& path, int dirFd) {
+  auto out = std::make_shared<DirectoryListing>();
+  out->temporariesOnly = true;
+  DirectoryWatcher::instance().watch(*out, path, dirFd);
+  eachEntry(dirFd, [&](const dirent& e) {
+    if (isTemporary(e.d_name)) out->temporaries.emplace_back(e.d_name);
+  });
+  if (std::optional<DirectoryStamp> now = stampOf(dirFd)) out->stamp = *now;
+  // Without a watch nothing would tell of a temporary made since.
+  out->reusable = out->watch >= 0 && applyChanges(*out, dirFd);
+  return out;
+}
+
+std::size_t spellingCount(std::string_view name) {
+  const auto letters = std::count_if(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  return std::size_t{1} << letters;
+}
+
+Spellings lookUpSpellings(int dirFd, const std::string& upperName) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < upperName.size(); ++i) {
+    if (upperName[i] >= 'A' && upperName[i] <= 'Z') letters.push_back(i);
+  }
+  Spellings out;
+  std::string spelling = upperName;
+  // Spelling m has the letter i places from the last one in small letters
+  // when bit i of m is set: counting m up goes through the spellings in
+  // byte order, as capitals sort before small letters.
+  const std::size_t count = std::size_t{1} << letters.size();
+  for (std::size_t m = 0; m < count; ++m) {
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      const char capital = upperName[letters[letters.size() - 1 - i]];
+      spelling[letters[letters.size() - 1 - i]] =
+          (m >> i & 1) != 0 ? static_cast<char>(capital - 'A' + 'a') : capital;
+    }
+    struct stat st {};
+    if (::fstatat(dirFd, spelling.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const bool plain = S_ISREG(st.st_mode) ||
+                       (S_ISLNK(st.st_mode) && isPlainFile(dirFd, spelling.c_str(), &st));
+    if (plain) {
+      out.plain = spelling;
+      out.status = st;
+      return out;
+    }
+    out.other = true;
+  }
+  return out;
+}
 
 std::shared_ptr<DirectoryListing> readListing(const std::string& path, int dirFd) {
   // Changes lost while it was read (the system's queue overflowed) make it

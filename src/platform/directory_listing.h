@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -58,6 +59,9 @@ struct DirectoryListing {
   std::vector<Entry> entries;
   // The indexes of the present entries, by name on disk.
   std::vector<std::uint32_t> order;
+  // The same indexes by listed name, byte by byte: the order the chooser
+  // shows them in, kept with the rest so that no use sorts them again.
+  std::vector<std::uint32_t> listedOrder;
   std::unordered_map<std::string, std::size_t> byListedName;
   // For the entries listed under an alias: the first, in order, whose name on
   // disk is the key in upper case (any other entry is listed under that key).
@@ -90,13 +94,37 @@ struct DirectoryListing {
   // directory changed while it was read, or so shortly before that a later
   // change could carry the same times.
   bool reusable = false;
+  // A listing of the temporaries alone (readTemporaries): its changes
+  // touch nothing else.
+  bool temporariesOnly = false;
 };
 
 // Reads the listing of the directory at path, which dirFd has open.
 std::shared_ptr<DirectoryListing> readListing(const std::string& path, int dirFd);
 
+// Reads only the temporary files of saves of the directory at path, which
+// dirFd has open, and keeps them as a listing keeps its names: what a save
+// needs before anything has needed the listing itself. Reusable only where
+// the directory is watched.
+std::shared_ptr<DirectoryListing> readTemporaries(const std::string& path, int dirFd);
+
 // Brings a kept listing up to date; false when it must be read again.
 bool bringUpToDate(DirectoryListing& l, int dirFd);
+
+// What the spellings of a short name without "~" hold, looked up one by one
+// in any case instead of in the listing: the first in byte order that is a
+// plain file, as the listing would list under the name (with its status),
+// and whether any is held by something else (a directory, a FIFO, a link to
+// neither), which the listing keeps among its others.
+struct Spellings {
+  std::optional<std::string> plain;
+  struct stat status {};
+  bool other = false;
+};
+Spellings lookUpSpellings(int dirFd, const std::string& upperName);
+
+// How many spellings a name has: two for each ASCII letter.
+std::size_t spellingCount(std::string_view name);
 
 // Whether a plain file (or a link to one) of that name is in the directory.
 bool isPlainFile(int dirFd, const char* name, struct stat* st = nullptr);

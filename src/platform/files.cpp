@@ -11,6 +11,15 @@
 
 namespace platform {
 
+namespace {
+
+// About as many bytes of a directory's entries are read in the time one
+// name is looked up (a microsecond or so each way): a directory smaller
+// than a name's spellings times this is read rather than looked through.
+constexpr off_t directoryBytesPerLookup = 128;
+
+}  // namespace
+
 Files::Files(std::string directory, ReadAhead readAhead)
     : directory_(std::move(directory)), readAhead_(readAhead) {}
 
@@ -20,21 +29,43 @@ std::shared_ptr<const DirectoryListing> Files::listing(int dirFd) const {
     readingAhead_ = {};
   }
   if (!listing_ || !bringUpToDate(*listing_, dirFd)) listing_ = readListing(directory_, dirFd);
+  temporaries_.reset();  // the listing keeps them from now on
   return listing_;
 }
 
-std::optional<std::pair<std::string, DirEntry>> Files::lookUp(const std::string& name) const {
-  if (!validPlainName(name)) return std::nullopt;
+std::vector<std::string> Files::temporaries(int dirFd) const {
+  if (!listing_ && !readingAhead_.valid() && temporaries_ && bringUpToDate(*temporaries_, dirFd))
+    return temporaries_->temporaries;
+  return listing(dirFd)->temporaries;
+}
+
+bool Files::looksUpSpellings(int dirFd, const std::string& upperName) const {
+  if (listing_ || readingAhead_.valid() || hasTilde(upperName)) return false;
+  struct stat st {};
+  return ::fstat(dirFd, &st) == 0 &&
+         static_cast<off_t>(spellingCount(upperName)) * directoryBytesPerLookup <= st.st_size;
+}
+
+Files::Found Files::lookUpName(const std::string& name) const {
+  if (!validPlainName(name)) return {};
   const std::string wanted = upperCaseName(name);
   // A short name in upper case is the first of its spellings on disk
   // (upper-case letters sort before lower-case ones), so when a file has
   // exactly that name it is the one the listing would give it.
   struct stat st {};
   if (fitsShortForm(wanted) && isPlainFile(AT_FDCWD, (directory_ + "/" + wanted).c_str(), &st))
-    return std::pair{wanted, DirEntry{wanted, listedSize(st)}};
+    return {std::pair{wanted, DirEntry{wanted, listedSize(st)}}};
 
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return std::nullopt;
+  if (dirFd < 0) return {};
+  Found out;
+  if (fitsShortForm(wanted) && looksUpSpellings(dirFd, wanted)) {
+    const Spellings s = lookUpSpellings(dirFd, wanted);
+    if (s.plain) out.file = std::pair{*s.plain, DirEntry{wanted, listedSize(s.status)}};
+    out.other = s.other;
+    ::close(dirFd);
+    return out;
+  }
   std::shared_ptr<const DirectoryListing> l = listing(dirFd);
   // Its listed name first, then its name on disk in any case.
   std::optional<std::size_t> index;
@@ -43,24 +74,42 @@ std::optional<std::pair<std::string, DirEntry>> Files::lookUp(const std::string&
   } else if (auto real = l->byUpperName.find(wanted); real != l->byUpperName.end()) {
     index = real->second;
   }
-  std::optional<std::pair<std::string, DirEntry>> out;
   if (index) {
     const DirectoryListing::Entry& e = l->entries[*index];
     if (isPlainFile(dirFd, e.real.c_str(), &st))
-      out = std::pair{e.real, DirEntry{e.listed, listedSize(st)}};
+      out.file = std::pair{e.real, DirEntry{e.listed, listedSize(st)}};
   }
+  out.other = l->others.count(wanted) != 0;
   ::close(dirFd);
   return out;
 }
 
+std::optional<std::pair<std::string, DirEntry>> Files::lookUp(const std::string& name) const {
+  return lookUpName(name).file;
+}
+
 template <class Take>
-void Files::eachMatch(const std::string& pattern, Take take) const {
+void Files::eachMatch(const std::string& pattern, Take take, bool byListedName) const {
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
   const Eleven wanted = elevenCharacters(pattern);
   std::shared_ptr<const DirectoryListing> l = listing(dirFd);
-  for (std::uint32_t i : l->order) {
-    const DirectoryListing::Entry& e = l->entries[i];
+  auto from = l->order.begin(), to = l->order.end();
+  if (byListedName) {
+    // Every name that matches starts with what the pattern has before its
+    // first wildcard or dot: they lie together in the listed order.
+    // (At most eight: a name's part before the dot is cut there; a blank
+    // matches the padding of a shorter name.)
+    const std::string prefix =
+        upperCaseName(pattern.substr(0, std::min<std::size_t>(pattern.find_first_of("*?. "), 8)));
+    auto listed = [&](std::uint32_t i) -> std::string_view { return l->entries[i].listed; };
+    from = std::lower_bound(l->listedOrder.begin(), l->listedOrder.end(), prefix,
+                            [&](std::uint32_t i, const std::string& p) { return listed(i) < p; });
+    to = std::find_if(from, l->listedOrder.end(),
+                      [&](std::uint32_t i) { return listed(i).substr(0, prefix.size()) != prefix; });
+  }
+  for (auto at = from; at != to; ++at) {
+    const DirectoryListing::Entry& e = l->entries[*at];
     if (elevenMatch(wanted, elevenCharacters(e.listed))) take(dirFd, e);
   }
   ::close(dirFd);
@@ -73,6 +122,14 @@ std::vector<std::string> Files::names(const std::string& pattern) const {
     return out;
   }
   eachMatch(pattern, [&](int, const DirectoryListing::Entry& e) { out.push_back(e.listed); });
+  return out;
+}
+
+std::vector<std::string> Files::sortedNames(const std::string& pattern) const {
+  if (!hasWildcard(pattern)) return names(pattern);
+  std::vector<std::string> out;
+  eachMatch(
+      pattern, [&](int, const DirectoryListing::Entry& e) { out.push_back(e.listed); }, true);
   return out;
 }
 
@@ -97,7 +154,8 @@ bool Files::exists(const std::string& pattern) const {
 std::vector<std::string> Files::takenNames(const std::string& pattern) const {
   std::vector<std::string> out;
   const Eleven wanted = elevenCharacters(pattern);
-  eachMatch(pattern, [&](int, const DirectoryListing::Entry& e) { out.push_back(e.listed); });
+  eachMatch(
+      pattern, [&](int, const DirectoryListing::Entry& e) { out.push_back(e.listed); }, true);
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return out;
   for (const auto& [name, spellings] : listing(dirFd)->others) {
@@ -109,12 +167,8 @@ std::vector<std::string> Files::takenNames(const std::string& pattern) const {
 
 bool Files::taken(const std::string& name) const {
   if (!validPlainName(name) || hasWildcard(name)) return false;
-  if (lookUp(name)) return true;
-  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return false;
-  const bool other = listing(dirFd)->others.count(upperCaseName(name)) != 0;
-  ::close(dirFd);
-  return other;
+  const Found found = lookUpName(name);
+  return found.file.has_value() || found.other;
 }
 
 std::optional<std::string> Files::resolve(const std::string& name) const {

@@ -16,15 +16,20 @@
 // one, and cutting it would show, say, "hero.sprite" among the sprite files.
 //
 // A large directory costs little: a name that is its own upper-case short
-// form is looked up on its own, and the listing (names only, no file's
-// status) is kept. Where the system can watch the directory, the changes
+// form is looked up on its own, and so, while no listing is held, are the
+// other spellings of a short name that is not there under that form (in a
+// directory large beside their number), so that neither a missing name nor
+// a first save reads the directory. The listing (names only, no file's
+// status, in the order of the names on disk and in that of the listed
+// names) is kept. Where the system can watch the directory, the changes
 // since it was read (this process's saves among them) are applied to it as
 // they come, every one of them before the listing is used again (a change
 // that may move other names' aliases gives every name its listed name
 // anew), and it is read again only when changes were lost; elsewhere it is
 // read again once the directory's times show a change, or while they are
-// too recent to show the next one. A save finds
-// the temporary files of killed saves in the listing too. A program that
+// too recent to show the next one. A save finds the temporary files of
+// killed saves in the listing, or before there is one in what start-up's
+// look at the directory found, kept up to date the same way. A program that
 // shows a window has the listing read ahead at start-up in a thread of its
 // own, so that even the first name a user types that needs it (one not
 // found under its own upper-case name) finds it read.
@@ -108,6 +113,10 @@ class Files {
   std::vector<DirEntry> find(const std::string& pattern) const;
   // The listed names find would give, without looking up any file's size.
   std::vector<std::string> names(const std::string& pattern) const;
+  // The same names sorted byte by byte, as the chooser shows them: the
+  // listing keeps them in that order, so nothing is sorted and no file's
+  // status taken.
+  std::vector<std::string> sortedNames(const std::string& pattern) const;
   bool exists(const std::string& pattern) const;
   // The names matching the pattern that are not free for a new file: the
   // listed names, and in upper case the names of every other entry (a
@@ -137,10 +146,10 @@ class Files {
   // (claimLeftFile); a running save's, wherever it runs, and every other
   // file are left alone.
   void removeStaleTemporaries() const;
-  // Start-up's look at the directory: removes those temporaries. Made to
-  // read ahead, it first reads the listing, both in a thread of its own;
-  // the first use of the listing waits for that thread if it is still at
-  // work.
+  // Start-up's look at the directory: removes those temporaries, and keeps
+  // the names of the others for the saves to come. Made to read ahead, it
+  // first reads the listing, both in a thread of its own; the first use of
+  // the listing waits for that thread if it is still at work.
   void prepare();
   // The name on disk for a listed or typed name, if such a file exists: the
   // file that read opens and that write replaces.
@@ -156,14 +165,31 @@ class Files {
 
  private:
   bool stepFails(FileStep step);
-  // The file a plain name stands for: its name on disk and its entry.
+  // What a plain name finds: the file it stands for (its name on disk and
+  // its entry), and, when there is none, whether anything else holds the
+  // name.
+  struct Found {
+    std::optional<std::pair<std::string, DirEntry>> file;
+    bool other = false;
+  };
+  Found lookUpName(const std::string& name) const;
   std::optional<std::pair<std::string, DirEntry>> lookUp(const std::string& name) const;
+  // Whether the spellings of a short name that is not there under its own
+  // upper-case form are looked at one by one instead of the listing read:
+  // while no listing is held, for a name without "~" (only the listing
+  // knows the aliases), in a directory large beside its spellings.
+  bool looksUpSpellings(int dirFd, const std::string& upperName) const;
   // The listing of the open directory, read again only when it changed.
   std::shared_ptr<const DirectoryListing> listing(int dirFd) const;
+  // The temporary files of saves in the open directory: kept from
+  // start-up's look at them until the listing is needed, then the
+  // listing's.
+  std::vector<std::string> temporaries(int dirFd) const;
   // Calls take(dirFd, entry) for every listed entry whose name matches the
-  // wildcard pattern, in the listing's order.
+  // wildcard pattern, in the listing's order, or in listed names' order
+  // when byListedName.
   template <class Take>
-  void eachMatch(const std::string& pattern, Take take) const;
+  void eachMatch(const std::string& pattern, Take take, bool byListedName = false) const;
 
   bool fail(WriteFailure why);
 
@@ -171,6 +197,8 @@ class Files {
   ReadAhead readAhead_;
   WriteFailure lastFailure_ = WriteFailure::none;
   mutable std::shared_ptr<DirectoryListing> listing_;
+  // Start-up's temporaries (readTemporaries), until the listing is read.
+  mutable std::shared_ptr<DirectoryListing> temporaries_;
   // The listing being read ahead, until the first use takes it.
   mutable std::shared_future<std::shared_ptr<DirectoryListing>> readingAhead_;
 };

@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/directory_listing.h"
 #include "platform/files.h"
@@ -48,7 +49,14 @@ void Files::prepare() {
     return;
   }
 #endif
-  removeStaleTemporaries();
+  // The temporaries found are kept, so that the first save need not read
+  // the directory for them.
+  int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  temporaries_ = readTemporaries(directory_, dirFd);
+  for (const std::string& t : std::vector<std::string>(temporaries_->temporaries))
+    removeIfStale(dirFd, t.c_str());
+  ::close(dirFd);
 }
 
 }  // namespace platform

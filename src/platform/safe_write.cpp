@@ -59,10 +59,10 @@ bool Files::fail(WriteFailure why) {
 bool Files::write(const std::string& name, std::span<const std::uint8_t> data, FileLock* keep) {
   lastFailure_ = WriteFailure::none;
   if (!validPlainName(name) || hasWildcard(name)) return fail(WriteFailure::badName);
-  // The temporaries the listing knows of: the directory is not read again
-  // for them.
+  // The temporaries the listing, or start-up's look, knows of: the
+  // directory is not read again for them.
   if (int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-    const std::vector<std::string> temporaries = listing(dirFd)->temporaries;
+    const std::vector<std::string> temporaries = this->temporaries(dirFd);
     for (const std::string& t : temporaries) removeIfStale(dirFd, t.c_str());
     ::close(dirFd);
   }
