@@ -4,9 +4,12 @@
 //                              first entry), lower.spr and S00002.SPR ...
 //                              of one frame
 //   growth_driver time DIR     prints one line per figure: name, value, unit
+//   growth_driver watch DIR    prints the names made in DIR as they come, for
+//                              the window's figures (growth_window.sh)
 // Lookups and saves go through the platform's files as the program's do; the
 // chooser and start-up run the whole program headless; F12 is the window's
 // three steps (the next name, the PNG, the safe write) without the window.
+#include <sys/inotify.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,11 +25,13 @@
 #include <thread>
 #include <vector>
 
+#include "dialogs/popup_menu.h"
 #include "formats/sprite_file.h"
 #include "platform/files.h"
 #include "platform/headless/session.h"
 #include "platform/png_writer.h"
 #include "platform/screenshot_name.h"
+#include "shell/main_menu.h"
 #include "shell/startup.h"
 
 namespace {
@@ -233,18 +238,37 @@ void timeScreenshots(const std::string& dir) {
   for (int n = 0; n < 1000; ++n) removeShot(n);
 }
 
-// Start-up on the headless machine up to its first input poll, and a sheet
-// loaded through the chooser: the chooser opened (the files listed, sorted,
-// drawn), then its first entry chosen and loaded.
-void timeProgram(const std::string& dir) {
-  std::vector<double> startup, open, load;
-  for (int run = 0; run < 5; ++run) {
-    settle();
-    auto program = std::make_unique<shell::Program>();
+double processCpuMicroseconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec * 1e-3;
+}
+
+// A headless run of the whole program in dir, started and past its two info
+// boxes.
+struct HeadlessRun {
+  std::unique_ptr<shell::Program> program = std::make_unique<shell::Program>();
+  std::unique_ptr<platform::Session> session;
+
+  explicit HeadlessRun(const std::string& dir) {
     platform::HeadlessOptions options;
     options.directory = dir;
-    platform::Session session([&](platform::Platform& io) { return shell::run(*program, io); },
-                              options);
+    session = std::make_unique<platform::Session>(
+        [this](platform::Platform& io) { return shell::run(*program, io); }, options);
+  }
+  ~HeadlessRun() { session->stop(); }
+};
+
+// Start-up on the headless machine up to its first input poll, and a sheet
+// loaded through the chooser: the chooser opened (the files listed, sorted,
+// drawn; the first opening of a run reads the listing), then its first entry
+// chosen and loaded, then the chooser opened again (the listing kept).
+void timeProgram(const std::string& dir) {
+  std::vector<double> startup, open, load, again;
+  for (int run = 0; run < 5; ++run) {
+    settle();
+    HeadlessRun r(dir);
+    platform::Session& session = *r.session;
     auto t0 = Clock::now();
     session.start();
     startup.push_back(microseconds(Clock::now() - t0));
@@ -255,15 +279,82 @@ void timeProgram(const std::string& dir) {
     t0 = Clock::now();
     session.run("key Enter");
     load.push_back(microseconds(Clock::now() - t0));
-    if (program->currentFileName != "AFULL.SPR")
+    if (r.program->currentFileName != "AFULL.SPR")
       std::fprintf(stderr, "growth_driver: the chooser loaded %s\n",
-                   program->currentFileName.c_str());
-    session.stop();
+                   r.program->currentFileName.c_str());
+    session.run("key Esc\nclick 40 26");
+    t0 = Clock::now();
+    session.run("click 40 18");
+    again.push_back(microseconds(Clock::now() - t0));
+    if (r.program->chooser.fileList.empty() || r.program->chooser.fileList[0] != "AFULL.SPR")
+      std::fprintf(stderr, "growth_driver: the chooser listed no AFULL.SPR first\n");
+    session.run("key Esc");
   }
-  for (auto* v : {&startup, &open, &load}) std::sort(v->begin(), v->end());
+  for (auto* v : {&startup, &open, &load, &again}) std::sort(v->begin(), v->end());
   report("headless-startup", startup[2], "us");
   report("chooser-open", open[2], "us");
   report("chooser-load", load[2], "us");
+  report("chooser-open-again", again[2], "us");
+}
+
+// The first save of a headless run under a new name: the program started in
+// the directory, Save chosen, the outline left on the first cell and the name
+// typed; then the Enter that saves (the name looked up, the safe write with
+// its flush, the save's animation). NAME as wall time and NAME-cpu as the
+// process's processor time (every thread; leaves out waiting for the disk).
+// A name of eight letters has the most spellings in other cases (2,048 with
+// its extension).
+void timeFirstSave(const std::string& dir, const std::string& figure, const std::string& name) {
+  const dialogs::ItemList items = shell::mainMenuItems();
+  const dialogs::BoxRect save = dialogs::itemRow(items, shell::menuLeft, shell::menuTop, 4);
+  const std::string toNameBox =
+      "key Enter\nkey Enter\nkey Esc\nclick " + std::to_string((save.x1 + save.x2) / 2) + " " +
+      std::to_string((save.y1 + save.y2) / 2) + "\nkey Enter\nkey Enter\ntype " + name;
+  const std::string written = dir + "/" + name + ".spr";
+  std::vector<double> walls, cpus;
+  for (int run = 0; run < 7; ++run) {
+    settle();
+    HeadlessRun r(dir);
+    r.session->start();
+    r.session->run(toNameBox);
+    const double c0 = processCpuMicroseconds();
+    const auto t0 = Clock::now();
+    r.session->run("key Enter");
+    walls.push_back(microseconds(Clock::now() - t0));
+    cpus.push_back(processCpuMicroseconds() - c0);
+    if (::unlink(written.c_str()) != 0)
+      std::fprintf(stderr, "growth_driver: the save wrote no %s\n", written.c_str());
+  }
+  std::sort(walls.begin(), walls.end());
+  std::sort(cpus.begin(), cpus.end());
+  report(figure, Medians{walls[3], cpus[3]});
+}
+
+// The window's screenshots are written by name only: waits for the names
+// made in dir (created, or renamed there, as a save's temporary is) and
+// prints each as "made TIME NAME", TIME on the monotonic clock in
+// nanoseconds (the clock x_input stamps its input with), until killed.
+int watch(const std::string& dir) {
+  const int fd = ::inotify_init1(IN_CLOEXEC);
+  if (fd < 0 || ::inotify_add_watch(fd, dir.c_str(), IN_MOVED_TO | IN_CREATE) < 0) {
+    std::perror("growth_driver watch");
+    return 1;
+  }
+  std::printf("watching\n");
+  std::fflush(stdout);
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return 0;
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      if (e->len > 0) std::printf("made %lld %s\n", t.tv_sec * 1000000000LL + t.tv_nsec, e->name);
+    }
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace
@@ -273,9 +364,14 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "time") {
     timeLookupsAndSaves(argv[2]);
     timeProgram(argv[2]);
+    timeFirstSave(argv[2], "first-save", "SHEET1");
+    timeFirstSave(argv[2], "first-save-eight-letters", "NEWSHEET");
     timeScreenshots(argv[2]);
     return 0;
   }
-  std::fprintf(stderr, "usage: growth_driver make DIR N | growth_driver time DIR\n");
+  if (argc == 3 && std::string(argv[1]) == "watch") return watch(argv[2]);
+  std::fprintf(
+      stderr,
+      "usage: growth_driver make DIR N | growth_driver time DIR | growth_driver watch DIR\n");
   return 2;
 }

@@ -167,8 +167,19 @@ void assignListedNames(DirectoryListing& l, std::vector<std::string> names) {
     }
     e.real = std::move(names[i]);
   }
-  l.listedOrder = sortedIndexes(
-      l.entries.size(), [&](std::size_t i) -> const std::string& { return l.entries[i].listed; });
+  // The entries listed under their own names are in order already (their
+  // names on disk are); the others, names in small letters and aliases,
+  // are sorted and merged in.
+  std::vector<std::uint32_t> own, renamed;
+  for (std::uint32_t i = 0; i < l.entries.size(); ++i)
+    (l.entries[i].listed == l.entries[i].real ? own : renamed).push_back(i);
+  auto listed = [&](std::uint32_t i) -> const std::string& { return l.entries[i].listed; };
+  std::vector<std::uint32_t> sorted = sortedIndexes(
+      renamed.size(), [&](std::size_t i) -> const std::string& { return listed(renamed[i]); });
+  for (std::uint32_t& i : sorted) i = renamed[i];
+  l.listedOrder.resize(l.entries.size());
+  std::merge(own.begin(), own.end(), sorted.begin(), sorted.end(), l.listedOrder.begin(),
+             [&](std::uint32_t a, std::uint32_t b) { return listed(a) < listed(b); });
 }
 
 // A temporary file made or removed: the listing keeps their names apart.
@@ -241,6 +252,7 @@ void noteOther(DirectoryListing& l, int dirFd, const DirectoryListing::Change& c
 bool applyChanges(DirectoryListing& l, int dirFd) {
   std::vector<DirectoryListing::Change> changes;
   if (!DirectoryWatcher::instance().takeChanges(l, changes)) return false;
+  l.changesTaken += changes.size();
   if (l.temporariesOnly) {
     for (const DirectoryListing::Change& c : changes) takeTemporary(l, c);
     return true;
@@ -372,8 +384,8 @@ Spellings lookUpSpellings(int dirFd, const std::string& upperName) {
     }
     struct stat st {};
     if (::fstatat(dirFd, spelling.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const bool plain = S_ISREG(st.st_mode) ||
-                       (S_ISLNK(st.st_mode) && isPlainFile(dirFd, spelling.c_str(), &st));
+    const bool plain =
+        S_ISREG(st.st_mode) || (S_ISLNK(st.st_mode) && isPlainFile(dirFd, spelling.c_str(), &st));
     if (plain) {
       out.plain = spelling;
       out.status = st;

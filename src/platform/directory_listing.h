@@ -90,6 +90,8 @@ struct DirectoryListing {
   };
   std::vector<Change> changes;
   bool changesLost = false;
+  // How many changes the listing has taken in since it was read.
+  std::uint64_t changesTaken = 0;
   // False when the listing cannot be kept: without a watch, when the
   // directory changed while it was read, or so shortly before that a later
   // change could carry the same times.

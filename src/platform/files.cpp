@@ -42,8 +42,12 @@ std::vector<std::string> Files::temporaries(int dirFd) const {
 bool Files::looksUpSpellings(int dirFd, const std::string& upperName) const {
   if (listing_ || readingAhead_.valid() || hasTilde(upperName)) return false;
   struct stat st {};
-  return ::fstat(dirFd, &st) == 0 &&
-         static_cast<off_t>(spellingCount(upperName)) * directoryBytesPerLookup <= st.st_size;
+  const std::size_t spellings = spellingsLookedUp_ + spellingCount(upperName);
+  if (::fstat(dirFd, &st) != 0 ||
+      static_cast<off_t>(spellings) * directoryBytesPerLookup > st.st_size)
+    return false;
+  spellingsLookedUp_ = spellings;
+  return true;
 }
 
 Files::Found Files::lookUpName(const std::string& name) const {
@@ -59,12 +63,25 @@ Files::Found Files::lookUpName(const std::string& name) const {
   int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return {};
   Found out;
-  if (fitsShortForm(wanted) && looksUpSpellings(dirFd, wanted)) {
-    const Spellings s = lookUpSpellings(dirFd, wanted);
-    if (s.plain) out.file = std::pair{*s.plain, DirEntry{wanted, listedSize(s.status)}};
-    out.other = s.other;
-    ::close(dirFd);
-    return out;
+  if (fitsShortForm(wanted) && !listing_ && !readingAhead_.valid()) {
+    // Nothing changed since: the changes taken in before the look count.
+    const bool watched = temporaries_ && bringUpToDate(*temporaries_, dirFd);
+    const std::uint64_t changes = watched ? temporaries_->changesTaken : 0;
+    if (watched && remembered_ && remembered_->upperName == wanted &&
+        remembered_->changesTaken == changes) {
+      ::close(dirFd);
+      return remembered_->found;
+    }
+    if (looksUpSpellings(dirFd, wanted)) {
+      const Spellings s = lookUpSpellings(dirFd, wanted);
+      if (s.plain) out.file = std::pair{*s.plain, DirEntry{wanted, listedSize(s.status)}};
+      out.other = s.other;
+      // Only a name nothing holds: a file's length, or where a link
+      // leads, can change with nothing made or removed here.
+      if (watched && !s.plain && !s.other) remembered_ = Remembered{wanted, out, changes};
+      ::close(dirFd);
+      return out;
+    }
   }
   std::shared_ptr<const DirectoryListing> l = listing(dirFd);
   // Its listed name first, then its name on disk in any case.
@@ -105,8 +122,9 @@ void Files::eachMatch(const std::string& pattern, Take take, bool byListedName) 
     auto listed = [&](std::uint32_t i) -> std::string_view { return l->entries[i].listed; };
     from = std::lower_bound(l->listedOrder.begin(), l->listedOrder.end(), prefix,
                             [&](std::uint32_t i, const std::string& p) { return listed(i) < p; });
-    to = std::find_if(from, l->listedOrder.end(),
-                      [&](std::uint32_t i) { return listed(i).substr(0, prefix.size()) != prefix; });
+    to = std::find_if(from, l->listedOrder.end(), [&](std::uint32_t i) {
+      return listed(i).substr(0, prefix.size()) != prefix;
+    });
   }
   for (auto at = from; at != to; ++at) {
     const DirectoryListing::Entry& e = l->entries[*at];

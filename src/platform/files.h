@@ -177,7 +177,10 @@ class Files {
   // Whether the spellings of a short name that is not there under its own
   // upper-case form are looked at one by one instead of the listing read:
   // while no listing is held, for a name without "~" (only the listing
-  // knows the aliases), in a directory large beside its spellings.
+  // knows the aliases), as long as all the spellings looked up so far,
+  // these included, cost less than reading the directory would. So a run
+  // that keeps asking reads it after all, having spent at most as much
+  // again.
   bool looksUpSpellings(int dirFd, const std::string& upperName) const;
   // The listing of the open directory, read again only when it changed.
   std::shared_ptr<const DirectoryListing> listing(int dirFd) const;
@@ -199,6 +202,16 @@ class Files {
   mutable std::shared_ptr<DirectoryListing> listing_;
   // Start-up's temporaries (readTemporaries), until the listing is read.
   mutable std::shared_ptr<DirectoryListing> temporaries_;
+  mutable std::size_t spellingsLookedUp_ = 0;
+  // The last name whose spellings were looked up and found free, for as
+  // long as nothing in the directory has changed since (as start-up's
+  // watch of the temporaries tells): a save looks its name up twice.
+  struct Remembered {
+    std::string upperName;
+    Found found;
+    std::uint64_t changesTaken = 0;
+  };
+  mutable std::optional<Remembered> remembered_;
   // The listing being read ahead, until the first use takes it.
   mutable std::shared_future<std::shared_ptr<DirectoryListing>> readingAhead_;
 };
