@@ -43,4 +43,9 @@ float firstReadingAfter(float start, float seconds) {
   return due;
 }
 
+void resetInterval(Screen& s, int slot) {
+  TimerState& t = s.timers;
+  if (slot >= 0 && static_cast<std::size_t>(slot) < t.timerArmed.size()) t.timerArmed[slot] = 0;
+}
+
 }  // namespace screen

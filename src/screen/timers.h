@@ -31,4 +31,9 @@ int intervalElapsed(Screen& s, int slot, float seconds);
 // which would wake the loop once too early and again a step later.
 float firstReadingAfter(float start, float seconds);
 
+// Makes the slot idle, so that the next ask of any period arms it afresh:
+// what asking it with another period would do for that next ask, without
+// arming it, which would name a moment to wake at that nothing waits for.
+void resetInterval(Screen& s, int slot);
+
 }  // namespace screen

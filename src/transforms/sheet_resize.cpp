@@ -24,7 +24,6 @@ constexpr int pointerStartX = 187, pointerStartY = 100;  // the middle of Frame 
 
 constexpr int repeatSlot = 1;
 constexpr float repeatSeconds = 0.15f;
-constexpr float idleSeconds = 1.0f;  // any other period, so a new press starts afresh
 
 // A row of the panel: its label above, then its spin buttons
 // (spin_buttons.h).
@@ -211,7 +210,9 @@ void resizeSheet(sheet::Workbench& bench, int cellIndex) {
 
   for (bool done = false; !done;) {
     const bool heldAtStart = mouse.mouseButtons != 0;
-    if (!heldAtStart) intervalElapsed(bench, repeatSlot, idleSeconds);
+    // With no button held the repeat waits for nothing: its slot is left
+    // idle, so that a new press starts its period afresh.
+    if (!heldAtStart) resetInterval(bench, repeatSlot);
     const int code = readKey(bench);
     if (code == keyEsc) {
       hidePointer(bench);

@@ -58,6 +58,36 @@ TEST(IntervalTimers, AnotherPeriodRestartsTheSlot) {
   EXPECT_EQ(screen::intervalElapsed(t.s, 9, 0.1f), 0);
 }
 
+TEST(IntervalTimers, AResetSlotArmsAfreshAtItsNextCallAndNamesNoMoment) {
+  // The moments named while only resets happen.
+  class Named final : public platform::ForwardingPlatform {
+   public:
+    using ForwardingPlatform::ForwardingPlatform;
+    void wakeBy(float) override { ++count; }
+    int count = 0;
+  };
+  TimerBench t;
+  Named named(t.machine);
+  t.s.io = &named;
+  screen::intervalElapsed(t.s, 1, 0.15f);
+  t.pass(100);
+  named.count = 0;
+  for (int i = 0; i < 50; ++i) screen::resetInterval(t.s, 1);
+  EXPECT_EQ(named.count, 0);
+  EXPECT_EQ(t.s.timers.timerArmed[1], 0);
+  // Asked again 60 ms later, past the old period's end: armed from now.
+  t.pass(60);
+  EXPECT_EQ(screen::intervalElapsed(t.s, 1, 0.15f), 0);
+  t.pass(100);
+  EXPECT_EQ(screen::intervalElapsed(t.s, 1, 0.15f), 0);
+  t.pass(50);
+  EXPECT_EQ(screen::intervalElapsed(t.s, 1, 0.15f), 1);
+  // A slot never created is left alone.
+  screen::resetInterval(t.s, 9);
+  screen::resetInterval(t.s, -1);
+  EXPECT_EQ(t.s.timers.timerArmed.size(), 6u);
+}
+
 TEST(IntervalTimers, PassingMidnightFiresAnArmedSlotAtItsNextCall) {
   TimerBench t(24LL * 3600 * 1000 - 50);
   screen::intervalElapsed(t.s, 0, 10.0f);

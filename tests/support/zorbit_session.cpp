@@ -16,7 +16,12 @@ ZorbitSession::ZorbitSession(SessionSetup setup, const std::string& directory)
   options.commandTail = setup.commandTail;
   options.mousePresent = setup.mousePresent;
   session_ = std::make_unique<platform::Session>(
-      [this](platform::Platform& io) { return shell::run(*program_, io); }, options);
+      [this, between = std::move(setup.between)](platform::Platform& io) {
+        if (!between) return shell::run(*program_, io);
+        std::unique_ptr<platform::Platform> probe = between(io);
+        return shell::run(*program_, *probe);
+      },
+      options);
 }
 
 ZorbitSession::~ZorbitSession() { session_->stop(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ namespace testing_support {
 struct SessionSetup {
   std::string commandTail;
   bool mousePresent = true;
+  // When given, what stands between the program and the machine (a probe
+  // of what the program asks of it), made as the program starts.
+  std::function<std::unique_ptr<platform::Platform>(platform::Platform& machine)> between;
 };
 
 class ZorbitSession {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/text.h"
+#include "platform/forwarding_platform.h"
 #include "support/cell_fixtures.h"
 #include "support/zorbit_session.h"
 
@@ -231,6 +232,68 @@ TEST(SheetResize, AHeldButtonActsAtOnceThenAboutEveryFifteenHundredths) {
   EXPECT_TRUE(showsText(z, "4", 159, 61, 7)) << "nothing moves once released";
   z.run("move 153 64\npress\nrelease");
   EXPECT_TRUE(showsText(z, "3", 159, 61, 7)) << "a new press acts at once";
+}
+
+// The moments the program names to wake at (wakeBy), as it names them.
+class WakeLog final : public platform::ForwardingPlatform {
+ public:
+  explicit WakeLog(platform::Platform& inner) : ForwardingPlatform(inner) {}
+  void wakeBy(float moment) override {
+    moments.push_back(moment);
+    ForwardingPlatform::wakeBy(moment);
+  }
+  std::vector<float> moments;
+};
+
+// A session whose program's wake-up moments are logged in *log.
+testing_support::SessionSetup loggingWakes(WakeLog*& log) {
+  testing_support::SessionSetup setup;
+  setup.between = [&log](platform::Platform& machine) {
+    auto probe = std::make_unique<WakeLog>(machine);
+    log = probe.get();
+    return probe;
+  };
+  return setup;
+}
+
+TEST(SheetResize, NamesNoMomentToWakeAtUnlessAButtonIsHeld) {
+  WakeLog* log = nullptr;
+  ZorbitSession z(loggingWakes(log));
+  openResize(z);
+  ASSERT_NE(log, nullptr);
+  // Nothing held: nothing is due, however long the screen waits.
+  log->moments.clear();
+  z.run("move 100 150\nwait 3");
+  EXPECT_TRUE(log->moments.empty()) << log->moments.size() << " moments named, the first at "
+                                    << (log->moments.empty() ? 0 : log->moments.front());
+  // A held button is due to repeat 0.15 s after each step.
+  z.run("move 188 64\npress");
+  const float pressedAt = z.program().io->clock();
+  z.run("wait 0.5");
+  ASSERT_FALSE(log->moments.empty()) << "a held button names when it repeats";
+  EXPECT_NEAR(log->moments.front(), pressedAt + 0.15f, 0.01f);
+  // Released, nothing is due again.
+  z.run("release\nmove 100 150\nwait 0.2");
+  log->moments.clear();
+  z.run("wait 3");
+  EXPECT_TRUE(log->moments.empty()) << log->moments.size() << " moments named after the release";
+}
+
+TEST(SheetResize, ANewPressStartsItsRepeatAfresh) {
+  // Released and pressed again in the middle of a period: the next step
+  // comes a whole period after the new press, not when the old period runs
+  // out.
+  ZorbitSession z;
+  openResize(z);
+  z.run("move 188 64\npress\nwait 0.24");  // X1 up: 1 at once, 2 after 0.15 s
+  ASSERT_TRUE(showsText(z, "2", 159, 61, 7));
+  z.run("release\npress");  // 3 at once, 0.09 s into the period
+  ASSERT_TRUE(showsText(z, "3", 159, 61, 7));
+  z.run("wait 0.1");
+  EXPECT_TRUE(showsText(z, "3", 159, 61, 7)) << "the old period's end is no step";
+  z.run("wait 0.1");
+  EXPECT_TRUE(showsText(z, "4", 159, 61, 7)) << "a whole period after the new press";
+  z.run("release");
 }
 
 TEST(SheetResize, ApplyUntouchedKeepsEveryFrameAndResetsTheBox) {
