@@ -1,5 +1,6 @@
 #include "dialogs/file_chooser.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "dialogs/text.h"
 #include "support/file_bytes.h"
+#include "support/file_system_calls.h"
 #include "support/screen_checks.h"
 #include "support/zorbit_session.h"
 
@@ -345,6 +347,58 @@ TEST(FileChooser, ListsEveryOneOfTwentyThousandFilesSorted) {
   z.run("key Down\nkey Down\nkey Enter");
   EXPECT_EQ(z.program().currentFileName, "S00002.SPR");
   EXPECT_EQ(z.program().sheet.frameWidth, 3) << "the chosen file was loaded";
+}
+
+// Whether the directory's entries say what they are, so that listing it
+// needs no status of a file (most file systems; some leave it unknown).
+bool entriesTellTheirType(const std::string& dir) {
+  bool told = true;
+  DIR* d = ::opendir(dir.c_str());
+  while (dirent* e = d != nullptr ? ::readdir(d) : nullptr) told = told && e->d_type != DT_UNKNOWN;
+  if (d != nullptr) ::closedir(d);
+  return told;
+}
+
+// Opening the chooser looks at no file's status: the names come in their
+// order from the kept listing and a length only when it is asked for. In a
+// directory of 2,000 files it makes no more status calls than in one of 20,
+// the first time (the listing read) and again (the listing kept).
+TEST(FileChooser, OpensWithoutLookingAtTheFilesItLists) {
+  struct Calls {
+    std::int64_t first, again;
+  };
+  auto callsWith = [](int count) {
+    ZorbitSession z;
+    for (int i = 0; i < count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, i % 10 == 3 ? "s%05d.spr" : "S%05d.SPR", i);
+      z.writeFile(name, tinySprite);
+    }
+    z.startPastInfoBoxes();
+    const std::string openChooser = mainMenu("load...") + "\n";
+    z.run(openChooser);
+    CountedFileSystemCalls first;
+    z.run(clickItem(1));
+    const std::int64_t firstCalls = first.made().statusCalls;
+    const dialogs::ChooserState& c = z.program().chooser;
+    EXPECT_EQ(c.fileList.size(), static_cast<std::size_t>(count));
+    EXPECT_TRUE(textAt(z, "S00000.SPR", 17, 27, 7, 1));
+    z.run("key Esc\n" + openChooser);
+    CountedFileSystemCalls again;
+    z.run(clickItem(1));
+    const std::int64_t againCalls = again.made().statusCalls;
+    // The length of the last file, when asked for: its own status alone.
+    CountedFileSystemCalls asked;
+    EXPECT_EQ(c.fileSizes[count - 1], static_cast<std::int32_t>(tinySprite.size()));
+    EXPECT_EQ(c.fileSizes[count - 1], static_cast<std::int32_t>(tinySprite.size()));
+    EXPECT_LE(asked.made().statusCalls, 2) << "a length asked for twice is looked up once";
+    z.run("key Esc");
+    return Calls{entriesTellTheirType(z.directory()) ? firstCalls : -1, againCalls};
+  };
+  const Calls few = callsWith(20), many = callsWith(2000);
+  EXPECT_LE(many.again, few.again) << "status calls to open the chooser on 2,000 files";
+  if (few.first >= 0 && many.first >= 0)
+    EXPECT_LE(many.first, few.first) << "the same, the first time (the listing read)";
 }
 
 // Save with the outline on the first cell, up to the name box.

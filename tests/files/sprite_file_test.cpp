@@ -10,7 +10,9 @@
 
 #include "support/cell_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/file_system_calls.h"
 #include "support/refusing_directory.h"
+#include "support/scratch_directory.h"
 #include "support/screen_checks.h"
 #include "support/zorbit_session.h"
 
@@ -84,6 +86,30 @@ TEST(SaveSpriteFile, OneCellOfTwentyByTwentyIsA413ByteFile) {
   EXPECT_EQ(Bytes(file.begin() + 11, file.begin() + 411), patternFrame(7, 20, 20));
   EXPECT_EQ(z.pixel(63, 5), 8) << "the grid is back";
   EXPECT_EQ(z.cellPixels(0), patternFrame(7, 20, 20)) << "the sheet is as it was";
+}
+
+// The first save of a run in a directory of 3,000 files reads none of its
+// entries and looks at no file but its name's own spellings: no dearer than
+// in a directory of a few. (A second run: the first makes ZORBIT.INI and
+// DEFAULT.PAL, which a run then finds under their own names.)
+TEST(SaveSpriteFile, TheFirstSaveOfARunInALargeDirectoryReadsNoneOfIt) {
+  ScratchDirectory dir("save");
+  const Bytes one = Bytes(413, 1);
+  for (int i = 0; i < 3000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, i % 10 == 3 ? "s%05d.spr" : "S%05d.SPR", i);
+    dir.write(name, one);
+  }
+  ZorbitSession({}, dir.path()).startPastInfoBoxes();
+  ZorbitSession z({}, dir.path());
+  z.startPastInfoBoxes();
+  z.run(save + "\n" + outlineThenName + "\ntype ab1");
+  ASSERT_TRUE(bevelAt(z, 80, 70, 208, 102)) << "the name box";
+  CountedFileSystemCalls calls;
+  z.run("key Enter");
+  EXPECT_EQ(z.readFile("AB1.spr").size(), 413u);
+  EXPECT_EQ(calls.made().entriesRead, 0) << "directory entries read by the save";
+  EXPECT_LT(calls.made().statusCalls, 100) << "32 spellings, each looked up once";
 }
 
 TEST(SaveSpriteFile, TheLastCellOfTheSecondRowWritesThirtyFramesThatLoadIntoAnotherSheet) {

@@ -16,6 +16,7 @@
 
 #include "platform/screenshot_name.h"
 #include "support/child_process.h"
+#include "support/file_system_calls.h"
 #include "support/refusing_directory.h"
 #include "support/scratch_directory.h"
 
@@ -211,6 +212,8 @@ TEST_F(FilesTest, AKeptListingFollowsEveryChangeOfTheDirectory) {
 TEST_F(FilesTest, AKeptListingAgreesWithAFreshOneRightAfterEachChange) {
   make("HERO.SPR", {1});
   make("a long name.spr", {2});
+  make("ABCDEFGH.SPR", {1});  // for a pattern of more than eight before its "*"
+  make("A.SPR", {1});         // for one with a blank
   Files files(dir_);
   auto path = [&](const std::string& name) { return dir_ + "/" + name; };
   struct Case {
@@ -288,6 +291,16 @@ TEST_F(FilesTest, AKeptListingAgreesWithAFreshOneRightAfterEachChange) {
       kept.push_back(e.name + "/" + std::to_string(e.size));
     EXPECT_EQ(kept, read) << "after " << c.change;
     EXPECT_EQ(files.names("*.SPR"), fresh.names("*.SPR")) << "after " << c.change;
+    // In the listed names' order, as the chooser takes them, for patterns
+    // with and without a start of their own.
+    for (const char* pattern :
+         {"*.*", "*.SPR", "F1*.SPR", "F?.*", "NEW*.*", "S*.S?R", "A *.*", "ABCDEFGHI*.SPR"}) {
+      std::vector<std::string> sorted = fresh.names(pattern);
+      std::sort(sorted.begin(), sorted.end());
+      if (pattern[0] == 'A') EXPECT_FALSE(sorted.empty()) << pattern << " after " << c.change;
+      EXPECT_EQ(files.sortedNames(pattern), sorted) << pattern << " after " << c.change;
+      EXPECT_EQ(fresh.sortedNames(pattern), sorted) << pattern << " after " << c.change;
+    }
     for (const auto& e : fs::directory_iterator(dir_)) {
       const std::string name = e.path().filename().string();
       std::string upper = name;
@@ -314,6 +327,84 @@ TEST_F(FilesTest, ASaveRemovesATemporaryFileThatCameAfterTheListing) {
   ASSERT_TRUE(files.write("HERO.SPR", Bytes{3}));
   EXPECT_FALSE(fs::exists(dir_ + "/" + left));
   EXPECT_EQ(onDisk(), std::vector<std::string>{"HERO.SPR"});
+}
+
+// Before start-up's look has been followed by any use of the listing, a save
+// takes the temporaries that look found, and those made since, from it: the
+// one a killed save left is removed, a running save's kept, and the
+// directory is not read.
+TEST_F(FilesTest, TheFirstSaveRemovesLeftTemporariesWithoutReadingTheDirectory) {
+  const auto leftBy = [](pid_t pid) { return ".zorbit-save-" + std::to_string(pid) + "-Ab12Cd"; };
+  const pid_t ended = testing_support::endedProcessId();
+  for (int i = 0; i < 300; ++i) make("F" + std::to_string(i) + ".SPR", {1});
+  make(leftBy(ended), {2});
+  const std::string running = leftBy(::getpid() == 1 ? 2 : 1);  // a process that runs
+  make(running, {3});
+  Files files(dir_);
+  files.prepare();
+  EXPECT_FALSE(fs::exists(dir_ + "/" + leftBy(ended))) << "start-up removes what it finds";
+  const std::string later = ".zorbit-save-" + std::to_string(ended) + "-Zz99Yy";
+  make(later, {4});
+  testing_support::CountedFileSystemCalls calls;
+  ASSERT_TRUE(files.write("H1.SPR", Bytes{5}));
+  EXPECT_EQ(calls.made().entriesRead, 0) << "the directory was read";
+  EXPECT_FALSE(fs::exists(dir_ + "/" + later)) << "one left after start-up is removed too";
+  EXPECT_TRUE(fs::exists(dir_ + "/" + running)) << "a running save's is kept";
+  EXPECT_EQ(content("H1.SPR"), Bytes{5});
+}
+
+// While no listing is held, a short name not there under its own upper-case
+// form is looked up in each of its other spellings; the answers must be the
+// listing's, whatever holds the spellings: the first in byte order of the
+// plain files, a link followed, anything else a taken name.
+TEST_F(FilesTest, SpellingsLookedUpOneByOneAnswerAsTheListingWould) {
+  // Enough files that looking through a name's spellings costs less than
+  // reading the directory.
+  for (int i = 0; i < 300; ++i) make("F" + std::to_string(i) + ".SPR", {1});
+  make("ab.c", {1, 2});
+  make("xY.Z", {1, 2, 3});  // two spellings: the first in byte order is the one
+  make("Xy.Z", {1, 2, 3, 4});
+  make("q1", {5});
+  fs::create_directory(dir_ + "/dd.d");
+  ::mkfifo((dir_ + "/ff.o").c_str(), 0600);
+  fs::create_symlink("ab.c", dir_ + "/lf.f");
+  fs::create_symlink("nowhere", dir_ + "/Ln.k");
+  fs::create_symlink("dd.d", dir_ + "/lD.d");
+  const char* names[] = {"AB.C", "ab.c", "Ab.c", "XY.Z", "xy.z",  "Q1", "q1",    "DD.D",
+                         "FF.O", "LF.F", "LN.K", "lD.D", "NO.PE", "ab", "F7.spr"};
+  Files listing(dir_);
+  listing.names("*.*");  // the listing read
+  for (const char* name : names) {
+    Files probing(dir_);
+    testing_support::CountedFileSystemCalls calls;
+    const std::optional<std::string> resolved = probing.resolve(name);
+    const bool taken = probing.taken(name);
+    std::vector<std::pair<std::string, std::int32_t>> found;
+    for (const platform::DirEntry& e : probing.find(name)) found.emplace_back(e.name, e.size);
+    EXPECT_EQ(calls.made().entriesRead, 0) << name << ": the directory was read";
+    std::vector<std::pair<std::string, std::int32_t>> expected;
+    for (const platform::DirEntry& e : listing.find(name)) expected.emplace_back(e.name, e.size);
+    EXPECT_EQ(resolved, listing.resolve(name)) << name;
+    EXPECT_EQ(taken, listing.taken(name)) << name;
+    EXPECT_EQ(found, expected) << name;
+  }
+  // A name found free and asked for again: whatever was made since, in any
+  // spelling, is found (the look is remembered only while nothing changed).
+  Files watched(dir_);
+  watched.prepare();
+  EXPECT_FALSE(watched.exists("NE.W"));
+  EXPECT_FALSE(watched.exists("NE.W")) << "asked again";
+  make("nE.w", {7});
+  EXPECT_EQ(watched.resolve("NE.W"), "nE.w") << "made since";
+  fs::remove(dir_ + "/nE.w");
+  fs::create_directory(dir_ + "/ne.w");
+  EXPECT_FALSE(watched.exists("NE.W"));
+  EXPECT_TRUE(watched.taken("NE.W")) << "a directory made since";
+  // What the listing answers here, spelt out.
+  EXPECT_EQ(listing.resolve("xy.z"), "Xy.Z");
+  EXPECT_EQ(listing.resolve("LF.F"), "lf.f");
+  EXPECT_TRUE(listing.taken("LN.K"));
+  EXPECT_FALSE(listing.resolve("LN.K"));
 }
 
 // A name held by anything is not free for a new file: a directory, a FIFO,
