@@ -9,8 +9,12 @@
 # button of the resize screen or of the preview 5 %.
 #   bench/idle_cpu.sh [SECONDS] [SHOTS_DIR]
 # With SHOTS_DIR, each screen's picture (F12) is kept there, to check that
-# the steps reached the screen named.
+# the steps reached the screen named. IDLE_PROGRAM, when set, is the program
+# to measure instead of this build's (another build's, for a figure before
+# and after a change); IDLE_SCREENS, when set, names the screens measured
+# (the others are still passed through, but not sampled).
 . "$(dirname "$0")/window_bench_lib.sh" zorbit zorbit blink_driver
+ZORBIT="${IDLE_PROGRAM:-$ZORBIT}"
 seconds="${1:-10}"
 shots="${2:-}"
 
@@ -88,6 +92,7 @@ INFO_BOX_5="5 10 229 74"
 # a held button's picture shows how far its repeats went).
 measure() {
   local name=$1 budget=$2
+  [ -n "${IDLE_SCREENS:-}" ] && [[ " $IDLE_SCREENS " != *" $name "* ]] && return
   sleep 1
   sample "$ZORBIT_PID"
   report "$name" "$budget"
@@ -170,6 +175,7 @@ button up
 
 # The blink's timing, on the sheet with the pointer still: every picture
 # shown then is a blink.
+[ -n "${IDLE_SCREENS:-}" ] && [[ " $IDLE_SCREENS " != *" blink "* ]] && exit 0
 kill "$ZORBIT_PID" 2>/dev/null && wait "$ZORBIT_PID" 2>/dev/null
 INPUT_LOG=$dir/.blink-input.txt
 (cd "$dir" && exec "$build/bench/blink_driver" --record "$INPUT_LOG" 4 "$seconds") >"$dir/.blink" 2>&1 &

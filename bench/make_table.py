@@ -242,6 +242,37 @@ def main():
               verdict(None if b is None else b <= 30000),
               "the next name, the PNG and the safe write as the window makes them, without the window")
 
+    # The chooser within one refresh at 100,000 files; the first save of a
+    # headless run within 5 ms of 10 files; the window's own figures beside
+    # those at 10 files.
+    huge = 100000
+    b = gr(huge, "window-chooser-open")
+    t.add("3", "the chooser opened in the window, 100,000 files", us(b),
+          "10 files: " + us(gr(few, "window-chooser-open")), "<= 16.7 ms (one refresh)",
+          verdict(None if b is None else b <= 16700),
+          "the click on \"Sprite\" sent to the first frame showing the chooser, which waits for the next refresh slot; the listing read ahead at start-up")
+    b = gr(huge, "chooser-open-again")
+    t.add("3", "the chooser opened on the headless machine, the listing kept, 100,000 files", us(b),
+          "10 files: " + us(gr(few, "chooser-open-again")), "<= 16.7 ms",
+          verdict(None if b is None else b <= 16700),
+          "the first opening of a headless run reads the listing: in the growth table")
+    for name, what in (("first-save", "the first save of a headless run (SHEET1)"),
+                       ("first-save-cpu", "the same, our CPU"),
+                       ("first-save-eight-letters", "the first save of a headless run, a name of eight letters (NEWSHEET)"),
+                       ("first-save-eight-letters-cpu", "the same, our CPU")):
+        a, b = gr(few, name), gr(huge, name)
+        t.add("3", what + ", 100,000 files", us(b), "10 files: " + us(a), "<= 5 ms more",
+              verdict(None if a is None or b is None else b - a <= 5000),
+              "from the Enter of the name box: the lookups, the write with its flush, the animation; "
+              "every spelling of a missing name looked up (256, or 2,048 for eight letters)")
+    for name, what in (("window-first-save", "the first save in the window"),
+                       ("window-f12-first", "F12 in the window, the first of a run")):
+        a, b = gr(few, name), gr(huge, name)
+        t.add("3", what + ", 100,000 files", us(b), "10 files: " + us(a),
+              "<= 5 ms more" if "save" in name else "<= 30 ms",
+              verdict(None if b is None else (a is not None and b - a <= 5000) if "save" in name else b <= 30000),
+              "the key sent to the file renamed into place (an inotify watch), the disk's flush included")
+
     # 5: the grid; load and save of the 3 x 3 sheet.
     grid, memset = g("BM_DrawGrid/3/3"), g("BM_MemsetScreen")
     r = g("BM_DrawGrid3x3OverMemsetScreenRatio", "ratio")
@@ -330,7 +361,7 @@ def main():
         t.add("", what, us(g(name)), "", "none", "", "")
 
     # 7: the growth table.
-    counts = (10, 1000, 20000)
+    counts = (10, 1000, 20000, 100000)
     gt = Table(["what"] + ["%s files" % format(n, ",") for n in counts] + ["not covered"])
     for name, what, note in (
             ("window-startup", "start-up to the first shown frame (window)", "median of 10"),
@@ -339,8 +370,16 @@ def main():
             ("lookup-fresh-listing", "the same lookup in a fresh object (the directory listed)", ""),
             ("read-ahead-ready", "the listing read ahead: ready after start-up began", ""),
             ("lookup-first-after-read-ahead", "the first lookup of a run, 60 ms after start-up began", ""),
-            ("chooser-open", "the chooser opened: listed with sizes, sorted, drawn", "a size is one status a file"),
+            ("chooser-open", "the chooser opened, the first time of a run: the listing read, drawn", "headless: nothing read ahead"),
+            ("chooser-open-again", "the chooser opened again (the listing kept)", "no file's status; a length looked up when asked"),
             ("chooser-load", "the chosen sheet loaded", ""),
+            ("window-chooser-open", "the chooser opened in the window (click to the frame showing it)", "the listing read ahead; waits for the next refresh slot"),
+            ("first-save", "the first save of a headless run (SHEET1)", "wall, with the flush and the animation"),
+            ("first-save-cpu", "the same, our CPU", ""),
+            ("first-save-eight-letters", "the same, a name of eight letters (NEWSHEET)", "2,048 spellings looked up"),
+            ("window-first-save", "the first save in the window (Enter to the file in place)", "the flush included"),
+            ("window-f12-first", "F12 in the window, the first of a run (key to the file in place)", ""),
+            ("window-f12-later", "F12 in the window, the second and third of a run", ""),
             ("f12-first-of-a-run", "F12, the first of a run", "the listing read ahead"),
             ("f12-first-without-read-ahead", "F12, the first of a run, nothing read ahead", ""),
             ("f12-after-998", "F12 after 998 earlier shots", ""),
