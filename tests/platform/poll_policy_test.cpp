@@ -58,8 +58,8 @@ class FakeBackend final : public PollBackend {
   double ms = 1000;
   int eventsWaiting = 0;
   int eventsDuringPresent = 0;
-  bool eventDuringSleep = false;  // the next sleep ends with an event
-  double sleepEndsEarlyMs = 0;    // the next sleep ends this much early (a signal)
+  bool eventDuringSleep = false;    // the next sleep ends with an event
+  double sleepEndsEarlyMs = 0;      // the next sleep ends this much early (a signal)
   std::optional<double> inputAtMs;  // a sleep over this moment ends there with input
   std::function<void()> input;      // what that input does to the driver state
   PointerPlace pointerNow;
