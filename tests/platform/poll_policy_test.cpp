@@ -359,11 +359,14 @@ TEST(PollPolicy, ThePartToDrawAgainHoldsTheChangedPixelsAndBothArrows) {
 TEST(PollPolicy, AKeyOnTheSheetAfterAMenuIsShownAtOnce) {
   struct Case {
     const char* what;
-    bool pointerShown;  // the menu moves it to its item and back home
+    bool pointerShown;       // the menu moves it to its item and back home
+    int mouseReadsAfterKey;  // the menu's mouse polls after the key that closes it
   };
+  // The closed menu is shown by the sheet's key poll (the pointer moved
+  // back) or by the quiet poll that would sleep (the pointer hidden).
   const Case cases[] = {
-      {"the pointer moved back as the menu closes", true},
-      {"the pointer hidden", false},
+      {"the pointer moved back, the mouse read once more", true, 1},
+      {"the pointer hidden, the mouse read twice more", false, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -403,7 +406,7 @@ TEST(PollPolicy, AKeyOnTheSheetAfterAMenuIsShownAtOnce) {
         const bool key = m.keyboard.pop().has_value();
         m.policy.poll(PollPolicy::Poll::mouse);
         if (key) {
-          m.policy.poll(PollPolicy::Poll::mouse);
+          m.polls(c.mouseReadsAfterKey);
           return true;
         }
       }
