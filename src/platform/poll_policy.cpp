@@ -127,6 +127,13 @@ void PollPolicy::presentInSlot(std::int64_t slot, const PointerPlace& pointer) {
   presentedSlot_ = slot;
   comparedSlot_ = slot;
   ++presents_;
+  // A new picture is something new: the loop that drew it may not be the
+  // one whose polls were counted (the sheet's, once a menu closed) and
+  // names what it waits for only after its own polls. A moment reached in
+  // the other loop's sleep was forgotten, and a sleep before the loop named
+  // it again would last until the next key, whose present then waits a
+  // slot behind the overdue one.
+  quietPolls_ = 0;
 }
 
 void PollPolicy::sleepUntilDue(Shown shown) {
@@ -140,8 +147,8 @@ void PollPolicy::sleepUntilDue(Shown shown) {
       !sameBytes(shown_.data(), surface_, screenBytes)) {
     const std::int64_t slot = slotAt(now);
     if (slot != presentedSlot_) {
-      // Shown now; the next quiet poll sleeps, after the loop has seen that
-      // this one returned.
+      // Shown now; the loop's next quiet polls sleep, after it has seen
+      // that this one returned.
       presentInSlot(slot, backend_.pointer());
       return;
     }

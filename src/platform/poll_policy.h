@@ -7,8 +7,9 @@
 // adds the key repeats that fell due; then the picture is shown when it
 // changed (the surface bytes, the colour table, the pointer), at most once
 // per refresh slot of 1/60 s. A poll that found nothing new, after
-// quietPolls others that found nothing either, sleeps until an event or the
-// first moment something falls due: a changed picture's next refresh slot,
+// quietPolls others that found nothing either (counted afresh from the last
+// event, key repeat or picture shown), sleeps until an event or the first
+// moment something falls due: a changed picture's next refresh slot,
 // the next key repeat, the moment the program named with wakeBy. With none
 // of them the sleep has no end but an event, so a screen with nothing timed
 // costs nothing while the user does nothing.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,8 +16,9 @@ namespace platform {
 namespace {
 
 // A backend on a clock of its own: every sleep is noted and ends at its
-// time (or, when input was due, at once), and events can be set to come
-// during a present, as a window system's round trip reads them.
+// time (or, when input was due, at once, or at the input set to come at a
+// moment), and events can be set to come during a present, as a window
+// system's round trip reads them.
 class FakeBackend final : public PollBackend {
  public:
   double nowMs() override { return ms; }
@@ -28,11 +32,19 @@ class FakeBackend final : public PollBackend {
   PointerPlace pointer() override { return pointerNow; }
   void present(const PointerPlace&) override {
     ++presents;
+    presentedAtMs.push_back(ms);
     eventsWaiting += eventsDuringPresent;
     eventsDuringPresent = 0;
   }
   bool sleepUntil(std::optional<double> untilMs) override {
     sleeps.push_back(untilMs);
+    if (inputAtMs && (!untilMs || *untilMs > *inputAtMs)) {
+      ms = std::max(ms, *inputAtMs);
+      inputAtMs.reset();
+      ++eventsWaiting;
+      if (input) input();
+      return true;
+    }
     if (eventDuringSleep) {
       eventDuringSleep = false;
       ++eventsWaiting;
@@ -46,10 +58,13 @@ class FakeBackend final : public PollBackend {
   double ms = 1000;
   int eventsWaiting = 0;
   int eventsDuringPresent = 0;
-  bool eventDuringSleep = false;  // the next sleep ends with an event
-  double sleepEndsEarlyMs = 0;    // the next sleep ends this much early (a signal)
+  bool eventDuringSleep = false;    // the next sleep ends with an event
+  double sleepEndsEarlyMs = 0;      // the next sleep ends this much early (a signal)
+  std::optional<double> inputAtMs;  // a sleep over this moment ends there with input
+  std::function<void()> input;      // what that input does to the driver state
   PointerPlace pointerNow;
   int presents = 0;
+  std::vector<double> presentedAtMs;
   std::vector<std::optional<double>> sleeps;
 };
 
@@ -235,6 +250,9 @@ TEST(PollPolicy, EventsReadDuringAPresentAreTakenBeforeTheSleep) {
   m.backend.eventsDuringPresent = 1;
   m.polls(1);
   EXPECT_EQ(m.backend.presents, 1);
+  // The picture counts as new: the polls after it take the event before
+  // any of them sleeps.
+  m.polls(PollPolicy::quietPolls - 1);
   EXPECT_TRUE(m.backend.sleeps.empty()) << "slept with an event taken off the connection";
   EXPECT_EQ(m.backend.eventsWaiting, 0);
 }
@@ -327,6 +345,92 @@ TEST(PollPolicy, ThePartToDrawAgainHoldsTheChangedPixelsAndBothArrows) {
     EXPECT_EQ(got.top, c.want.top) << c.what;
     EXPECT_EQ(got.right, c.want.right) << c.what;
     EXPECT_EQ(got.bottom, c.want.bottom) << c.what;
+  }
+}
+
+// The sheet's loop and its main menu as the program runs them: each pass
+// of the sheet reads a key and then the mouse, blinks the cell box every
+// 400 ms and names the next blink after those polls; the menu polls the
+// same way but names nothing, so a blink falls due while it is open and
+// its sleep forgets it. Esc opens the menu and Esc 500 ms later closes it.
+// The next Esc on the sheet, 500 ms after that, is shown at once: the blink
+// that fell due in the menu was drawn and shown when the sheet came back,
+// not with the key, where it took the key's refresh slot.
+TEST(PollPolicy, AKeyOnTheSheetAfterAMenuIsShownAtOnce) {
+  struct Case {
+    const char* what;
+    bool pointerShown;       // the menu moves it to its item and back home
+    int mouseReadsAfterKey;  // the menu's mouse polls after the key that closes it
+  };
+  // The closed menu is shown by the sheet's key poll (the pointer moved
+  // back) or by the quiet poll that would sleep (the pointer hidden).
+  const Case cases[] = {
+      {"the pointer moved back, the mouse read once more", true, 1},
+      {"the pointer hidden, the mouse read twice more", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine m;
+    m.backend.ms += 5;  // inside a refresh slot
+    const PointerPlace home{c.pointerShown, 100, 100};
+    m.backend.pointerNow = home;
+    auto clock = [&] { return static_cast<float>(m.backend.secondsSinceMidnight()); };
+    float lastBlink = clock();
+    auto escAt = [&](double ms) {
+      m.backend.inputAtMs = ms;
+      m.backend.input = [&] {
+        m.keyboard.keyDown(1, {KeyAction::keystroke, {27, 1}}, false,
+                           static_cast<std::uint64_t>(m.backend.ms));
+        m.keyboard.keyUp(1);
+      };
+    };
+    auto sheetPass = [&] {
+      m.policy.poll(PollPolicy::Poll::keyboard);
+      const bool key = m.keyboard.pop().has_value();
+      m.policy.poll(PollPolicy::Poll::mouse);
+      if (clock() - lastBlink >= 0.4f) {
+        lastBlink = clock();
+        m.surface[0] ^= 1;
+      }
+      m.policy.wakeBy(lastBlink + 0.4f);
+      return key;
+    };
+    // The menu: its key read, then the mouse read until no button is down.
+    auto openMenu = [&] {
+      m.surface[1000] = 1;
+      m.backend.pointerNow = {c.pointerShown, 60, 30};
+    };
+    auto menuUntilKey = [&] {
+      for (int pass = 0; pass < 1000; ++pass) {
+        m.policy.poll(PollPolicy::Poll::keyboard);
+        const bool key = m.keyboard.pop().has_value();
+        m.policy.poll(PollPolicy::Poll::mouse);
+        if (key) {
+          m.polls(c.mouseReadsAfterKey);
+          return true;
+        }
+      }
+      return false;
+    };
+
+    m.policy.wakeBy(lastBlink + 0.4f);
+    openMenu();
+    escAt(m.backend.ms + 500);
+    ASSERT_TRUE(menuUntilKey());
+    m.surface[1000] = 0;  // closed
+    m.backend.pointerNow = home;
+    const double keyMs = m.backend.ms + 500;
+    escAt(keyMs);
+    bool read = false;
+    for (int pass = 0; pass < 1000 && !read; ++pass) read = sheetPass();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(m.backend.ms, keyMs);
+
+    const int before = m.backend.presents;
+    openMenu();
+    m.polls(PollPolicy::quietPolls);
+    ASSERT_EQ(m.backend.presents, before + 1) << "the menu waited for the next refresh slot";
+    EXPECT_EQ(m.backend.presentedAtMs.back(), keyMs);
   }
 }
 
