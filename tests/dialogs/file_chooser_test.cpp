@@ -397,8 +397,9 @@ TEST(FileChooser, OpensWithoutLookingAtTheFilesItLists) {
   };
   const Calls few = callsWith(20), many = callsWith(2000);
   EXPECT_LE(many.again, few.again) << "status calls to open the chooser on 2,000 files";
-  if (few.first >= 0 && many.first >= 0)
+  if (few.first >= 0 && many.first >= 0) {
     EXPECT_LE(many.first, few.first) << "the same, the first time (the listing read)";
+  }
 }
 
 // Save with the outline on the first cell, up to the name box.

@@ -297,7 +297,9 @@ TEST_F(FilesTest, AKeptListingAgreesWithAFreshOneRightAfterEachChange) {
          {"*.*", "*.SPR", "F1*.SPR", "F?.*", "NEW*.*", "S*.S?R", "A *.*", "ABCDEFGHI*.SPR"}) {
       std::vector<std::string> sorted = fresh.names(pattern);
       std::sort(sorted.begin(), sorted.end());
-      if (pattern[0] == 'A') EXPECT_FALSE(sorted.empty()) << pattern << " after " << c.change;
+      if (pattern[0] == 'A') {
+        EXPECT_FALSE(sorted.empty()) << pattern << " after " << c.change;
+      }
       EXPECT_EQ(files.sortedNames(pattern), sorted) << pattern << " after " << c.change;
       EXPECT_EQ(fresh.sortedNames(pattern), sorted) << pattern << " after " << c.change;
     }

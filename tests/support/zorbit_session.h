@@ -23,7 +23,7 @@ struct SessionSetup {
   bool mousePresent = true;
   // When given, what stands between the program and the machine (a probe
   // of what the program asks of it), made as the program starts.
-  std::function<std::unique_ptr<platform::Platform>(platform::Platform& machine)> between;
+  std::function<std::unique_ptr<platform::Platform>(platform::Platform& machine)> between = {};
 };
 
 class ZorbitSession {
