@@ -7,6 +7,7 @@
 #include "dialogs/popup_menu.h"
 #include "dialogs/text.h"
 #include "screen/rounding.h"
+#include "screen/timers.h"
 
 namespace dialogs {
 
@@ -37,7 +38,7 @@ void drawFrame(Surface& s, int x1, int y1, int x2, int y2, int topRight, int lef
 void waitOneTick(Ui& ui) {
   const float start = ui.io->clock();
   while (std::fabs(ui.io->clock() - start) <= chooserTickSeconds) {
-    ui.io->wakeBy(start + chooserTickSeconds);
+    ui.io->wakeBy(screen::firstReadingPast(start, chooserTickSeconds));
     ui.io->idle();
   }
 }

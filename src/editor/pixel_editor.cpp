@@ -7,6 +7,7 @@
 #include "editor/drawing_tools.h"
 #include "editor/editor_view.h"
 #include "screen/rounding.h"
+#include "screen/timers.h"
 
 namespace editor {
 
@@ -45,7 +46,7 @@ void shiftWhileHeld(Workbench& bench, EditorState& e, int direction) {
     shiftImage(bench, e, direction);
     float noted = bench.io->clock();
     do {
-      bench.io->wakeBy(noted + shiftRepeatSeconds);
+      bench.io->wakeBy(screen::firstReadingPast(noted, shiftRepeatSeconds));
       mouseService(bench, mouseRead);
     } while (std::fabs(bench.io->clock() - noted) <= shiftRepeatSeconds &&
              bench.mouse.mouseButtons != 0);

@@ -35,12 +35,26 @@ int intervalElapsed(Screen& s, int slot, float seconds) {
   return 0;
 }
 
-float firstReadingAfter(float start, float seconds) {
+namespace {
+
+float firstReadingWhere(float start, float seconds, bool strictlyMore) {
   float due = start + seconds;
-  while (std::fabs(due - start) < seconds) {
-    due = std::nextafter(due, std::numeric_limits<float>::infinity());
-  }
+  auto isDue = [&] {
+    const float passed = std::fabs(due - start);
+    return strictlyMore ? passed > seconds : passed >= seconds;
+  };
+  while (!isDue()) due = std::nextafter(due, std::numeric_limits<float>::infinity());
   return due;
+}
+
+}  // namespace
+
+float firstReadingAfter(float start, float seconds) {
+  return firstReadingWhere(start, seconds, false);
+}
+
+float firstReadingPast(float start, float seconds) {
+  return firstReadingWhere(start, seconds, true);
 }
 
 void resetInterval(Screen& s, int slot) {

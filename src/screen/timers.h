@@ -30,6 +30,9 @@ int intervalElapsed(Screen& s, int slot, float seconds);
 // comparison still finds short (by a step of the float, 8 ms at night),
 // which would wake the loop once too early and again a step later.
 float firstReadingAfter(float start, float seconds);
+// The same for a loop that asks fabs(now - start) > seconds (more than the
+// time: the chooser's tick, the editor's shift repeat).
+float firstReadingPast(float start, float seconds);
 
 // Makes the slot idle, so that the next ask of any period arms it afresh:
 // what asking it with another period would do for that next ask, without

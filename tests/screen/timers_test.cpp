@@ -154,7 +154,7 @@ TEST(IntervalTimers, NameTheirMomentSoAMachineThatSleepsFiresThemOnTime) {
 // The moment a loop names for its wake is the first reading at which it
 // finds the time up: not a float step before it (a wake that finds nothing
 // and sleeps again), nor after it (a late blink).
-TEST(IntervalTimers, TheFirstReadingAfterIsTheFirstTheComparisonFindsDue) {
+TEST(IntervalTimers, TheFirstReadingAfterOrPastIsTheFirstTheComparisonFindsDue) {
   struct Case {
     float start;
     float seconds;
@@ -168,6 +168,12 @@ TEST(IntervalTimers, TheFirstReadingAfterIsTheFirstTheComparisonFindsDue) {
     const float before = std::nextafter(due, 0.0f);
     EXPECT_GE(std::fabs(due - c.start), c.seconds) << c.start << " + " << c.seconds;
     EXPECT_LT(std::fabs(before - c.start), c.seconds) << c.start << " + " << c.seconds;
+    // The loops that wait for more than the time (fabs(...) > seconds).
+    const float past = screen::firstReadingPast(c.start, c.seconds);
+    const float beforePast = std::nextafter(past, 0.0f);
+    EXPECT_GT(std::fabs(past - c.start), c.seconds) << c.start << " + " << c.seconds << ", past";
+    EXPECT_LE(std::fabs(beforePast - c.start), c.seconds)
+        << c.start << " + " << c.seconds << ", past";
   }
   const float night = 21 * 3600.0f;
   EXPECT_LT(night + 0.4f - night, 0.4f) << "the case the function is for no longer arises";
