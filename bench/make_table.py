@@ -202,6 +202,17 @@ def main():
     def gr(n, name):
         return growth.get((n, name))
 
+    def growth_row(name, what, n, budget, more_by=None, at_most=None, note=""):
+        # A figure at n files beside the same at 10 files: within more_by
+        # microseconds of it, or at most at_most microseconds.
+        a, b = gr(10, name), gr(n, name)
+        if more_by is not None:
+            ok = None if a is None or b is None else b - a <= more_by
+        else:
+            ok = None if b is None else b <= at_most
+        t.add("3", "%s, %s files" % (what, format(n, ",")), us(b), "10 files: " + us(a), budget,
+              verdict(ok), note)
+
     few, many = 10, 20000
     a, b = gr(few, "window-startup"), gr(many, "window-startup")
     t.add("3", "start-up to the first shown frame, 20,000 files", us(b), "10 files: %s (%s)" % (
@@ -217,9 +228,7 @@ def main():
                        ("save-new-cpu", "a save under a new name (our CPU)"),
                        ("save-new-after-change", "a save under a new name right after another (wall)"),
                        ("save-new-after-change-cpu", "a save under a new name right after another (our CPU)")):
-        a, b = gr(few, name), gr(many, name)
-        t.add("3", what + ", 20,000 files", us(b), "10 files: " + us(a), "<= 1 ms more",
-              verdict(None if a is None or b is None else b - a <= 1000),
+        growth_row(name, what, many, "<= 1 ms more", more_by=1000, note=
               "wall time includes the disk's flush, which varies by milliseconds from save to save" if "save" in name and "cpu" not in name
               else ("leaves out waiting for the disk" if "cpu" in name else "the listing kept from before; a listing read afresh is in the growth table"))
     a, b = gr(few, "lookup-first-after-read-ahead"), gr(many, "lookup-first-after-read-ahead")
@@ -237,40 +246,31 @@ def main():
                        ("f12-first-without-read-ahead", "F12, the first of a run, nothing read ahead"),
                        ("f12-after-998", "F12 after 998 earlier shots"),
                        ("f12-right-after-another", "F12 right after another")):
-        b = gr(many, name)
-        t.add("3", what + ", 20,000 files", us(b), "10 files: " + us(gr(few, name)), "<= 30 ms",
-              verdict(None if b is None else b <= 30000),
+        growth_row(name, what, many, "<= 30 ms", at_most=30000, note=
               "the next name, the PNG and the safe write as the window makes them, without the window")
 
     # The chooser within one refresh at 100,000 files; the first save of a
     # headless run within 5 ms of 10 files; the window's own figures beside
     # those at 10 files.
     huge = 100000
-    b = gr(huge, "window-chooser-open")
-    t.add("3", "the chooser opened in the window, 100,000 files", us(b),
-          "10 files: " + us(gr(few, "window-chooser-open")), "<= 16.7 ms (one refresh)",
-          verdict(None if b is None else b <= 16700),
+    growth_row("window-chooser-open", "the chooser opened in the window", huge,
+               "<= 16.7 ms (one refresh)", at_most=16700, note=
           "the click on \"Sprite\" sent to the first frame showing the chooser, which waits for the next refresh slot; the listing read ahead at start-up")
-    b = gr(huge, "chooser-open-again")
-    t.add("3", "the chooser opened on the headless machine, the listing kept, 100,000 files", us(b),
-          "10 files: " + us(gr(few, "chooser-open-again")), "<= 16.7 ms",
-          verdict(None if b is None else b <= 16700),
+    growth_row("chooser-open-again", "the chooser opened on the headless machine, the listing kept",
+               huge, "<= 16.7 ms", at_most=16700, note=
           "the first opening of a headless run reads the listing: in the growth table")
     for name, what in (("first-save", "the first save of a headless run (SHEET1)"),
                        ("first-save-cpu", "the same, our CPU"),
                        ("first-save-eight-letters", "the first save of a headless run, a name of eight letters (NEWSHEET)"),
                        ("first-save-eight-letters-cpu", "the same, our CPU")):
-        a, b = gr(few, name), gr(huge, name)
-        t.add("3", what + ", 100,000 files", us(b), "10 files: " + us(a), "<= 5 ms more",
-              verdict(None if a is None or b is None else b - a <= 5000),
+        growth_row(name, what, huge, "<= 5 ms more", more_by=5000, note=
               "from the Enter of the name box: the lookups, the write with its flush, the animation; "
               "every spelling of a missing name looked up (256, or 2,048 for eight letters)")
     for name, what in (("window-first-save", "the first save in the window"),
                        ("window-f12-first", "F12 in the window, the first of a run")):
-        a, b = gr(few, name), gr(huge, name)
-        t.add("3", what + ", 100,000 files", us(b), "10 files: " + us(a),
-              "<= 5 ms more" if "save" in name else "<= 30 ms",
-              verdict(None if b is None else (a is not None and b - a <= 5000) if "save" in name else b <= 30000),
+        saving = "save" in name
+        growth_row(name, what, huge, "<= 5 ms more" if saving else "<= 30 ms",
+                   more_by=5000 if saving else None, at_most=None if saving else 30000, note=
               "the key sent to the file renamed into place (an inotify watch), the disk's flush included")
 
     # 5: the grid; load and save of the 3 x 3 sheet.
